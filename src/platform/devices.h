@@ -1,0 +1,87 @@
+// Device services in the manner of DOS and its BIOS: keyboard buffer with extended codes,
+// PC speaker, the interrupt 33h mouse driver, the command line and environment, and the
+// program's end through a chain of exit procedures.
+//
+// Each group keeps program-wide state; ResetDeviceState() puts all of it back to the state of a
+// freshly started machine, so every test starts clean.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace kivrel {
+
+void ResetDeviceState();
+
+// --- Keyboard (BIOS interrupt 16h) ---------------------------------------------------------
+// A plain key is one code; an extended key is 0 followed by its scan code.
+bool KeyPressed();
+uint8_t ReadKey();
+// Hosts put keys into the buffer.
+void KeyboardPushPlain(uint8_t code);
+void KeyboardPushExtended(uint8_t scanCode);
+bool KeyboardBufferEmpty();
+
+// --- Speaker and clock ---------------------------------------------------------------------
+void Sound(int hertz);
+void NoSound();
+void Delay(int milliseconds);
+// Clears and sets the speaker bits of port 61h: one short tick.
+void SpeakerClick();
+
+// --- Mouse driver (interrupt 33h), by function number ---------------------------------------
+struct MouseDriverState {
+    bool installed = false; // function 0 found a mouse
+    int x = 0, y = 0;
+    int buttons = 0; // bit 0 left, bit 1 right
+    int xMin = 0, xMax = 639, yMin = 0, yMax = 349;
+};
+// Whether a driver is present at all (interrupt vector set): false with --no-mouse.
+bool MouseDriverInstalled();
+void SetMouseDriverDisabled(bool disabled);
+int MouseFn0Reset(); // -1 when a mouse is present, else 0
+void MouseFn3GetState(int& buttons, int& x, int& y);
+void MouseFn4SetPosition(int x, int y);
+void MouseFn7HorizontalRange(int xMin, int xMax);
+void MouseFn8VerticalRange(int yMin, int yMax);
+// Hosts move the mouse; the position is clamped to the driver's range.
+void MouseDriverMotion(int x, int y);
+void MouseDriverButtons(int buttons);
+const MouseDriverState& MouseDriver();
+
+// --- Command line and environment -----------------------------------------------------------
+// The arguments after the program name; options beginning with "--" belong to the runtime and
+// are left out.
+void SetCommandLine(const std::vector<std::string>& arguments);
+int ParamCount();
+std::string ParamStr(int index); // 0 is the program name
+std::string GetEnv(const std::string& name);
+// Looks for a file in the current directory, then in each directory of a list separated by
+// semicolons; answers the path found or an empty text.
+std::string FSearch(const std::string& name, const std::string& dirList);
+
+// --- Program end ----------------------------------------------------------------------------
+using ExitProc = void (*)();
+ExitProc GetExitProc();
+void SetExitProc(ExitProc proc);
+
+// Thrown by Halt and RunError after the exit procedures ran, caught by RunProgramBody.
+struct ProgramHalt {
+    int exitCode;
+};
+
+// Runs the exit procedures, then ends the program with the code.
+[[noreturn]] void Halt(int exitCode);
+// Runs the exit procedures, prints "Runtime error N" and the error's text on standard error,
+// then ends the program with exit code N.
+[[noreturn]] void RunError(int errorCode);
+// Calls RunError when a guarded DOS operation answered an error code other than 0.
+void Guard(int dosResult);
+// Runs the program's body; a body that returns normally ends as Halt(0). Answers the exit code.
+int RunProgramBody(void (*body)());
+
+// Texts of the DOS and run-time error codes ("Unknown" for any code not listed).
+std::string DosErrorText(int code);
+
+} // namespace kivrel

@@ -1,0 +1,50 @@
+// The seam between the emulated machine and whatever drives it.
+//
+// The device services (keyboard buffer, mouse driver, speaker, clock) and the graphics surface
+// are the machine the editor runs on. A Host feeds that machine with input and shows its visual
+// page: the SDL window does so for a person, the script runner for tests. The editor never
+// talks to a Host; it only calls the DOS- and BGI-style services, which call the Host here.
+#pragma once
+
+#include <cstdint>
+
+namespace kivrel {
+
+enum class PollKind { Keyboard, Mouse };
+
+class Host {
+public:
+    virtual ~Host() = default;
+
+    // InitGraph asks for a display; false means graphics cannot start.
+    virtual bool OpenDisplay() = 0;
+    virtual void CloseDisplay() = 0;
+
+    // The program looked for input without waiting (KeyPressed, mouse function 3). The host
+    // delivers whatever input has arrived into the keyboard buffer and the mouse driver.
+    virtual void Poll(PollKind kind) = 0;
+    // The program cannot go on until a key is in the buffer (ReadKey on an empty buffer).
+    // Returns once a key was pushed, or ends the program.
+    virtual void WaitForKey() = 0;
+
+    virtual void Delay(int ms) = 0;
+    virtual uint64_t Now_ms() = 0;
+
+    virtual void Sound(int hz) = 0;
+    virtual void NoSound() = 0;
+    virtual void Click() = 0;
+
+    // Whether a mouse can be installed at all.
+    virtual bool MouseAvailable() = 0;
+    // Mouse function 4 moved the driver's position; a real pointer follows it.
+    virtual void WarpPointer(int x, int y) = 0;
+    // Mouse functions 7 and 8 changed the driver's range.
+    virtual void ConfinePointer(int xMin, int xMax, int yMin, int yMax) = 0;
+};
+
+// The host in force. Before SetHost, a silent host with no input is used: it has a display,
+// no mouse, and ends the program (exit code 0) when a key is waited for.
+Host& CurrentHost();
+void SetHost(Host* host); // nullptr puts the silent host back
+
+} // namespace kivrel
