@@ -1,0 +1,231 @@
+// libpng leaves a failing call through longjmp. The functions that call libpng therefore hold
+// no object with a destructor and keep everything that must survive the jump in a plain PngJob;
+// the C++ wrappers at the bottom own the strings and vectors.
+#include "platform/png.h"
+
+#include <png.h>
+
+#include <cerrno>
+#include <csetjmp>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+
+namespace kivrel {
+
+namespace {
+
+    // Bigger pictures are refused before any pixel memory is taken.
+    constexpr uint32_t kMaxSide = 16384;
+    constexpr uint64_t kMaxPixels = uint64_t(1) << 24;
+
+    struct PngJob {
+        FILE* file = nullptr;
+        char message[256] = {};
+        uint32_t width = 0;
+        uint32_t height = 0;
+        int channels = 0;
+        uint8_t* pixels = nullptr; // malloc'd by the reader, freed by the wrapper
+        png_color palette[256] = {};
+        int paletteCount = 0;
+    };
+
+    void OnPngError(png_structp png, png_const_charp message)
+    {
+        auto* job = static_cast<PngJob*>(png_get_error_ptr(png));
+        std::snprintf(job->message, sizeof job->message, "%s", message);
+        png_longjmp(png, 1);
+    }
+
+    void OnPngWarning(png_structp, png_const_charp) { }
+
+    bool WritePngStream(
+        PngJob* job, int width, int height, const uint8_t* pixels, const png_color* palette)
+    {
+        png_structp png
+            = png_create_write_struct(PNG_LIBPNG_VER_STRING, job, OnPngError, OnPngWarning);
+        png_infop info = png ? png_create_info_struct(png) : nullptr;
+        if (!info) {
+            png_destroy_write_struct(&png, nullptr);
+            std::snprintf(job->message, sizeof job->message, "out of memory");
+            return false;
+        }
+        if (setjmp(png_jmpbuf(png))) {
+            png_destroy_write_struct(&png, &info);
+            return false;
+        }
+        png_init_io(png, job->file);
+        png_set_IHDR(png, info, uint32_t(width), uint32_t(height), 8, PNG_COLOR_TYPE_PALETTE,
+            PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
+        png_set_PLTE(png, info, palette, 16);
+        png_write_info(png, info);
+        for (int y = 0; y < height; ++y)
+            png_write_row(png, pixels + size_t(y) * size_t(width));
+        png_write_end(png, info);
+        png_destroy_write_struct(&png, &info);
+        return true;
+    }
+
+    // Reads the whole picture into job->pixels: palette indices when `indexed`, else RGBA.
+    bool ReadPngStream(PngJob* job, bool indexed)
+    {
+        png_byte signature[8];
+        if (std::fread(signature, 1, 8, job->file) != 8 || png_sig_cmp(signature, 0, 8) != 0) {
+            std::snprintf(job->message, sizeof job->message, "not a PNG file");
+            return false;
+        }
+        png_structp png
+            = png_create_read_struct(PNG_LIBPNG_VER_STRING, job, OnPngError, OnPngWarning);
+        png_infop info = png ? png_create_info_struct(png) : nullptr;
+        if (!info) {
+            png_destroy_read_struct(&png, nullptr, nullptr);
+            std::snprintf(job->message, sizeof job->message, "out of memory");
+            return false;
+        }
+        if (setjmp(png_jmpbuf(png))) {
+            png_destroy_read_struct(&png, &info, nullptr);
+            std::free(job->pixels);
+            job->pixels = nullptr;
+            return false;
+        }
+        png_init_io(png, job->file);
+        png_set_sig_bytes(png, 8);
+        png_set_user_limits(png, kMaxSide, kMaxSide);
+        png_read_info(png, info);
+
+        const int colourType = png_get_color_type(png, info);
+        const int bitDepth = png_get_bit_depth(png, info);
+        if (indexed) {
+            if (colourType != PNG_COLOR_TYPE_PALETTE)
+                png_error(png, "not a palette image");
+            png_colorp entries = nullptr;
+            int count = 0;
+            if (png_get_PLTE(png, info, &entries, &count) == 0)
+                png_error(png, "palette missing");
+            std::memcpy(job->palette, entries, size_t(count) * sizeof(png_color));
+            job->paletteCount = count;
+            if (bitDepth < 8)
+                png_set_packing(png);
+            job->channels = 1;
+        } else {
+            if (colourType == PNG_COLOR_TYPE_PALETTE)
+                png_set_palette_to_rgb(png);
+            if (colourType == PNG_COLOR_TYPE_GRAY && bitDepth < 8)
+                png_set_expand_gray_1_2_4_to_8(png);
+            if (png_get_valid(png, info, PNG_INFO_tRNS))
+                png_set_tRNS_to_alpha(png);
+            if (bitDepth == 16)
+                png_set_strip_16(png);
+            if (colourType == PNG_COLOR_TYPE_GRAY || colourType == PNG_COLOR_TYPE_GRAY_ALPHA)
+                png_set_gray_to_rgb(png);
+            png_set_add_alpha(png, 0xff, PNG_FILLER_AFTER);
+            job->channels = 4;
+        }
+        const int passes = png_set_interlace_handling(png);
+        png_read_update_info(png, info);
+
+        job->width = png_get_image_width(png, info);
+        job->height = png_get_image_height(png, info);
+        const size_t rowBytes = png_get_rowbytes(png, info);
+        if (uint64_t(job->width) * job->height > kMaxPixels)
+            png_error(png, "picture too large");
+        if (rowBytes != size_t(job->width) * size_t(job->channels))
+            png_error(png, "unexpected row layout");
+        job->pixels = static_cast<uint8_t*>(std::malloc(rowBytes * job->height));
+        if (!job->pixels)
+            png_error(png, "out of memory");
+        for (int pass = 0; pass < passes; ++pass) {
+            for (uint32_t y = 0; y < job->height; ++y)
+                png_read_row(png, job->pixels + y * rowBytes, nullptr);
+        }
+        png_read_end(png, nullptr);
+        png_destroy_read_struct(&png, &info, nullptr);
+        return true;
+    }
+
+    bool ReadPicture(const std::string& path, bool indexed, PngJob& job, std::string& error)
+    {
+        job.file = std::fopen(path.c_str(), "rb");
+        if (!job.file) {
+            error = path + ": " + std::strerror(errno);
+            return false;
+        }
+        const bool ok = ReadPngStream(&job, indexed);
+        std::fclose(job.file);
+        job.file = nullptr;
+        if (!ok) {
+            error = path + ": " + job.message;
+            return false;
+        }
+        return true;
+    }
+
+} // namespace
+
+bool WriteIndexedPng(const std::string& path, int width, int height, const uint8_t* pixels,
+    const Rgb palette[16], std::string& error)
+{
+    if (width <= 0 || height <= 0 || uint32_t(width) > kMaxSide || uint32_t(height) > kMaxSide) {
+        error
+            = path + ": bad picture size " + std::to_string(width) + " x " + std::to_string(height);
+        return false;
+    }
+    const size_t count = size_t(width) * size_t(height);
+    for (size_t i = 0; i < count; ++i) {
+        if (pixels[i] > 15) {
+            error = path + ": colour index " + std::to_string(pixels[i]) + " outside 0..15";
+            return false;
+        }
+    }
+    png_color entries[16];
+    for (int i = 0; i < 16; ++i)
+        entries[i] = { palette[i].r, palette[i].g, palette[i].b };
+
+    PngJob job;
+    job.file = std::fopen(path.c_str(), "wb");
+    if (!job.file) {
+        error = path + ": " + std::strerror(errno);
+        return false;
+    }
+    bool ok = WritePngStream(&job, width, height, pixels, entries);
+    if (!ok)
+        error = path + ": " + job.message;
+    if (std::fclose(job.file) != 0 && ok) {
+        error = path + ": " + std::strerror(errno);
+        ok = false;
+    }
+    if (!ok)
+        std::remove(path.c_str());
+    return ok;
+}
+
+bool ReadPngRgba(const std::string& path, int& width, int& height, std::vector<uint8_t>& rgba,
+    std::string& error)
+{
+    PngJob job;
+    if (!ReadPicture(path, false, job, error))
+        return false;
+    width = int(job.width);
+    height = int(job.height);
+    rgba.assign(job.pixels, job.pixels + size_t(job.width) * job.height * 4);
+    std::free(job.pixels);
+    return true;
+}
+
+bool ReadIndexedPng(const std::string& path, int& width, int& height, std::vector<uint8_t>& indices,
+    std::vector<Rgb>& palette, std::string& error)
+{
+    PngJob job;
+    if (!ReadPicture(path, true, job, error))
+        return false;
+    width = int(job.width);
+    height = int(job.height);
+    indices.assign(job.pixels, job.pixels + size_t(job.width) * job.height);
+    std::free(job.pixels);
+    palette.clear();
+    for (int i = 0; i < job.paletteCount; ++i)
+        palette.push_back({ job.palette[i].red, job.palette[i].green, job.palette[i].blue });
+    return true;
+}
+
+} // namespace kivrel
