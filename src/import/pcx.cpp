@@ -1,0 +1,132 @@
+#include "import/pcx.h"
+
+#include "platform/dos.h"
+#include "platform/graphics.h"
+
+#include <algorithm>
+#include <array>
+#include <cstring>
+#include <vector>
+
+namespace kivrel {
+
+namespace {
+
+    constexpr int kPicturePage = 1;
+    constexpr int kPlanes = 4;
+    constexpr int kPageRowBytes = 80;
+    constexpr int kMaxRunLength = 63;
+
+    // Header fields this program insists on. The reader draws BytesPerLine - 2 bytes of each plane,
+    // so a line must have at least 3 bytes a plane to show anything and at most one screen row
+    // (80).
+    constexpr int kBitsPerPixelOffset = 3;
+    constexpr int kPlanesOffset = 65;
+    constexpr int kBytesPerLineOffset = 66;
+    constexpr int kMinBytesPerLine = 3;
+    constexpr int kMaxBytesPerLine = 80;
+
+    bool IsPlanar16Header(const uint8_t* header)
+    {
+        const int bytesPerLine
+            = header[kBytesPerLineOffset] | (header[kBytesPerLineOffset + 1] << 8);
+        return header[kBitsPerPixelOffset] == 1 && header[kPlanesOffset] == kPlanes
+            && bytesPerLine >= kMinBytesPerLine && bytesPerLine <= kMaxBytesPerLine;
+    }
+
+    // Writes one scan line at page byte offset `dest`. Only the first `filled` bytes of `line` were
+    // decoded (fewer than a whole line only for the picture's last line); bytes past them are not
+    // written, so the page keeps what it held there.
+    void DrawLine(const uint8_t* line, int filled, int bytesPerLine, int dest)
+    {
+        if (dest >= kPcxPageLimit)
+            return;
+        int len = bytesPerLine - 2;
+        // The last row of the page loses its final four bytes when the line would pass the end.
+        if (dest + len > kPcxPageLimit)
+            len = kPcxPageLimit - 2 - dest - 2;
+        // A picture placed above the page shows only its bytes that land on the page.
+        const int skip = dest < 0 ? -dest : 0;
+        for (int plane = 0; plane < kPlanes; ++plane) {
+            const int start = plane * bytesPerLine;
+            const int count = std::min(len, filled - start);
+            if (count > skip)
+                WritePlaneBytes(
+                    kPicturePage, dest + skip, plane, line + start + skip, count - skip);
+        }
+    }
+
+} // namespace
+
+PcxStatus DecodePcx(const uint8_t* data, size_t size, int column, int row)
+{
+    if (size <= static_cast<size_t>(kPcxHeaderBytes))
+        return PcxStatus::Ok;
+    if (!IsPlanar16Header(data))
+        return PcxStatus::NotPlanar16;
+
+    const int bytesPerLine = data[kBytesPerLineOffset] | (data[kBytesPerLineOffset + 1] << 8);
+    const int lineBytes = kPlanes * bytesPerLine;
+    // A run may begin in the last byte of a line and carry up to 62 bytes into the next one.
+    std::array<uint8_t, kPlanes * kMaxBytesPerLine + kMaxRunLength> line {};
+    int filled = 0;
+    long dest = column + static_cast<long>(kPageRowBytes) * row;
+
+    size_t pos = kPcxHeaderBytes;
+    bool ended = false;
+    while (!ended && pos < size) {
+        const uint8_t b = data[pos++];
+        if (b >= 0xC0) {
+            if (pos < size) {
+                const int count = b - 0xC0; // a count of 0 appends nothing
+                std::memset(line.data() + filled, data[pos++], count);
+                filled += count;
+            } else {
+                // A run byte with no value byte after it: the picture ends here.
+                ended = true;
+            }
+        } else {
+            line[filled++] = b;
+        }
+        ended = ended || pos >= size;
+        if (filled >= lineBytes || ended) {
+            if (dest + bytesPerLine > 0)
+                DrawLine(line.data(), filled, bytesPerLine, static_cast<int>(dest));
+            filled -= lineBytes;
+            if (filled > 0)
+                std::memmove(line.data(), line.data() + lineBytes, filled);
+            dest += kPageRowBytes;
+            // Rows below the page would only be decoded and dropped.
+            if (dest >= kPcxPageLimit)
+                break;
+        }
+    }
+    return PcxStatus::Ok;
+}
+
+std::string PcxFileName(const std::string& fileName)
+{
+    if (fileName.find('.') == std::string::npos)
+        return fileName + ".pcx";
+    return fileName;
+}
+
+PcxResult ShowPcxPicture(int column, int row, const std::string& fileName)
+{
+    // A file that cannot be opened or read is reported to the caller as its DOS error code; the
+    // import command shows it in the disk error box instead of the program stopping.
+    ByteFile file;
+    if (const int error = file.Reset(PcxFileName(fileName)); error != 0)
+        return { PcxStatus::DosError, error };
+    std::vector<uint8_t> buffer(kPcxMaxFileBytes);
+    int actual = 0;
+    const int readError = file.BlockRead(buffer.data(), kPcxMaxFileBytes, actual);
+    const int closeError = file.Close();
+    if (readError != 0)
+        return { PcxStatus::DosError, readError };
+    if (closeError != 0)
+        return { PcxStatus::DosError, closeError };
+    return { DecodePcx(buffer.data(), static_cast<size_t>(actual), column, row), 0 };
+}
+
+} // namespace kivrel

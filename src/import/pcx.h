@@ -1,0 +1,43 @@
+// The PCX reader: 16-colour planar pictures (1 bit per pixel, 4 planes) decoded straight into
+// display page 1, scan line by scan line, one bit plane at a time.
+//
+// Only page 1's pixels change: the active and visual pages, the palette and the drawing state are
+// left alone, and the picture is shown with the editor's own colours, not the file's palette.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+
+namespace kivrel {
+
+// At most this many bytes of a picture file are read; later data is not seen.
+constexpr int kPcxMaxFileBytes = 65520;
+constexpr int kPcxHeaderBytes = 128;
+// Rows are written into page 1 only below this byte offset (350 rows of 80 bytes).
+constexpr int kPcxPageLimit = 28000;
+
+enum class PcxStatus {
+    Ok, // drawn; a file of 128 bytes or fewer is Ok and draws nothing
+    DosError, // the file could not be opened or read: PcxResult::dosError holds the DOS code
+    NotPlanar16, // the header does not describe a 16-colour planar picture; nothing was drawn
+};
+
+struct PcxResult {
+    PcxStatus status = PcxStatus::Ok;
+    int dosError = 0; // non-zero only with PcxStatus::DosError
+};
+
+// Decodes a whole PCX file held in memory into page 1, its top-left pixel at screen byte column
+// `column` (x = 8 * column) and row `row`. Answers Ok or NotPlanar16.
+PcxStatus DecodePcx(const uint8_t* data, size_t size, int column, int row);
+
+// Reads up to kPcxMaxFileBytes of the named file (".pcx" is appended to a name without a '.')
+// and decodes them with DecodePcx. A failure to open or read the file is handed back as its DOS
+// error code, for the caller to report; nothing is drawn then.
+PcxResult ShowPcxPicture(int column, int row, const std::string& fileName);
+
+// The name ShowPcxPicture opens for `fileName`.
+std::string PcxFileName(const std::string& fileName);
+
+} // namespace kivrel
