@@ -1,0 +1,44 @@
+// The modal pieces that wait for the user: two one-line text editors, the Yes/No question, the
+// message box, and the small waiting loops the dialogs are built from. Every loop reads input
+// only through the keyboard and mouse services and moves the software pointer as it waits.
+#pragma once
+
+#include <string>
+
+namespace kivrel {
+
+// The text a cancelled entry yields: one character, Esc (27).
+extern const std::string escapeText;
+
+// The error beep: 440 Hz for 250 ms.
+void Beep();
+// The short speaker tick that acknowledges a mouse press.
+void Click();
+
+// A line editor at the graphics cursor, typing in the drawing colour with OutText. Enter ends
+// it; Esc ends it with escapeText. At most maxLen characters; more beep.
+void TextEntry(std::string& text, int maxLen);
+// The same, starting with `initial` shown and offered: Enter takes it, Backspace edits it, any
+// other key clears it first.
+void TextEntryDefault(std::string& text, const std::string& initial, int maxLen);
+
+// Yes and No buttons at xLeft and xRight - 30, worked by mouse, Y/N, arrows and Enter/Space.
+// Answers 1 for Yes, 2 for No, 0 for neither. The pointer is hidden on entry and on return.
+int YesNoButtons(int xLeft, int xRight, int y);
+// A box of one to three lines (split at carriage returns) with Yes and No; true for Yes.
+bool ConfirmBox(int x, int y, const std::string& text);
+// A box showing one line of text and OK until any key or any mouse press.
+void MessageBox(int x, int y, int colour, const std::string& text);
+
+// Waits for a key or a new mouse press. Answers the key in upper case, an extended key as its
+// scan code + 128 (mod 256), or 0 for a press (after the release). The pointer must be drawn.
+int PromptKey();
+// Waits likewise; answers 1 for a key, which stays waiting, or 0 for a press.
+int PromptAny();
+// Drops waiting keys, then waits for a fresh key or press and swallows it. Shape 0: the pointer
+// is not drawn and only its position is followed.
+void WaitInput(int shape);
+// Waits until no mouse button is held; at once without a mouse.
+void WaitRelease();
+
+} // namespace kivrel

@@ -1,0 +1,92 @@
+// The mouse and the program's own software pointer, and the rectangle hit test.
+//
+// The mouse driver's own pointer is never switched on. The program draws a 16 x 16 picture at
+// (pointerX, pointerY), its top-left pixel being the hot spot, and keeps the pixels beneath it
+// in pointerSave. Whatever draws where the pointer may be hides it first and shows it again
+// afterwards, so that no saved block ever holds a pointer picture.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <vector>
+
+namespace kivrel {
+
+// The program-wide record of the mouse and the pointer.
+struct PointerState {
+    bool mousePresent = false; // a driver answered the reset with -1
+    bool pointerForced = false; // draw the pointer even without a mouse
+    bool pointerDrawn = false; // a picture is on the screen and pointerSave holds what is under it
+    std::vector<uint8_t> pointerSave; // block for 16 x 16 pixels
+    int pointerX = 0, pointerY = 0; // where the pointer is drawn
+    int mouseX = 0, mouseY = 0, mouseButtons = 0; // the latest MouseRead
+    int lastButtons = 0; // buttons of the previous poll
+};
+
+extern PointerState pointer;
+
+// Everything back to the state at program start; pointerSave is freed.
+void ResetPointerState();
+
+// An inclusive screen rectangle, in the order x1, x2, y1, y2.
+struct HitRegion {
+    int16_t x1, x2, y1, y2;
+};
+
+// The number (1-based) of the first of the first `count` regions that holds (x, y); 0 for none.
+int HitTest(int x, int y, int count, const HitRegion* regions);
+
+// Pointer shapes.
+enum PointerShape : int {
+    OpenHandPointer = 1,
+    PointingHandPointer = 2,
+    ArrowPointer = 3,
+    WatchPointer = 4,
+    PencilPointer = 5,
+    FillPointer = 6,
+};
+constexpr int kPointerShapeCount = 6;
+constexpr int kPointerSize = 16;
+
+// One picture: rows top to bottom, pixels left to right; 0 is transparent, any other value is
+// the colour index drawn.
+using PointerPicture = std::array<std::array<uint8_t, kPointerSize>, kPointerSize>;
+// Picture of shape s is PointerPictures[s - 1].
+extern const std::array<PointerPicture, kPointerShapeCount> PointerPictures;
+
+// Mouse driver calls. Without a mouse they do nothing (MouseRead repeats the stored state).
+int MouseReset(); // -1 when a mouse is present
+void MouseMoveTo(int x, int y);
+void MouseRead(int& buttons, int& x, int& y);
+void MouseLimit(int xMin, int xMax, int yMin, int yMax);
+
+// The pointer on the screen. They do nothing unless mousePresent or pointerForced.
+void AllocatePointerSave();
+void PointerShow(int x, int y, int shape);
+void PointerHide(int x, int y);
+// Only while the pointer is drawn at (oldX, oldY); with new = old it changes the shape in place.
+void PointerMove(int newX, int newY, int oldX, int oldY, int shape);
+
+// One pass of the pointer tracking every modal loop makes: read the mouse into mouseButtons,
+// mouseX, mouseY, move the pointer if the mouse moved, and take the new position as the
+// pointer's. Telling a new press (mouseButtons > 0 and differing from lastButtons) is the
+// loop's business.
+void TrackPointer(int shape);
+// The same with the shape chosen by the position the pointer moves to.
+void TrackPointer(int (*shapeAt)(int x, int y));
+
+// Keeps the pointer visible without a mouse while a menu or box driven by the arrow keys runs.
+// On leaving, a pointer drawn only because it was forced is taken off and the flag put back.
+class ForcedPointer {
+public:
+    ForcedPointer();
+    ~ForcedPointer();
+    ForcedPointer(const ForcedPointer&) = delete;
+    ForcedPointer& operator=(const ForcedPointer&) = delete;
+
+private:
+    bool savedForced;
+    int uncaughtOnEntry;
+};
+
+} // namespace kivrel
