@@ -54,6 +54,7 @@ const MouseDriverState& MouseDriver();
 // The arguments after the program name; options beginning with "--" belong to the runtime and
 // are left out.
 void SetCommandLine(const std::vector<std::string>& arguments);
+void SetProgramName(const std::string& name); // what ParamStr(0) answers; "kivrel" by default
 int ParamCount();
 std::string ParamStr(int index); // 0 is the program name
 std::string GetEnv(const std::string& name);

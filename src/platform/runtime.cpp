@@ -1,0 +1,210 @@
+// Runtime options and the script runner's way of running the program.
+#include "platform/runtime.h"
+
+#include "platform/devices.h"
+#include "platform/graphics.h"
+
+#include <cerrno>
+#include <charconv>
+#include <cstdio>
+#include <cstring>
+#include <fstream>
+#include <sstream>
+#include <unistd.h>
+
+#ifndef KIVREL_VERSION
+#define KIVREL_VERSION "unknown"
+#endif
+
+namespace kivrel {
+
+namespace {
+
+    // Puts the silent host back however the run ends.
+    class HostScope {
+    public:
+        explicit HostScope(Host* host) { SetHost(host); }
+        ~HostScope() { SetHost(nullptr); }
+        HostScope(const HostScope&) = delete;
+        HostScope& operator=(const HostScope&) = delete;
+    };
+
+    int RunScript(const Script& script, const std::vector<std::string>& arguments, void (*body)(),
+        bool noMouse, const std::string& shotDirectory, ScriptRunReport& report)
+    {
+        ResetDeviceState();
+        ResetGraphicsState();
+        SetCommandLine(arguments);
+        SetMouseDriverDisabled(noMouse);
+        ScriptHost host(script, shotDirectory, !noMouse);
+        int exitCode = 0;
+        {
+            HostScope scope(&host);
+            exitCode = RunProgramBody(body);
+        }
+        report.shots = host.Shots();
+        report.shotErrors = host.ShotErrors();
+        report.speaker = host.Speaker();
+        report.clock_ms = host.Now_ms();
+        report.stepsDelivered = host.StepsDelivered();
+        return exitCode;
+    }
+
+    std::string CurrentDirectory()
+    {
+        std::vector<char> buffer(4096);
+        if (getcwd(buffer.data(), buffer.size()) == nullptr)
+            return ".";
+        return buffer.data();
+    }
+
+} // namespace
+
+int ParseRuntimeOptions(int argc, char** argv, RuntimeOptions& options, std::string& error)
+{
+    options = RuntimeOptions {};
+    if (argc > 0 && argv[0] != nullptr)
+        options.programName = argv[0];
+    bool optionsEnded = false;
+    for (int i = 1; i < argc; ++i) {
+        std::string argument = argv[i];
+        if (optionsEnded || argument.rfind("--", 0) != 0) {
+            options.arguments.push_back(argument);
+            continue;
+        }
+        if (argument == "--") {
+            optionsEnded = true;
+            continue;
+        }
+        // "--name value" or "--name=value" for the options that take a value.
+        std::string name = argument;
+        std::string value;
+        bool hasValue = false;
+        if (const size_t equals = argument.find('='); equals != std::string::npos) {
+            name = argument.substr(0, equals);
+            value = argument.substr(equals + 1);
+            hasValue = true;
+        }
+        const bool takesValue = name == "--script" || name == "--scale";
+        if (takesValue && !hasValue) {
+            if (i + 1 >= argc) {
+                error = "option '" + name + "' needs a value";
+                return 2;
+            }
+            value = argv[++i];
+            hasValue = true;
+        }
+        if (!takesValue && hasValue) {
+            error = "option '" + name + "' takes no value";
+            return 2;
+        }
+        if (name == "--script") {
+            if (value.empty()) {
+                error = "option '--script' needs a file name";
+                return 2;
+            }
+            options.scriptFile = value;
+        } else if (name == "--scale") {
+            int scale = 0;
+            const char* end = value.data() + value.size();
+            auto [ptr, ec] = std::from_chars(value.data(), end, scale);
+            if (ec != std::errc() || ptr != end || value.empty() || scale < 1
+                || scale > kMaxScale) {
+                error = "option '--scale' needs a number from 1 to " + std::to_string(kMaxScale);
+                return 2;
+            }
+            options.scale = scale;
+        } else if (name == "--no-mouse") {
+            options.noMouse = true;
+        } else if (name == "--square-pixels") {
+            options.squarePixels = true;
+        } else if (name == "--help") {
+            options.help = true;
+        } else if (name == "--version") {
+            options.version = true;
+        } else {
+            error = "unknown option '" + name + "'";
+            return 2;
+        }
+    }
+    error.clear();
+    return 0;
+}
+
+std::string UsageText(const std::string& programName)
+{
+    return "Usage: " + programName + " [options] [SETFILE]\n"
+        + "Tile editor; SETFILE is a tile set to open (\".TIL\" is added to a name without a "
+          "dot).\n"
+          "\n"
+          "Options:\n"
+          "  --script FILE    run without a window, taking the input from FILE\n"
+          "  --no-mouse       run as if no mouse driver were installed\n"
+          "  --scale N        show each screen pixel as N window pixels (1 to "
+        + std::to_string(kMaxScale)
+        + ")\n"
+          "  --square-pixels  keep the window's pixels square instead of the 4:3 screen shape\n"
+          "  --help           show this text and exit\n"
+          "  --version        show the version and exit\n";
+}
+
+std::string VersionText(const std::string& programName)
+{
+    return programName + " " + KIVREL_VERSION + "\n";
+}
+
+int RunUnderScript(const RuntimeOptions& options, void (*body)())
+{
+    std::ifstream in(options.scriptFile, std::ios::binary);
+    if (!in) {
+        std::fprintf(stderr, "kivrel: %s: cannot read the script: %s\n", options.scriptFile.c_str(),
+            std::strerror(errno));
+        return 2;
+    }
+    std::ostringstream text;
+    text << in.rdbuf();
+    if (in.bad()) {
+        std::fprintf(stderr, "kivrel: %s: cannot read the script\n", options.scriptFile.c_str());
+        return 2;
+    }
+    Script script;
+    std::string error;
+    if (!ParseScript(text.str(), script, error)) {
+        std::fprintf(stderr, "kivrel: %s: %s\n", options.scriptFile.c_str(), error.c_str());
+        return 2;
+    }
+
+    SetProgramName(options.programName);
+    ScriptRunReport report;
+    int exitCode
+        = RunScript(script, options.arguments, body, options.noMouse, CurrentDirectory(), report);
+    for (const std::string& shotError : report.shotErrors)
+        std::fprintf(stderr, "kivrel: %s: %s\n", options.scriptFile.c_str(), shotError.c_str());
+    if (exitCode == 0 && !report.shotErrors.empty())
+        exitCode = 2;
+    return exitCode;
+}
+
+int RunScriptText(const std::string& scriptText, const std::vector<std::string>& arguments,
+    void (*body)(), bool noMouse, ScriptRunReport& report, const std::string& shotDirectory)
+{
+    report = ScriptRunReport {};
+    Script script;
+    if (!ParseScript(scriptText, script, report.error)) {
+        std::fprintf(stderr, "kivrel: script: %s\n", report.error.c_str());
+        return 2;
+    }
+    return RunScript(script, arguments, body, noMouse, shotDirectory, report);
+}
+
+int RunScriptText(const std::string& scriptText, const std::vector<std::string>& arguments,
+    void (*body)(), bool noMouse, std::vector<ScriptShot>* shots)
+{
+    ScriptRunReport report;
+    const int exitCode = RunScriptText(scriptText, arguments, body, noMouse, report);
+    if (shots != nullptr)
+        *shots = std::move(report.shots);
+    return exitCode;
+}
+
+} // namespace kivrel

@@ -1,0 +1,398 @@
+// The script runner: parsing scripts and playing them to the program as its host.
+#include "platform/script.h"
+
+#include "platform/devices.h"
+#include "platform/graphics.h"
+#include "platform/png.h"
+
+#include <array>
+#include <cctype>
+#include <charconv>
+#include <sstream>
+#include <utility>
+
+namespace kivrel {
+
+namespace {
+
+    struct NamedKey {
+        const char* name;
+        ScriptKey key;
+    };
+
+    constexpr ScriptKey Plain(int code) { return { false, static_cast<uint8_t>(code) }; }
+    constexpr ScriptKey Extended(int scan) { return { true, static_cast<uint8_t>(scan) }; }
+
+    constexpr NamedKey kNamedKeys[] = {
+        { "Enter", Plain(13) },
+        { "Esc", Plain(27) },
+        { "Backspace", Plain(8) },
+        { "Tab", Plain(9) },
+        { "Space", Plain(32) },
+        { "Up", Extended(72) },
+        { "Down", Extended(80) },
+        { "Left", Extended(75) },
+        { "Right", Extended(77) },
+        { "Home", Extended(71) },
+        { "End", Extended(79) },
+        { "PgUp", Extended(73) },
+        { "PgDn", Extended(81) },
+        { "Ins", Extended(82) },
+        { "Del", Extended(83) },
+        { "Center", Extended(76) },
+        { "Ctrl-Left", Extended(115) },
+        { "Ctrl-Right", Extended(116) },
+        { "Ctrl-End", Extended(117) },
+        { "Ctrl-PgDn", Extended(118) },
+        { "Ctrl-Home", Extended(119) },
+        { "Ctrl-PgUp", Extended(132) },
+    };
+
+    // Scan codes of the letter keys A..Z, which Alt combinations report.
+    constexpr std::array<uint8_t, 26> kLetterScanCodes = { 30, 48, 46, 32, 18, 33, 34, 35, 23, 36,
+        37, 38, 50, 49, 24, 25, 16, 19, 31, 20, 22, 47, 17, 45, 21, 44 };
+
+    bool EqualNoCase(const std::string& a, const char* b)
+    {
+        size_t i = 0;
+        for (; i < a.size() && b[i] != '\0'; ++i) {
+            if (std::tolower(static_cast<unsigned char>(a[i]))
+                != std::tolower(static_cast<unsigned char>(b[i])))
+                return false;
+        }
+        return i == a.size() && b[i] == '\0';
+    }
+
+    bool ParseInt(const std::string& token, long long& value)
+    {
+        const char* end = token.data() + token.size();
+        auto [ptr, ec] = std::from_chars(token.data(), end, value);
+        return ec == std::errc() && ptr == end && !token.empty();
+    }
+
+    std::vector<std::string> SplitBlanks(const std::string& line)
+    {
+        std::vector<std::string> tokens;
+        std::istringstream stream(line);
+        std::string token;
+        while (stream >> token)
+            tokens.push_back(token);
+        return tokens;
+    }
+
+    bool ParseButtons(const std::string& name, int& buttons)
+    {
+        if (name == "left")
+            buttons = 1;
+        else if (name == "right")
+            buttons = 2;
+        else if (name == "both")
+            buttons = 3;
+        else
+            return false;
+        return true;
+    }
+
+    // Parses one line that is neither blank nor a comment; answers the error text or "".
+    std::string ParseLine(const std::string& line, int lineNumber, std::vector<ScriptStep>& steps)
+    {
+        std::vector<std::string> tokens = SplitBlanks(line);
+        const std::string& name = tokens[0];
+        const size_t arguments = tokens.size() - 1;
+        ScriptStep step;
+        step.line = lineNumber;
+        long long number = 0;
+
+        if (name == "key") {
+            if (arguments != 1)
+                return "'key' needs exactly one key";
+            if (!LookUpKeyName(tokens[1], step.key))
+                return "unknown key '" + tokens[1] + "'";
+            steps.push_back(step);
+        } else if (name == "code" || name == "ext") {
+            const bool extended = name == "ext";
+            const long long lowest = extended ? 0 : 1;
+            if (arguments != 1 || !ParseInt(tokens[1], number) || number < lowest || number > 255)
+                return "'" + name + "' needs one number from " + std::to_string(lowest) + " to 255";
+            step.key = { extended, static_cast<uint8_t>(number) };
+            steps.push_back(step);
+        } else if (name == "type") {
+            // Everything after the first blank, blanks included.
+            const size_t blank = line.find_first_of(" \t", line.find(name) + name.size());
+            if (blank == std::string::npos || blank + 1 >= line.size())
+                return "'type' needs text";
+            for (char ch : line.substr(blank + 1)) {
+                step.key = Plain(static_cast<unsigned char>(ch));
+                steps.push_back(step);
+            }
+        } else if (name == "move" || name == "click") {
+            long long x = 0, y = 0;
+            const bool isClick = name == "click";
+            int buttons = 1;
+            if (arguments < 2 || arguments > (isClick ? 3u : 2u) || !ParseInt(tokens[1], x)
+                || !ParseInt(tokens[2], y) || x < -32768 || x > 32767 || y < -32768 || y > 32767)
+                return "'" + name + "' needs X and Y" + (isClick ? " and optionally a button" : "");
+            if (arguments == 3 && !ParseButtons(tokens[3], buttons))
+                return "unknown button '" + tokens[3] + "'";
+            step.kind = StepKind::Move;
+            step.x = static_cast<int>(x);
+            step.y = static_cast<int>(y);
+            steps.push_back(step);
+            if (isClick) {
+                step.kind = StepKind::Press;
+                step.buttons = buttons;
+                steps.push_back(step);
+                step.kind = StepKind::Release;
+                step.buttons = 0;
+                steps.push_back(step);
+            }
+        } else if (name == "press") {
+            step.kind = StepKind::Press;
+            step.buttons = 1;
+            if (arguments > 1)
+                return "'press' takes at most one button";
+            if (arguments == 1 && !ParseButtons(tokens[1], step.buttons))
+                return "unknown button '" + tokens[1] + "'";
+            steps.push_back(step);
+        } else if (name == "release") {
+            if (arguments != 0)
+                return "'release' takes nothing";
+            step.kind = StepKind::Release;
+            steps.push_back(step);
+        } else if (name == "wait") {
+            if (arguments != 1 || !ParseInt(tokens[1], number) || number < 0
+                || number > 24LL * 3600 * 1000)
+                return "'wait' needs milliseconds from 0 to 86400000";
+            step.kind = StepKind::Wait;
+            step.ms = static_cast<int>(number);
+            steps.push_back(step);
+        } else if (name == "shot") {
+            if (arguments == 0)
+                return "'shot' needs a file name";
+            // The rest of the line, so that a name may hold blanks.
+            const size_t start = line.find_first_not_of(" \t", line.find(name) + name.size());
+            const size_t end = line.find_last_not_of(" \t");
+            step.kind = StepKind::Shot;
+            step.file = line.substr(start, end + 1 - start);
+            steps.push_back(step);
+        } else {
+            return "unknown step '" + name + "'";
+        }
+        return "";
+    }
+
+} // namespace
+
+bool LookUpKeyName(const std::string& name, ScriptKey& key)
+{
+    if (name.size() == 1) {
+        const unsigned char ch = static_cast<unsigned char>(name[0]);
+        if (ch <= 32 || ch >= 127)
+            return false;
+        key = Plain(ch);
+        return true;
+    }
+    for (const NamedKey& named : kNamedKeys) {
+        if (EqualNoCase(name, named.name)) {
+            key = named.key;
+            return true;
+        }
+    }
+    // F1..F10
+    if ((name[0] == 'F' || name[0] == 'f') && name.size() <= 3) {
+        long long number = 0;
+        if (ParseInt(name.substr(1), number) && number >= 1 && number <= 10) {
+            key = Extended(58 + static_cast<int>(number));
+            return true;
+        }
+        return false;
+    }
+    // Alt-A..Alt-Z, Ctrl-A..Ctrl-Z
+    if (name.size() == 5 || name.size() == 6) {
+        const char last = static_cast<char>(std::toupper(static_cast<unsigned char>(name.back())));
+        if (last < 'A' || last > 'Z')
+            return false;
+        const std::string prefix = name.substr(0, name.size() - 1);
+        if (EqualNoCase(prefix, "Alt-")) {
+            key = Extended(kLetterScanCodes[static_cast<size_t>(last - 'A')]);
+            return true;
+        }
+        if (EqualNoCase(prefix, "Ctrl-")) {
+            key = Plain(last - 'A' + 1);
+            return true;
+        }
+    }
+    return false;
+}
+
+bool ParseScript(const std::string& text, Script& script, std::string& error)
+{
+    std::vector<ScriptStep> steps;
+    std::istringstream stream(text);
+    std::string line;
+    int lineNumber = 0;
+    while (std::getline(stream, line)) {
+        ++lineNumber;
+        if (!line.empty() && line.back() == '\r')
+            line.pop_back();
+        const size_t first = line.find_first_not_of(" \t");
+        if (first == std::string::npos || line[first] == '#')
+            continue;
+        const std::string problem = ParseLine(line, lineNumber, steps);
+        if (!problem.empty()) {
+            error = "line " + std::to_string(lineNumber) + ": " + problem;
+            return false;
+        }
+    }
+    script.steps = std::move(steps);
+    error.clear();
+    return true;
+}
+
+// --- The host --------------------------------------------------------------------------------
+
+ScriptHost::ScriptHost(Script script_, std::string shotDirectory_, bool mouse_)
+    : script(std::move(script_))
+    , shotDirectory(std::move(shotDirectory_))
+    , mouse(mouse_)
+{
+}
+
+// Without a driver that the program has reset, nothing will ever read the mouse back: a mouse
+// step then counts as seen as soon as it is delivered.
+bool ScriptHost::MouseStepsAreSeen() const
+{
+    return !MouseDriverInstalled() || !MouseDriver().installed;
+}
+
+void ScriptHost::MarkSeen()
+{
+    pending = Pending::None;
+    quietPolls = 0;
+    quietKeyboardPolls = 0;
+}
+
+void ScriptHost::CheckPending(PollKind kind)
+{
+    if (pending == Pending::None)
+        return;
+    const bool seen = pending == Pending::Key ? KeyboardBufferEmpty() : kind == PollKind::Mouse;
+    if (seen || ++unseenPolls >= kUnseenPollLimit)
+        MarkSeen();
+}
+
+void ScriptHost::Poll(PollKind kind)
+{
+    CheckPending(kind);
+    ++quietPolls;
+    quietKeyboardPolls = kind == PollKind::Keyboard ? quietKeyboardPolls + 1 : 0;
+    if (pending != Pending::None)
+        return;
+    // A loop that reads the mouse is waiting once it has polled a few times with nothing new.
+    // A loop that only looks at the keyboard must have done so a few times in a row: a loop
+    // that merely empties the keyboard buffer looks once and leaves, and must not catch a key.
+    const bool waiting = kind == PollKind::Mouse ? quietPolls >= kIdlePollCount
+                                                 : quietKeyboardPolls >= kIdlePollCount;
+    if (waiting)
+        DeliverNext(kind == PollKind::Mouse);
+}
+
+void ScriptHost::WaitForKey()
+{
+    // The program blocks until a key comes: the key before has been read, and a mouse step it
+    // has not read back yet it cannot see any more.
+    MarkSeen();
+    while (KeyboardBufferEmpty()) {
+        DeliverNext(false);
+        if (pending == Pending::Mouse)
+            MarkSeen();
+    }
+}
+
+void ScriptHost::DeliverNext(bool polledMouse)
+{
+    while (true) {
+        if (next >= script.steps.size()) {
+            // Keys left unread hold the end back for a while, in case the program reads them.
+            if (KeyboardBufferEmpty() || ++exhaustedPolls >= kUnseenPollLimit)
+                Halt(0);
+            return;
+        }
+        const ScriptStep& step = script.steps[next++];
+        switch (step.kind) {
+        case StepKind::Wait:
+            clock_ms += static_cast<uint64_t>(step.ms);
+            continue;
+        case StepKind::Shot:
+            TakeShot(step);
+            continue;
+        case StepKind::Key:
+            if (step.key.extended)
+                KeyboardPushExtended(step.key.code);
+            else
+                KeyboardPushPlain(step.key.code);
+            pending = Pending::Key;
+            unseenPolls = 0;
+            return;
+        case StepKind::Move:
+        case StepKind::Press:
+        case StepKind::Release:
+            ApplyMouseStep(step);
+            if (polledMouse || MouseStepsAreSeen()) {
+                MarkSeen();
+            } else {
+                pending = Pending::Mouse;
+                unseenPolls = 0;
+            }
+            return;
+        }
+    }
+}
+
+void ScriptHost::ApplyMouseStep(const ScriptStep& step)
+{
+    switch (step.kind) {
+    case StepKind::Move:
+        MouseDriverMotion(step.x, step.y);
+        break;
+    case StepKind::Press:
+        MouseDriverButtons(step.buttons);
+        break;
+    default:
+        MouseDriverButtons(0);
+        break;
+    }
+}
+
+void ScriptHost::TakeShot(const ScriptStep& step)
+{
+    const uint8_t* page = PagePixels(GetVisualPage());
+    ScriptShot shot;
+    shot.name = step.file;
+    shot.pixels.assign(page, page + kPageBytes);
+    shots.push_back(std::move(shot));
+    if (shotDirectory.empty())
+        return;
+
+    std::array<Rgb, 16> palette {};
+    for (int i = 0; i < 16; ++i)
+        palette[static_cast<size_t>(i)] = EgaValueToRgb(GetPaletteValue(i));
+    const std::string path = step.file.front() == '/' ? step.file : shotDirectory + "/" + step.file;
+    std::string error;
+    if (!WriteIndexedPng(path, kScreenWidth, kScreenHeight, page, palette.data(), error))
+        shotErrors.push_back("line " + std::to_string(step.line) + ": " + error);
+}
+
+void ScriptHost::Delay(int ms)
+{
+    if (ms > 0)
+        clock_ms += static_cast<uint64_t>(ms);
+}
+
+void ScriptHost::Sound(int hz) { speaker.push_back({ SpeakerEvent::Kind::Sound, hz, clock_ms }); }
+
+void ScriptHost::NoSound() { speaker.push_back({ SpeakerEvent::Kind::NoSound, 0, clock_ms }); }
+
+void ScriptHost::Click() { speaker.push_back({ SpeakerEvent::Kind::Click, 0, clock_ms }); }
+
+} // namespace kivrel
