@@ -1,0 +1,155 @@
+// Text files read the way Pascal's Read and ReadLn read them.
+#include "platform/dos.h"
+#include "platform/dos_path.h"
+
+#include <cerrno>
+#include <unistd.h>
+
+namespace kivrel {
+
+namespace {
+
+    constexpr int kEndOfFile = -1;
+    constexpr int kCarriageReturn = 13;
+    constexpr int kLineFeed = 10;
+    constexpr int kEndOfFileMark = 26;
+    constexpr std::size_t kMaxLine = 255;
+    constexpr std::size_t kChunk = 4096;
+
+    // Pascal's decimal integer: optional sign, then digits only, within 16 bits.
+    bool ParseInteger(const std::string& word, int& value)
+    {
+        std::size_t i = (word[0] == '+' || word[0] == '-') ? 1 : 0;
+        if (i == word.size())
+            return false;
+        long magnitude = 0;
+        for (; i < word.size(); ++i) {
+            if (word[i] < '0' || word[i] > '9')
+                return false;
+            magnitude = magnitude * 10 + (word[i] - '0');
+            if (magnitude > 32768)
+                return false;
+        }
+        const long signedValue = word[0] == '-' ? -magnitude : magnitude;
+        if (signedValue > 32767)
+            return false;
+        value = static_cast<int>(signedValue);
+        return true;
+    }
+
+} // namespace
+
+TextFile::~TextFile()
+{
+    if (fd_ >= 0)
+        close(fd_);
+}
+
+int TextFile::Reset(const std::string& name)
+{
+    if (fd_ >= 0)
+        CloseDosFile(fd_);
+    buffer_.clear();
+    pos_ = 0;
+    atEnd_ = false;
+    readError_ = 0;
+    return OpenDosFile(name, DosOpenMode::Read, fd_);
+}
+
+int TextFile::Peek()
+{
+    if (pos_ >= buffer_.size() && !atEnd_ && fd_ >= 0) {
+        buffer_.resize(kChunk);
+        ssize_t n;
+        do
+            n = read(fd_, buffer_.data(), kChunk);
+        while (n < 0 && errno == EINTR);
+        if (n < 0)
+            readError_ = 100;
+        buffer_.resize(n > 0 ? static_cast<std::size_t>(n) : 0);
+        pos_ = 0;
+        atEnd_ = n <= 0;
+    }
+    if (pos_ >= buffer_.size() || buffer_[pos_] == kEndOfFileMark)
+        return kEndOfFile;
+    return buffer_[pos_];
+}
+
+bool TextFile::Eof() { return fd_ < 0 || Peek() == kEndOfFile; }
+
+bool TextFile::Eoln()
+{
+    const int c = fd_ < 0 ? kEndOfFile : Peek();
+    return c == kEndOfFile || c == kCarriageReturn;
+}
+
+int TextFile::ReadInt(int& value)
+{
+    if (fd_ < 0)
+        return 103;
+    int c = Peek();
+    while (c != kEndOfFile && c <= ' ') {
+        Advance();
+        c = Peek();
+    }
+    if (c == kEndOfFile)
+        return 100; // nothing left to read a number from
+    std::string word;
+    while (c != kEndOfFile && c > ' ') {
+        word += static_cast<char>(c);
+        Advance();
+        c = Peek();
+    }
+    if (readError_)
+        return readError_;
+    return ParseInteger(word, value) ? 0 : 106;
+}
+
+int TextFile::ReadLine(std::string& line)
+{
+    line.clear();
+    if (fd_ < 0)
+        return 103;
+    int c = Peek();
+    if (c == kEndOfFile)
+        return readError_ ? readError_ : 100;
+    while (c != kEndOfFile && c != kCarriageReturn) {
+        if (line.size() < kMaxLine)
+            line += static_cast<char>(c);
+        Advance();
+        c = Peek();
+    }
+    if (c == kCarriageReturn) {
+        Advance();
+        if (Peek() == kLineFeed)
+            Advance();
+    }
+    return readError_;
+}
+
+int TextFile::NextLine()
+{
+    if (fd_ < 0)
+        return 103;
+    int c = Peek();
+    while (c != kEndOfFile && c != kCarriageReturn) {
+        Advance();
+        c = Peek();
+    }
+    if (c == kCarriageReturn) {
+        Advance();
+        if (Peek() == kLineFeed)
+            Advance();
+    }
+    return readError_;
+}
+
+int TextFile::Close()
+{
+    buffer_.clear();
+    pos_ = 0;
+    atEnd_ = false;
+    return CloseDosFile(fd_);
+}
+
+} // namespace kivrel

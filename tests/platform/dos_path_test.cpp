@@ -1,0 +1,168 @@
+// Drives, directories, path resolution, wildcards and error codes of the DOS layer.
+#include "platform/dos.h"
+#include "platform/dos_path.h"
+#include "platform/dos_test_support.h"
+
+#include <cerrno>
+
+namespace kivrel {
+namespace {
+
+    TEST(DosMaskTest, MatchesWholeNamesCaseInsensitively)
+    {
+        struct Case {
+            const char* name;
+            const char* mask;
+            bool matches;
+        };
+        const Case cases[] = {
+            { "tiles.til", "*.TIL", true },
+            { "set1.tile", "*.TIL", false },
+            { "README", "*.*", true }, // "*.*" takes names without a dot too
+            { "a.b.c", "*.*", true },
+            { ".", "*.*", true },
+            { "SET1.TIL", "?ET1.TIL", true },
+            { "ET1.TIL", "?ET1.TIL", false }, // "?" is exactly one character
+            { "a-very-long-linux-name.til", "*.til", true },
+            { "abcbd", "a*bd", true }, // the star must give back what it took
+            { "abcbdx", "a*bd", false },
+            { "aXbYc", "a*b*c", true },
+            { "x", "", false },
+            { "", "*", true },
+        };
+        for (const Case& c : cases)
+            EXPECT_EQ(MatchDosMask(c.name, c.mask), c.matches) << c.name << " vs " << c.mask;
+    }
+
+    TEST(DosErrorTest, ErrnoMapsToDosCodes)
+    {
+        const std::pair<int, int> cases[] = {
+            { ENOENT, 2 },
+            { ENOTDIR, 3 },
+            { EMFILE, 4 },
+            { ENFILE, 4 },
+            { EACCES, 5 },
+            { EPERM, 5 },
+            { EROFS, 5 },
+            { EISDIR, 5 },
+            { EBADF, 6 },
+            { ENOSPC, 101 },
+            { EIO, 100 },
+        };
+        for (auto [err, code] : cases)
+            EXPECT_EQ(DosErrorFromErrno(err), code) << "errno " << err;
+    }
+
+    TEST(DosPathTest, ParsesDriveRootAndSeparators)
+    {
+        DosPath p = ParseDosPath("c:\\TILES/sub\\\\SET1.TIL");
+        EXPECT_EQ(p.drive, 2);
+        EXPECT_TRUE(p.absolute);
+        EXPECT_EQ(p.components, (std::vector<std::string> { "TILES", "sub", "SET1.TIL" }));
+        EXPECT_FALSE(p.trailingSeparator);
+
+        p = ParseDosPath("..\\SET1");
+        EXPECT_EQ(p.drive, -1);
+        EXPECT_FALSE(p.absolute);
+        EXPECT_EQ(p.components, (std::vector<std::string> { "..", "SET1" }));
+
+        p = ParseDosPath("TILES\\");
+        EXPECT_TRUE(p.trailingSeparator);
+    }
+
+    using DosDirectoryTest = DosTempDirTest;
+
+    TEST_F(DosDirectoryTest, ChDirAndGetDirRoundTripWithRealNames)
+    {
+        MakeDir("Sub/Deeper");
+        const std::string start = GetDir();
+        EXPECT_EQ(start, DosRoot());
+
+        ASSERT_EQ(ChDir("SUB\\deeper"), 0); // each component found whatever its case
+        std::string dir;
+        ASSERT_EQ(GetCurrentDir(0, dir), 0);
+        EXPECT_EQ("C:\\" + dir, DosRoot() + "\\Sub\\Deeper");
+        EXPECT_EQ(GetCurrentDir(3, dir), 0); // drive 3 is C: by number
+        EXPECT_EQ("C:\\" + dir, DosRoot() + "\\Sub\\Deeper");
+
+        ASSERT_EQ(ChDir(".."), 0);
+        EXPECT_EQ(GetDir(), DosRoot() + "\\Sub");
+        ASSERT_EQ(ChDir(start), 0);
+        EXPECT_EQ(std::filesystem::current_path(), root_);
+    }
+
+    TEST_F(DosDirectoryTest, ExactNameWinsOverOtherCases)
+    {
+        MakeDir("tiles");
+        MakeDir("Tiles");
+        MakeDir("TILES");
+        ASSERT_EQ(ChDir("Tiles"), 0);
+        EXPECT_EQ(std::filesystem::current_path(), root_ / "Tiles");
+        // No exact match: the first in byte order ("TILES" < "Tiles" < "tiles").
+        ASSERT_EQ(ChDir("..\\tILES"), 0);
+        EXPECT_EQ(std::filesystem::current_path(), root_ / "TILES");
+    }
+
+    TEST_F(DosDirectoryTest, ChDirFailuresLeaveTheDirectory)
+    {
+        MakeFile("plain.til", "x");
+        EXPECT_EQ(ChDir("nothere"), 3);
+        EXPECT_EQ(ChDir("nothere\\deeper"), 3);
+        EXPECT_EQ(ChDir("plain.til"), 3);
+        EXPECT_EQ(ChDir(""), 3);
+        EXPECT_EQ(ChDir("D:\\"), 3);
+        EXPECT_EQ(std::filesystem::current_path(), root_);
+    }
+
+    TEST_F(DosDirectoryTest, RootHasNothingAbove)
+    {
+        ASSERT_EQ(ChDir("\\"), 0);
+        std::string dir = "unchanged";
+        ASSERT_EQ(GetCurrentDir(0, dir), 0);
+        EXPECT_EQ(dir, "");
+        EXPECT_EQ(GetDir(), "C:\\");
+        EXPECT_EQ(ChDir(".."), 3);
+        EXPECT_EQ(ChDir("C:\\..\\tmp"), 3);
+    }
+
+    TEST_F(DosDirectoryTest, FloppyDrivesAreEmptyAndCannotBeEntered)
+    {
+        MakeFile("set1.til", std::string(800, '\0'));
+        EXPECT_EQ(GetCurrentDrive(), 2);
+        EXPECT_EQ(SelectDrive(0), 3);
+        EXPECT_EQ(GetCurrentDrive(), 0);
+        EXPECT_EQ(GetDir(), "A:\\");
+        std::string dir = "x";
+        EXPECT_EQ(GetCurrentDir(2, dir), 0); // B:
+        EXPECT_EQ(dir, "");
+
+        EXPECT_EQ(ChDir("\\"), 3);
+        SearchRec rec;
+        EXPECT_EQ(FindFirst("*.*", kAttrDirectory, rec), 18);
+        RecordFile file;
+        EXPECT_EQ(file.Reset("set1.til", 800), 3); // relative names are on A: now
+        EXPECT_EQ(file.Rewrite("new.til", 800), 3);
+        EXPECT_EQ(Erase("set1.til"), 3);
+        EXPECT_FALSE(Exists("new.til"));
+
+        // Drive C: kept its directory; an explicit C: path works from A: and selects C:.
+        EXPECT_EQ(file.Reset(DosRoot() + "\\SET1.TIL", 800), 0);
+        EXPECT_EQ(ChDir(DosRoot()), 0);
+        EXPECT_EQ(GetCurrentDrive(), 2);
+        EXPECT_EQ(GetDir(), DosRoot());
+    }
+
+    TEST(DosDriveTest, UnknownDrivesAreRefused)
+    {
+        ResetDosState();
+        EXPECT_EQ(SelectDrive(7), 3);
+        EXPECT_EQ(GetCurrentDrive(), 2); // DOS keeps its drive
+        std::string dir;
+        EXPECT_EQ(GetCurrentDir(4, dir), 15);
+        SelectDrive(1);
+        ResetDosState();
+        EXPECT_EQ(GetCurrentDrive(), 2);
+    }
+
+} // namespace
+} // namespace kivrel

@@ -1,0 +1,97 @@
+// Text files read number by number and line by line.
+#include "platform/dos.h"
+#include "platform/dos_test_support.h"
+
+namespace kivrel {
+namespace {
+
+    using DosTextTest = DosTempDirTest;
+
+    TEST_F(DosTextTest, NumbersSkipBlanksTabsAndLineEnds)
+    {
+        MakeFile("n.txt", "  12\t-7\r\n\r\n\r\n  +3 rest of line\r\nnext\r\n");
+        TextFile file;
+        ASSERT_EQ(file.Reset("N.TXT"), 0);
+        int a = 0, b = 0, c = 0;
+        ASSERT_EQ(file.ReadInt(a), 0);
+        ASSERT_EQ(file.ReadInt(b), 0);
+        ASSERT_EQ(file.ReadInt(c), 0);
+        EXPECT_EQ(std::vector<int>({ a, b, c }), std::vector<int>({ 12, -7, 3 }));
+        EXPECT_FALSE(file.Eoln());
+        ASSERT_EQ(file.NextLine(), 0); // the rest of the count's line is ignored
+        std::string line;
+        ASSERT_EQ(file.ReadLine(line), 0);
+        EXPECT_EQ(line, "next");
+        EXPECT_TRUE(file.Eof());
+        EXPECT_EQ(file.ReadInt(a), 100);
+        EXPECT_EQ(file.Close(), 0);
+    }
+
+    TEST_F(DosTextTest, WordsThatAreNoNumbersAreRefused)
+    {
+        for (const char* word : { "abc", "12x", "-", "40000", "-32769", "$10" }) {
+            MakeFile("bad.txt", std::string(word) + "\r\n");
+            TextFile file;
+            ASSERT_EQ(file.Reset("bad.txt"), 0);
+            int value = 0;
+            EXPECT_EQ(file.ReadInt(value), 106) << word;
+        }
+        MakeFile("edge.txt", "-32768 32767");
+        TextFile file;
+        ASSERT_EQ(file.Reset("edge.txt"), 0);
+        int low = 0, high = 0;
+        EXPECT_EQ(file.ReadInt(low), 0);
+        EXPECT_EQ(file.ReadInt(high), 0);
+        EXPECT_EQ(low, -32768);
+        EXPECT_EQ(high, 32767);
+    }
+
+    TEST_F(DosTextTest, LinesEndAtCarriageReturnsAndStopAt255)
+    {
+        const std::string longLine = std::string(255, 'a') + "SKIPPED";
+        MakeFile("l.txt",
+            "one\r\ntwo\rthree\nstill three\r\n" + longLine + "\r\n\r\nlast\x1a"
+                + "after the end mark");
+        TextFile file;
+        ASSERT_EQ(file.Reset("l.txt"), 0);
+        std::vector<std::string> lines;
+        std::string line;
+        while (!file.Eof()) {
+            ASSERT_EQ(file.ReadLine(line), 0);
+            lines.push_back(line);
+        }
+        EXPECT_EQ(lines,
+            (std::vector<std::string> {
+                "one", "two", "three\nstill three", std::string(255, 'a'), "", "last" }));
+        EXPECT_TRUE(file.Eoln());
+        EXPECT_EQ(file.ReadLine(line), 100);
+        EXPECT_EQ(line, "");
+        EXPECT_EQ(file.NextLine(), 0); // nothing left to skip
+    }
+
+    TEST_F(DosTextTest, LinesAcrossTheReadBufferAndClosedFiles)
+    {
+        std::string content;
+        for (int i = 0; i < 2000; ++i)
+            content += std::to_string(i) + "\r\n";
+        MakeFile("many.txt", content);
+        TextFile file;
+        ASSERT_EQ(file.Reset("many.txt"), 0);
+        for (int i = 0; i < 2000; ++i) {
+            int value = -1;
+            ASSERT_EQ(file.ReadInt(value), 0);
+            ASSERT_EQ(value, i);
+        }
+        EXPECT_EQ(file.Close(), 0);
+
+        std::string line;
+        int value = 0;
+        EXPECT_EQ(file.ReadLine(line), 103);
+        EXPECT_EQ(file.ReadInt(value), 103);
+        EXPECT_EQ(file.NextLine(), 103);
+        EXPECT_EQ(file.Close(), 103);
+        EXPECT_EQ(file.Reset("missing.txt"), 2);
+    }
+
+} // namespace
+} // namespace kivrel
