@@ -1,0 +1,261 @@
+// The PCX reader on hand-made files: what an encoder would not write, the header checks, the
+// page limits and the file side (name completion, DOS errors, read limit).
+#include "pcx_fixture.h"
+
+#include <utility>
+
+namespace kivrel::test {
+namespace {
+
+    struct RowText {
+        int y;
+        int x; // first pixel of the text
+        std::string pixels; // one hex digit per pixel
+    };
+
+    Page PageWithRows(const std::vector<RowText>& rows)
+    {
+        Page page = MarkerPage();
+        for (const RowText& row : rows)
+            for (size_t i = 0; i < row.pixels.size(); ++i)
+                page[row.y * kScreenWidth + row.x + static_cast<int>(i)]
+                    = static_cast<uint8_t>(std::stoi(row.pixels.substr(i, 1), nullptr, 16));
+        return page;
+    }
+
+    void FillPage1(int colour)
+    {
+        const int active = GetActivePage();
+        SetActivePage(1);
+        SetFillStyle(SolidFill, colour);
+        Bar(0, 0, kScreenWidth - 1, kScreenHeight - 1);
+        SetActivePage(active);
+    }
+
+    // One scan line with 3 bytes a plane: plane 0 F0, plane 1 CC, plane 2 AA, plane 3 FF, the rest
+    // of each plane 0. Its 8 shown pixels are FBD9EAC8.
+    const Bytes kLineFBD9 = Literal({ 0xF0, 0, 0, 0xCC, 0, 0, 0xAA, 0, 0, 0xFF, 0, 0 });
+
+    struct HandCase {
+        const char* name;
+        Bytes file;
+        int column, row;
+        std::vector<RowText> rows; // everything else keeps the marker colour
+    };
+
+    TEST_F(PcxTest, HandMadeFilesDrawTheirRows)
+    {
+        const HandCase cases[] = {
+            { "plain line; padding bytes are not shown", PcxFile(3, kLineFBD9), 0, 0,
+                { { 0, 0, "FBD9EAC866666666" }, { 1, 0, "66666666" } } },
+            { "placed at a byte column and row", PcxFile(3, kLineFBD9), 2, 5,
+                { { 5, 0, "6666666666666666FBD9EAC866666666" } } },
+            // The run of five FF starts at plane 3 of line 0 and goes on into plane 0 of line 1.
+            { "run crossing a line end",
+                PcxFile(3,
+                    Cat({ Literal({ 0xF0, 0, 0, 0xCC, 0, 0, 0xAA, 0, 0 }), RunOf(5, 0xFF),
+                        Literal({ 0, 0x0F, 0, 0, 0, 0, 0, 0, 0, 0 }) })),
+                0, 0, { { 0, 0, "FBD9EAC8" }, { 1, 0, "11113333" } } },
+            { "padded line: only BytesPerLine - 2 bytes a plane",
+                PcxFile(4,
+                    Literal({ 0x0F, 0xF0, 0xFF, 0xFF, 0, 0, 0xFF, 0xFF, 0, 0, 0xFF, 0xFF, 0, 0,
+                        0xFF, 0xFF })),
+                0, 0, { { 0, 0, "000011111111000066666666" } } },
+            { "runs of zero length append nothing",
+                PcxFile(3,
+                    Cat({ RunOf(0, 0xFF), Literal({ 0xF0, 0, 0 }), RunOf(0, 0x12),
+                        Literal({ 0xCC, 0, 0, 0xAA, 0, 0, 0xFF, 0, 0 }), RunOf(0, 0x34) })),
+                0, 0, { { 0, 0, "FBD9EAC8" }, { 1, 0, "66666666" } } },
+            // The last line stops after plane 0 and one byte of plane 1: planes 2 and 3 keep the
+            // marker's bits (6 = planes 1 and 2).
+            { "truncated last line",
+                PcxFile(3, Cat({ Literal(Bytes(12, 0)), Literal({ 0xF0, 0, 0, 0x3C }) })), 0, 0,
+                { { 0, 0, "00000000" }, { 1, 0, "55776644" } } },
+            { "run byte as the very last byte",
+                PcxFile(3, Cat({ Literal(Bytes(12, 0)), Literal({ 0xF0, 0, 0, 0x3C }), { 0xC7 } })),
+                0, 0, { { 0, 0, "00000000" }, { 1, 0, "55776644" } } },
+            { "run byte right after a whole line", PcxFile(3, Cat({ kLineFBD9, { 0xC7 } })), 0, 0,
+                { { 0, 0, "FBD9EAC8" }, { 1, 0, "66666666" } } },
+            { "a single data byte is drawn", PcxFile(3, { 0xAA }), 0, 0, { { 0, 0, "76767676" } } },
+            { "first row above the page", PcxFile(3, Cat({ Literal(Bytes(12, 0)), kLineFBD9 })), 0,
+                -1, { { 0, 0, "FBD9EAC8" } } },
+            { "last byte of the page", PcxFile(3, Cat({ kLineFBD9, kLineFBD9 })), 79, 349,
+                { { 349, 624, "66666666FBD9EAC8" } } },
+            // Two bytes would pass offset 28000: the line is cut to 27996 - dest, nothing here.
+            { "line passing the page end is cut",
+                PcxFile(4, Literal({ 0xFF, 0xFF, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0 })), 79,
+                349, { { 349, 632, "66666666" } } },
+            { "line passing the page end, cut short of it",
+                PcxFile(10, Literal(Cat({ Bytes(8, 0xFF), Bytes(32, 0) }))), 75, 349,
+                { { 349, 600, "11111111" }, { 349, 608, "66666666666666666666666666666666" } } },
+        };
+        for (const HandCase& c : cases) {
+            SCOPED_TRACE(c.name);
+            FillPage1(kMarker);
+            EXPECT_EQ(DecodePcx(c.file.data(), c.file.size(), c.column, c.row), PcxStatus::Ok);
+            ExpectPage1(PageWithRows(c.rows));
+        }
+    }
+
+    TEST_F(PcxTest, FilesOfAtMost128BytesDrawNothing)
+    {
+        for (size_t size : { 0, 1, 67, 127, 128 }) {
+            SCOPED_TRACE(size);
+            // A header this program would refuse: too short to be looked at at all.
+            Bytes file = PcxFile(3, {}, 8);
+            file.resize(size, 0xFF);
+            EXPECT_EQ(DecodePcx(file.data(), file.size(), 0, 0), PcxStatus::Ok);
+            ExpectPage1(MarkerPage());
+        }
+    }
+
+    TEST_F(PcxTest, HeadersOtherThan16ColourPlanarAreRefused)
+    {
+        struct {
+            int bitsPerPixel, planes, bytesPerLine;
+            PcxStatus status;
+        } cases[] = {
+            { 8, 1, 80, PcxStatus::NotPlanar16 },
+            { 8, 4, 40, PcxStatus::NotPlanar16 },
+            { 2, 4, 40, PcxStatus::NotPlanar16 },
+            { 1, 1, 40, PcxStatus::NotPlanar16 },
+            { 1, 3, 40, PcxStatus::NotPlanar16 },
+            { 1, 4, 0, PcxStatus::NotPlanar16 },
+            { 1, 4, 2, PcxStatus::NotPlanar16 },
+            { 1, 4, 81, PcxStatus::NotPlanar16 },
+            { 1, 4, 0x0128, PcxStatus::NotPlanar16 }, // 40 in the low byte
+            { 1, 4, 3, PcxStatus::Ok },
+            { 1, 4, 80, PcxStatus::Ok },
+        };
+        for (const auto& c : cases) {
+            SCOPED_TRACE(testing::Message() << c.bitsPerPixel << " bits, " << c.planes
+                                            << " planes, " << c.bytesPerLine << " bytes a line");
+            FillPage1(kMarker);
+            const Bytes file = PcxFile(c.bytesPerLine, RunOf(63, 0x55), c.bitsPerPixel, c.planes);
+            EXPECT_EQ(DecodePcx(file.data(), file.size(), 0, 0), c.status);
+            const bool drewSomething = PageCopy(1) != MarkerPage();
+            EXPECT_EQ(drewSomething, c.status == PcxStatus::Ok);
+        }
+    }
+
+    TEST_F(PcxTest, DrawingStateAndPagesAreLeftAlone)
+    {
+        // The import command makes page 1 active and visible before it calls the reader.
+        SetActivePage(1);
+        SetVisualPage(1);
+        SetViewPort(100, 50, 300, 200, true);
+        SetColor(3);
+        SetFillStyle(InterleaveFill, 9);
+        SetWriteMode(XORPut);
+        MoveTo(17, 23);
+        SetPalette(2, 40);
+        const Bytes file = PcxFile(3, kLineFBD9);
+        EXPECT_EQ(DecodePcx(file.data(), file.size(), 0, 0), PcxStatus::Ok);
+
+        // Drawn at the page's own origin, whatever the viewport and write mode.
+        ExpectPage1(PageWithRows({ { 0, 0, "FBD9EAC8" } }));
+        EXPECT_EQ(GetActivePage(), 1);
+        EXPECT_EQ(GetVisualPage(), 1);
+        const ViewPort view = GetViewSettings();
+        EXPECT_EQ(std::make_pair(view.x1, view.y1), std::make_pair(100, 50));
+        EXPECT_EQ(std::make_pair(view.x2, view.y2), std::make_pair(300, 200));
+        EXPECT_EQ(GetColor(), 3);
+        EXPECT_EQ(GetX(), 17);
+        EXPECT_EQ(GetY(), 23);
+        EXPECT_EQ(GetPaletteValue(2), 40);
+        SetActivePage(0);
+        SetVisualPage(0);
+        SetViewPort(0, 0, kScreenWidth - 1, kScreenHeight - 1, true);
+        SetWriteMode(CopyPut);
+    }
+
+    TEST(PcxFileNameTest, DotlessNamesGetTheExtension)
+    {
+        const std::pair<const char*, const char*> cases[] = {
+            { "PICTURE", "PICTURE.pcx" },
+            { "picture.pcx", "picture.pcx" },
+            { "PIC.BMP", "PIC.BMP" },
+            { "PIC.", "PIC." },
+            { "..\\ART\\PIC", "..\\ART\\PIC" },
+            { "C:\\ART\\PIC", "C:\\ART\\PIC.pcx" },
+        };
+        for (const auto& [name, opened] : cases)
+            EXPECT_EQ(PcxFileName(name), opened) << name;
+    }
+
+    TEST_F(PcxTest, FileNamesAndDosErrors)
+    {
+        ScratchDir dir;
+        ASSERT_TRUE(dir.Ok());
+        WriteFile(dir.Path() / "pic.pcx", PcxFile(3, kLineFBD9));
+        WriteFile(dir.Path() / "pic.x", PcxFile(3, Literal(Bytes(12, 0))));
+        WriteFile(dir.Path() / "plain", PcxFile(3, Literal(Bytes(12, 0))));
+        std::filesystem::create_directory(dir.Path() / "folder.pcx");
+
+        PcxResult result = ShowPcxPicture(0, 0, "pic");
+        EXPECT_EQ(result.status, PcxStatus::Ok);
+        EXPECT_EQ(result.dosError, 0);
+        ExpectPage1(PageWithRows({ { 0, 0, "FBD9EAC8" } }));
+
+        result = ShowPcxPicture(0, 0, "pic.x");
+        EXPECT_EQ(result.status, PcxStatus::Ok);
+        ExpectPage1(PageWithRows({ { 0, 0, "00000000" } }));
+
+        // A dotless name is looked for with ".pcx" only, so "plain" itself is not found.
+        FillPage1(kMarker);
+        for (const char* missing : { "plain", "nothing.pcx" }) {
+            result = ShowPcxPicture(0, 0, missing);
+            EXPECT_EQ(result.status, PcxStatus::DosError) << missing;
+            EXPECT_EQ(result.dosError, 2) << missing;
+        }
+        result = ShowPcxPicture(0, 0, "absent\\pic");
+        EXPECT_EQ(result.status, PcxStatus::DosError);
+        EXPECT_EQ(result.dosError, 3);
+        // Opened but unreadable: handed back, not a stop of the program.
+        result = ShowPcxPicture(0, 0, "folder.pcx");
+        EXPECT_EQ(result.status, PcxStatus::DosError);
+        EXPECT_NE(result.dosError, 0);
+        ExpectPage1(MarkerPage());
+    }
+
+    TEST_F(PcxTest, OnlyTheFirst65520BytesOfAFileAreRead)
+    {
+        // Lines of 80 bytes a plane stored without runs: 65392 data bytes fit, 204 whole lines and
+        // then 80 bytes of plane 0 and 32 of plane 1 of line 204. Line 205 onwards lies past the
+        // limit although the file holds them.
+        constexpr int kLines = 300;
+        Bytes data;
+        for (int line = 0; line < kLines; ++line)
+            for (int plane = 0; plane < 4; ++plane)
+                for (int k = 0; k < 80; ++k)
+                    data.push_back(static_cast<uint8_t>((line * 7 + plane * 31 + k * 13) % 0xC0));
+        const Bytes file = PcxFile(80, data);
+
+        Page expected = MarkerPage();
+        const int dataBytes = kPcxMaxFileBytes - kPcxHeaderBytes;
+        for (int i = 0; i < dataBytes; ++i) {
+            const int line = i / 320;
+            const int plane = i % 320 / 80;
+            const int k = i % 80;
+            if (k >= 78)
+                continue;
+            for (int bit = 0; bit < 8; ++bit) {
+                uint8_t& pixel = expected[line * kScreenWidth + 8 * k + bit];
+                const bool set = (data[i] >> (7 - bit)) & 1;
+                pixel = static_cast<uint8_t>(set ? pixel | (1 << plane) : pixel & ~(1 << plane));
+            }
+        }
+        ScratchDir dir;
+        ASSERT_TRUE(dir.Ok());
+        WriteFile(dir.Path() / "long.pcx", file);
+        const PcxResult result = ShowPcxPicture(0, 0, "long");
+        EXPECT_EQ(result.status, PcxStatus::Ok);
+        ExpectPage1(expected);
+        // The same bytes given whole to the decoder go on to line 299.
+        FillPage1(kMarker);
+        EXPECT_EQ(DecodePcx(file.data(), file.size(), 0, 0), PcxStatus::Ok);
+        EXPECT_NE(PageCopy(1)[299 * kScreenWidth], kMarker);
+    }
+
+} // namespace
+} // namespace kivrel::test
