@@ -33,7 +33,7 @@ namespace {
     void OnPngError(png_structp png, png_const_charp message)
     {
         auto* job = static_cast<PngJob*>(png_get_error_ptr(png));
-        std::snprintf(job->message, sizeof job->message, "%s", message);
+        std::snprintf(job->message, sizeof job->message, "bad PNG: %s", message);
         png_longjmp(png, 1);
     }
 
