@@ -1,0 +1,164 @@
+#include "platform/png.h"
+
+#include <gtest/gtest.h>
+#include <png.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <vector>
+
+namespace fs = std::filesystem;
+using namespace kivrel;
+
+namespace {
+
+using Bytes = std::vector<uint8_t>;
+
+class PngFiles : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
+        dir_ = fs::temp_directory_path()
+            / ("kivrel-png-test-" + std::to_string(getpid()) + "-" + info->name());
+        fs::remove_all(dir_);
+        fs::create_directories(dir_);
+        for (int i = 0; i < 16; ++i)
+            palette_[i] = { uint8_t(i * 16 + 1), uint8_t(255 - i), uint8_t(i * 3) };
+    }
+    void TearDown() override { fs::remove_all(dir_); }
+
+    std::string At(const std::string& name) const { return (dir_ / name).string(); }
+
+    // Writes a picture through libpng's simplified interface, for colour types and depths
+    // the indexed writer does not make.
+    void WriteSimple(const std::string& name, int width, int height, uint32_t format,
+        const void* samples, const void* colourMap = nullptr, int colourCount = 0) const
+    {
+        png_image image {};
+        image.version = PNG_IMAGE_VERSION;
+        image.width = uint32_t(width);
+        image.height = uint32_t(height);
+        image.format = format;
+        image.colormap_entries = uint32_t(colourCount);
+        ASSERT_NE(png_image_write_to_file(&image, At(name).c_str(), 0, samples, 0, colourMap), 0)
+            << image.message;
+    }
+
+    fs::path dir_;
+    Rgb palette_[16] {};
+};
+
+TEST_F(PngFiles, IndexedPictureReadsBackAsIndicesAndAsColours)
+{
+    const int width = 5;
+    const int height = 4;
+    Bytes pixels(width * height);
+    for (size_t i = 0; i < pixels.size(); ++i)
+        pixels[i] = uint8_t((i * 7) % 16);
+    std::string error;
+    ASSERT_TRUE(WriteIndexedPng(At("shot.png"), width, height, pixels.data(), palette_, error))
+        << error;
+
+    int w = 0;
+    int h = 0;
+    Bytes indices;
+    std::vector<Rgb> palette;
+    ASSERT_TRUE(ReadIndexedPng(At("shot.png"), w, h, indices, palette, error)) << error;
+    EXPECT_EQ(w, width);
+    EXPECT_EQ(h, height);
+    EXPECT_EQ(indices, pixels);
+    ASSERT_EQ(palette.size(), 16u);
+    for (int i = 0; i < 16; ++i) {
+        EXPECT_EQ(palette[size_t(i)].r, palette_[i].r);
+        EXPECT_EQ(palette[size_t(i)].g, palette_[i].g);
+        EXPECT_EQ(palette[size_t(i)].b, palette_[i].b);
+    }
+
+    Bytes rgba;
+    ASSERT_TRUE(ReadPngRgba(At("shot.png"), w, h, rgba, error)) << error;
+    ASSERT_EQ(rgba.size(), pixels.size() * 4);
+    for (size_t i = 0; i < pixels.size(); ++i) {
+        const Rgb colour = palette_[pixels[i]];
+        const Bytes expected { colour.r, colour.g, colour.b, 255 };
+        EXPECT_EQ(Bytes(rgba.begin() + long(i * 4), rgba.begin() + long(i * 4 + 4)), expected) << i;
+    }
+}
+
+TEST_F(PngFiles, OtherColourTypesBecomeRgba)
+{
+    std::string error;
+    int w = 0;
+    int h = 0;
+    Bytes rgba;
+
+    // 16-bit grey keeps the high byte of each sample, with no gamma applied.
+    const uint16_t grey16[3] = { 0x0000, 0xABCD, 0xFFFF };
+    WriteSimple("grey16.png", 3, 1, PNG_FORMAT_LINEAR_Y, grey16);
+    ASSERT_TRUE(ReadPngRgba(At("grey16.png"), w, h, rgba, error)) << error;
+    EXPECT_EQ(rgba, (Bytes { 0, 0, 0, 255, 0xAB, 0xAB, 0xAB, 255, 255, 255, 255, 255 }));
+
+    // Grey with alpha.
+    const uint8_t greyAlpha[4] = { 10, 20, 30, 255 };
+    WriteSimple("ga.png", 2, 1, PNG_FORMAT_GA, greyAlpha);
+    ASSERT_TRUE(ReadPngRgba(At("ga.png"), w, h, rgba, error)) << error;
+    EXPECT_EQ(rgba, (Bytes { 10, 10, 10, 20, 30, 30, 30, 255 }));
+
+    // A two-colour map is written one bit a pixel; its transparency becomes alpha.
+    const uint8_t map[8] = { 255, 0, 0, 0, 0, 0, 255, 255 };
+    const uint8_t bits[9] = { 0, 1, 1, 0, 1, 0, 0, 0, 1 };
+    WriteSimple("bits.png", 9, 1, PNG_FORMAT_RGBA_COLORMAP, bits, map, 2);
+    ASSERT_TRUE(ReadPngRgba(At("bits.png"), w, h, rgba, error)) << error;
+    ASSERT_EQ(rgba.size(), 36u);
+    EXPECT_EQ(Bytes(rgba.begin(), rgba.begin() + 8), (Bytes { 255, 0, 0, 0, 0, 0, 255, 255 }));
+    EXPECT_EQ(Bytes(rgba.end() - 4, rgba.end()), (Bytes { 0, 0, 255, 255 }));
+
+    // The same file read as indices is unpacked to one byte a pixel.
+    Bytes indices;
+    std::vector<Rgb> palette;
+    ASSERT_TRUE(ReadIndexedPng(At("bits.png"), w, h, indices, palette, error)) << error;
+    EXPECT_EQ(indices, Bytes(bits, bits + 9));
+    EXPECT_EQ(palette.size(), 2u);
+    // A colour picture has no indices.
+    EXPECT_FALSE(ReadIndexedPng(At("ga.png"), w, h, indices, palette, error));
+    EXPECT_NE(error.find("not a palette image"), std::string::npos) << error;
+}
+
+TEST_F(PngFiles, FailuresAreReportedAndLeaveNoFile)
+{
+    std::string error;
+    int w = 0;
+    int h = 0;
+    Bytes rgba;
+
+    EXPECT_FALSE(ReadPngRgba(At("none.png"), w, h, rgba, error));
+    EXPECT_NE(error.find("none.png"), std::string::npos) << error;
+
+    std::ofstream(At("text.png")) << "not a picture at all";
+    EXPECT_FALSE(ReadPngRgba(At("text.png"), w, h, rgba, error));
+    EXPECT_NE(error.find("not a PNG file"), std::string::npos) << error;
+
+    // A picture cut off in its pixel data.
+    const Bytes pixels(64 * 64, 3);
+    ASSERT_TRUE(WriteIndexedPng(At("whole.png"), 64, 64, pixels.data(), palette_, error));
+    {
+        std::ifstream in(At("whole.png"), std::ios::binary);
+        const Bytes whole((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        std::ofstream out(At("cut.png"), std::ios::binary);
+        out.write(reinterpret_cast<const char*>(whole.data()), std::streamsize(whole.size() - 20));
+    }
+    EXPECT_FALSE(ReadPngRgba(At("cut.png"), w, h, rgba, error));
+    EXPECT_NE(error.find("cut.png"), std::string::npos) << error;
+
+    Bytes bad(4, 0);
+    bad[2] = 16;
+    EXPECT_FALSE(WriteIndexedPng(At("bad.png"), 2, 2, bad.data(), palette_, error));
+    EXPECT_FALSE(fs::exists(At("bad.png")));
+    EXPECT_FALSE(WriteIndexedPng(At("zero.png"), 0, 2, bad.data(), palette_, error));
+    EXPECT_FALSE(WriteIndexedPng(At("no/dir/x.png"), 2, 2, pixels.data(), palette_, error));
+    EXPECT_NE(error.find("no/dir/x.png"), std::string::npos) << error;
+}
+
+} // namespace
