@@ -67,40 +67,41 @@ PcxStatus DecodePcx(const uint8_t* data, size_t size, int column, int row)
 
     const int bytesPerLine = data[kBytesPerLineOffset] | (data[kBytesPerLineOffset + 1] << 8);
     const int lineBytes = kPlanes * bytesPerLine;
-    // A run may begin in the last byte of a line and carry up to 62 bytes into the next one.
+    // A run may begin in the last byte of a line and carry up to 62 bytes into the next one;
+    // with short lines it can complete several lines, and every complete line is drawn at once,
+    // so the buffer never holds more than one line and one run.
     std::array<uint8_t, kPlanes * kMaxBytesPerLine + kMaxRunLength> line {};
     int filled = 0;
     long dest = column + static_cast<long>(kPageRowBytes) * row;
+    auto drawLine = [&](int count) {
+        if (dest + bytesPerLine > 0)
+            DrawLine(line.data(), count, bytesPerLine, static_cast<int>(dest));
+        dest += kPageRowBytes;
+    };
 
     size_t pos = kPcxHeaderBytes;
-    bool ended = false;
-    while (!ended && pos < size) {
+    // Rows below the page would only be decoded and dropped.
+    while (pos < size && dest < kPcxPageLimit) {
         const uint8_t b = data[pos++];
         if (b >= 0xC0) {
-            if (pos < size) {
-                const int count = b - 0xC0; // a count of 0 appends nothing
-                std::memset(line.data() + filled, data[pos++], count);
-                filled += count;
-            } else {
-                // A run byte with no value byte after it: the picture ends here.
-                ended = true;
-            }
+            // A run byte with no value byte after it: the picture ends here.
+            if (pos >= size)
+                break;
+            const int count = b - 0xC0; // a count of 0 appends nothing
+            std::memset(line.data() + filled, data[pos++], count);
+            filled += count;
         } else {
             line[filled++] = b;
         }
-        ended = ended || pos >= size;
-        if (filled >= lineBytes || ended) {
-            if (dest + bytesPerLine > 0)
-                DrawLine(line.data(), filled, bytesPerLine, static_cast<int>(dest));
+        while (filled >= lineBytes && dest < kPcxPageLimit) {
+            drawLine(lineBytes);
             filled -= lineBytes;
-            if (filled > 0)
-                std::memmove(line.data(), line.data() + lineBytes, filled);
-            dest += kPageRowBytes;
-            // Rows below the page would only be decoded and dropped.
-            if (dest >= kPcxPageLimit)
-                break;
+            std::memmove(line.data(), line.data() + lineBytes, filled);
         }
     }
+    // The last line, when the data end inside it, is drawn as far as it was decoded.
+    if (filled > 0 && dest < kPcxPageLimit)
+        drawLine(filled);
     return PcxStatus::Ok;
 }
 

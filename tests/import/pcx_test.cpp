@@ -56,6 +56,11 @@ namespace {
                     Cat({ Literal({ 0xF0, 0, 0, 0xCC, 0, 0, 0xAA, 0, 0 }), RunOf(5, 0xFF),
                         Literal({ 0, 0x0F, 0, 0, 0, 0, 0, 0, 0, 0 }) })),
                 0, 0, { { 0, 0, "FBD9EAC8" }, { 1, 0, "11113333" } } },
+            // 63 bytes of FF with 12 bytes a line: five whole lines and 3 bytes of plane 0.
+            { "run longer than several lines", PcxFile(3, RunOf(63, 0xFF)), 0, 0,
+                { { 0, 0, "FFFFFFFF" }, { 1, 0, "FFFFFFFF" }, { 2, 0, "FFFFFFFF" },
+                    { 3, 0, "FFFFFFFF" }, { 4, 0, "FFFFFFFF" }, { 5, 0, "77777777" },
+                    { 6, 0, "66666666" } } },
             { "padded line: only BytesPerLine - 2 bytes a plane",
                 PcxFile(4,
                     Literal({ 0x0F, 0xF0, 0xFF, 0xFF, 0, 0, 0xFF, 0xFF, 0, 0, 0xFF, 0xFF, 0, 0,
