@@ -174,7 +174,9 @@ public:
     int ReadLine(std::string& line);
     // Pascal ReadLn with no variable: skips to the start of the next line (nothing at the end).
     int NextLine();
+    // At byte 26 or the physical end; also true when the file is not open.
     bool Eof();
+    // At a carriage return or at the end of the file.
     bool Eoln();
     int Close();
     bool IsOpen() const { return fd_ >= 0; }
@@ -184,6 +186,8 @@ private:
     // is kept in readError_.
     int Peek();
     void Advance() { ++pos_; }
+    // Past a carriage return and the line feed that may follow it.
+    void SkipLineEnd();
 
     int fd_ = -1;
     std::vector<unsigned char> buffer_;

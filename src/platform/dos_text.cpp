@@ -83,6 +83,15 @@ bool TextFile::Eoln()
     return c == kEndOfFile || c == kCarriageReturn;
 }
 
+void TextFile::SkipLineEnd()
+{
+    if (Peek() != kCarriageReturn)
+        return;
+    Advance();
+    if (Peek() == kLineFeed)
+        Advance();
+}
+
 int TextFile::ReadInt(int& value)
 {
     if (fd_ < 0)
@@ -119,11 +128,7 @@ int TextFile::ReadLine(std::string& line)
         Advance();
         c = Peek();
     }
-    if (c == kCarriageReturn) {
-        Advance();
-        if (Peek() == kLineFeed)
-            Advance();
-    }
+    SkipLineEnd();
     return readError_;
 }
 
@@ -136,11 +141,7 @@ int TextFile::NextLine()
         Advance();
         c = Peek();
     }
-    if (c == kCarriageReturn) {
-        Advance();
-        if (Peek() == kLineFeed)
-            Advance();
-    }
+    SkipLineEnd();
     return readError_;
 }
 
