@@ -1,0 +1,504 @@
+#include "platform/sdl/window.h"
+
+#include "platform/devices.h"
+#include "platform/graphics.h"
+#include "platform/host.h"
+#include "platform/present_geometry.h"
+#include "platform/present_pixels.h"
+#include "platform/runtime.h"
+#include "platform/sdl/sdl_internal.h"
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <deque>
+#include <vector>
+
+namespace kivrel {
+
+namespace {
+
+    // Presents are at least this far apart; a burst of drawing shows as one picture.
+    constexpr uint64_t kPresentInterval_ms = 8;
+    // After this many pumps in a row without news the program is idle and the pump sleeps.
+    constexpr int kQuietPumpsBeforeWait = 3;
+    // The longest idle sleep: the program's own polling loop still runs a few dozen times a
+    // second, which keeps clock-driven loops moving.
+    constexpr int kIdleWait_ms = 25;
+    // Motion events older than a warp are dropped until the warp's own event, at most this long.
+    constexpr uint64_t kWarpSettle_ms = 200;
+
+    // Wall-clock microseconds: trace lines can be compared with a launcher's clock.
+    long long TraceTime_us()
+    {
+        return std::chrono::duration_cast<std::chrono::microseconds>(
+            std::chrono::system_clock::now().time_since_epoch())
+            .count();
+    }
+
+    class WindowHost final : public Host {
+    public:
+        explicit WindowHost(const RuntimeOptions& runtimeOptions)
+            : options(runtimeOptions)
+            , trace(std::getenv("KIVREL_TRACE_PRESENT") != nullptr)
+        {
+        }
+        ~WindowHost() override { CloseDisplay(); }
+
+        bool OpenDisplay() override;
+        void CloseDisplay() override;
+        void Poll(PollKind kind) override;
+        void WaitForKey() override;
+        void Delay(int ms) override;
+        uint64_t Now_ms() override;
+        void Sound(int hz) override { speaker.Tone(hz); }
+        void NoSound() override { speaker.Silence(); }
+        void Click() override { speaker.Click(); }
+        bool MouseAvailable() override { return !options.noMouse; }
+        void WarpPointer(int x, int y) override;
+        void ConfinePointer(int xMin, int xMax, int yMin, int yMax) override;
+
+    private:
+        bool Pump();
+        void Sleep(int maxWait_ms);
+        void HandleEvent(const SDL_Event& event);
+        void HandleKeyDown(const SDL_KeyboardEvent& key);
+        void HandleMotion(int windowX, int windowY);
+        bool HandleButton(const SDL_MouseButtonEvent& button);
+        void DeliverKeys();
+        void ToggleFullScreen();
+        void UpdateLayout();
+        bool PresentIfDue(bool force);
+        void Present();
+        int UntilPresentDue_ms() const;
+
+        const RuntimeOptions& options;
+        const bool trace;
+        SDL_Window* window = nullptr;
+        SDL_Renderer* renderer = nullptr;
+        SDL_Texture* texture = nullptr;
+        Uint32 textureFormat = SDL_PIXELFORMAT_ARGB8888;
+        int textureScaleX = 0, textureScaleY = 0;
+        PresentLayout layout;
+        PresentPalette palette {};
+        DirtyRect pending; // changed since the last present
+        bool renderPending = false; // the window needs the picture again (resize, expose)
+        uint64_t lastPresent_ms = 0;
+        int quietPumps = 0;
+
+        KeyTranslator translator;
+        std::vector<DosKey> keys;
+
+        bool cursorShown = true;
+        int buttons = 0;
+        bool pressUnseen = false; // a press not yet read by the program
+        std::deque<SDL_MouseButtonEvent> deferredButtons;
+        int rangeXMin = 0, rangeXMax = kScreenWidth - 1;
+        int rangeYMin = 0, rangeYMax = kScreenHeight - 1;
+        bool warpSettling = false;
+        int warpX = 0, warpY = 0;
+        uint64_t warpSettleEnds_ms = 0;
+
+        SdlSpeaker speaker;
+    };
+
+    bool WindowHost::OpenDisplay()
+    {
+        if (window != nullptr)
+            return true;
+        if (SDL_WasInit(SDL_INIT_VIDEO) == 0)
+            return false;
+        SDL_Rect usable { 0, 0, 1280, 1024 };
+        SDL_GetDisplayUsableBounds(0, &usable);
+        int w = 0;
+        int h = 0;
+        InitialWindowSize(options.scale, options.squarePixels, usable.w, usable.h, w, h);
+        window = SDL_CreateWindow("Kivrel", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, w, h,
+            SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
+        if (window == nullptr)
+            return false;
+        // The software renderer draws into the window's own frame buffer; with the hint set in
+        // RunInWindow that is a plain shared-memory image, not an emulated GL surface.
+        renderer = SDL_CreateRenderer(window, -1, SDL_RENDERER_SOFTWARE);
+        if (renderer == nullptr)
+            renderer = SDL_CreateRenderer(window, -1, 0);
+        if (renderer == nullptr) {
+            SDL_DestroyWindow(window);
+            window = nullptr;
+            return false;
+        }
+        const Uint32 windowFormat = SDL_GetWindowPixelFormat(window);
+        textureFormat = (windowFormat == SDL_PIXELFORMAT_RGB888) ? SDL_PIXELFORMAT_RGB888
+                                                                 : SDL_PIXELFORMAT_ARGB8888;
+        SDL_SetWindowMinimumSize(window, kScreenWidth / 4, kScreenHeight / 4);
+        SDL_StartTextInput();
+        UpdateLayout();
+        if (texture == nullptr) {
+            CloseDisplay();
+            return false;
+        }
+        return true;
+    }
+
+    void WindowHost::CloseDisplay()
+    {
+        if (texture != nullptr)
+            SDL_DestroyTexture(texture);
+        if (renderer != nullptr)
+            SDL_DestroyRenderer(renderer);
+        if (window != nullptr)
+            SDL_DestroyWindow(window);
+        texture = nullptr;
+        renderer = nullptr;
+        window = nullptr;
+        textureScaleX = textureScaleY = 0;
+    }
+
+    void WindowHost::UpdateLayout()
+    {
+        int windowW = 0;
+        int windowH = 0;
+        int outputW = 0;
+        int outputH = 0;
+        SDL_GetWindowSize(window, &windowW, &windowH);
+        if (SDL_GetRendererOutputSize(renderer, &outputW, &outputH) != 0) {
+            outputW = windowW;
+            outputH = windowH;
+        }
+        layout = ComputePresentLayout(windowW, windowH, outputW, outputH, options.squarePixels);
+        if (layout.preScaleX != textureScaleX || layout.preScaleY != textureScaleY) {
+            if (texture != nullptr)
+                SDL_DestroyTexture(texture);
+            texture = SDL_CreateTexture(renderer, textureFormat, SDL_TEXTUREACCESS_STREAMING,
+                kScreenWidth * layout.preScaleX, kScreenHeight * layout.preScaleY);
+            if (texture != nullptr) {
+                SDL_SetTextureBlendMode(texture, SDL_BLENDMODE_NONE);
+                SDL_SetTextureScaleMode(texture, SDL_ScaleModeLinear);
+                textureScaleX = layout.preScaleX;
+                textureScaleY = layout.preScaleY;
+            }
+            pending = DirtyRect { 0, 0, kScreenWidth - 1, kScreenHeight - 1 };
+        }
+        renderPending = true;
+    }
+
+    uint64_t WindowHost::Now_ms()
+    {
+        Pump();
+        return SDL_GetTicks64();
+    }
+
+    void WindowHost::Poll(PollKind kind)
+    {
+        if (Pump()) {
+            quietPumps = 0;
+        } else if (++quietPumps >= kQuietPumpsBeforeWait) {
+            // Nothing happens and the program just asks again: sleep until something does. Input
+            // ends the sleep at once, so this adds no delay to it.
+            Sleep(kIdleWait_ms);
+            Pump();
+        }
+        // The program reads the mouse state right after this poll: from now on it has seen any
+        // press, and a release held back for it may follow.
+        if (kind == PollKind::Mouse)
+            pressUnseen = false;
+    }
+
+    void WindowHost::WaitForKey()
+    {
+        while (true) {
+            Pump();
+            if (!KeyboardBufferEmpty())
+                return;
+            Sleep(100);
+        }
+    }
+
+    void WindowHost::Delay(int ms)
+    {
+        const uint64_t end = SDL_GetTicks64() + static_cast<uint64_t>(std::max(ms, 0));
+        while (true) {
+            Pump();
+            const uint64_t now = SDL_GetTicks64();
+            if (now >= end)
+                return;
+            Sleep(static_cast<int>(end - now));
+        }
+    }
+
+    int WindowHost::UntilPresentDue_ms() const
+    {
+        if (pending.Empty() && !renderPending)
+            return -1;
+        const uint64_t due = lastPresent_ms + kPresentInterval_ms;
+        const uint64_t now = SDL_GetTicks64();
+        return now >= due ? 0 : static_cast<int>(due - now);
+    }
+
+    void WindowHost::Sleep(int maxWait_ms)
+    {
+        int wait = maxWait_ms;
+        if (const int due = UntilPresentDue_ms(); due >= 0)
+            wait = std::min(wait, due);
+        if (wait > 0)
+            SDL_WaitEventTimeout(nullptr, wait);
+    }
+
+    // Takes in every event that arrived, hands keys and mouse to the machine, and shows the
+    // page if it changed. Answers whether anything happened.
+    bool WindowHost::Pump()
+    {
+        bool news = false;
+        while (!pressUnseen && !deferredButtons.empty()) {
+            const SDL_MouseButtonEvent button = deferredButtons.front();
+            deferredButtons.pop_front();
+            HandleButton(button);
+            news = true;
+        }
+        SDL_Event event;
+        while (SDL_PollEvent(&event) != 0) {
+            HandleEvent(event);
+            news = true;
+        }
+        translator.Flush(keys);
+        DeliverKeys();
+        if (PresentIfDue(false))
+            news = true;
+        speaker.Idle(SDL_GetTicks64());
+        return news;
+    }
+
+    void WindowHost::DeliverKeys()
+    {
+        for (const DosKey& key : keys) {
+            if (key.extended)
+                KeyboardPushExtended(key.code);
+            else
+                KeyboardPushPlain(key.code);
+        }
+        if (trace && !keys.empty())
+            std::fprintf(stderr, "kivrel-trace key %lld\n", TraceTime_us());
+        keys.clear();
+    }
+
+    void WindowHost::HandleEvent(const SDL_Event& event)
+    {
+        switch (event.type) {
+        case SDL_QUIT:
+            // Closing the window is the program's own Quit key, so it can ask first.
+            KeyboardPushExtended(68);
+            break;
+        case SDL_KEYDOWN:
+            HandleKeyDown(event.key);
+            break;
+        case SDL_TEXTINPUT: {
+            KeyEvent text;
+            text.kind = KeyEvent::Kind::Text;
+            text.text = event.text.text;
+            text.modifiers = ModifiersFromSdl(static_cast<Uint16>(SDL_GetModState()));
+            translator.Feed(text, keys);
+            break;
+        }
+        case SDL_MOUSEMOTION:
+            HandleMotion(event.motion.x, event.motion.y);
+            break;
+        case SDL_MOUSEBUTTONDOWN:
+        case SDL_MOUSEBUTTONUP:
+            if (pressUnseen || !deferredButtons.empty())
+                deferredButtons.push_back(event.button);
+            else
+                HandleButton(event.button);
+            break;
+        case SDL_WINDOWEVENT:
+            switch (event.window.event) {
+            case SDL_WINDOWEVENT_SIZE_CHANGED:
+                UpdateLayout();
+                break;
+            case SDL_WINDOWEVENT_EXPOSED:
+                renderPending = true;
+                break;
+            case SDL_WINDOWEVENT_LEAVE:
+                if (!cursorShown) {
+                    SDL_ShowCursor(SDL_ENABLE);
+                    cursorShown = true;
+                }
+                break;
+            default:
+                break;
+            }
+            break;
+        default:
+            break;
+        }
+    }
+
+    void WindowHost::HandleKeyDown(const SDL_KeyboardEvent& key)
+    {
+        const SDL_Scancode code = key.keysym.scancode;
+        const bool alt = (key.keysym.mod & KMOD_ALT) != 0;
+        if (code == SDL_SCANCODE_F11
+            || (alt && (code == SDL_SCANCODE_RETURN || code == SDL_SCANCODE_KP_ENTER))) {
+            if (key.repeat == 0)
+                ToggleFullScreen();
+            return;
+        }
+        KeyEvent down;
+        down.kind = KeyEvent::Kind::KeyDown;
+        down.key = PhysicalKeyFromScancode(code);
+        down.modifiers = ModifiersFromSdl(key.keysym.mod);
+        if (down.key != PhysicalKey::None)
+            translator.Feed(down, keys);
+    }
+
+    void WindowHost::ToggleFullScreen()
+    {
+        const bool full = (SDL_GetWindowFlags(window) & SDL_WINDOW_FULLSCREEN_DESKTOP) != 0;
+        SDL_SetWindowFullscreen(window, full ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
+        UpdateLayout();
+    }
+
+    void WindowHost::HandleMotion(int windowX, int windowY)
+    {
+        if (window == nullptr)
+            return;
+        if (warpSettling) {
+            // Events queued before the warp would drag the driver back to where it was.
+            const bool atTarget = windowX == warpX && windowY == warpY;
+            if (atTarget || SDL_GetTicks64() >= warpSettleEnds_ms)
+                warpSettling = false;
+            if (atTarget || warpSettling)
+                return;
+        }
+        int pageX = 0;
+        int pageY = 0;
+        const bool onPage = WindowToPage(layout, windowX, windowY, pageX, pageY);
+        if (!MouseAvailable())
+            return;
+        // Our own pointer is drawn by the program; the desktop's is hidden over the picture.
+        if (onPage == cursorShown) {
+            SDL_ShowCursor(onPage ? SDL_DISABLE : SDL_ENABLE);
+            cursorShown = !onPage;
+        }
+        MouseDriverMotion(pageX, pageY);
+        // Keep the desktop's pointer inside the driver's range, so both stop at the same edge.
+        if (onPage && (SDL_GetWindowFlags(window) & SDL_WINDOW_INPUT_FOCUS) != 0) {
+            const int x = std::clamp(pageX, rangeXMin, rangeXMax);
+            const int y = std::clamp(pageY, rangeYMin, rangeYMax);
+            if (x != pageX || y != pageY)
+                WarpPointer(x, y);
+        }
+    }
+
+    bool WindowHost::HandleButton(const SDL_MouseButtonEvent& button)
+    {
+        int bit = 0;
+        if (button.button == SDL_BUTTON_LEFT)
+            bit = 1;
+        else if (button.button == SDL_BUTTON_RIGHT)
+            bit = 2;
+        if (bit == 0 || !MouseAvailable())
+            return false;
+        HandleMotion(button.x, button.y);
+        if (button.state == SDL_PRESSED) {
+            buttons |= bit;
+            // A click's release often arrives in the same batch; it waits until the program
+            // has read the press.
+            pressUnseen = true;
+        } else {
+            buttons &= ~bit;
+        }
+        MouseDriverButtons(buttons);
+        return true;
+    }
+
+    void WindowHost::WarpPointer(int x, int y)
+    {
+        if (window == nullptr || options.noMouse || SDL_GetMouseFocus() != window)
+            return;
+        PageToWindow(layout, x, y, warpX, warpY);
+        SDL_WarpMouseInWindow(window, warpX, warpY);
+        warpSettling = true;
+        warpSettleEnds_ms = SDL_GetTicks64() + kWarpSettle_ms;
+    }
+
+    void WindowHost::ConfinePointer(int xMin, int xMax, int yMin, int yMax)
+    {
+        rangeXMin = std::clamp(std::min(xMin, xMax), 0, kScreenWidth - 1);
+        rangeXMax = std::clamp(std::max(xMin, xMax), 0, kScreenWidth - 1);
+        rangeYMin = std::clamp(std::min(yMin, yMax), 0, kScreenHeight - 1);
+        rangeYMax = std::clamp(std::max(yMin, yMax), 0, kScreenHeight - 1);
+    }
+
+    // Answers whether it took a change of the page.
+    bool WindowHost::PresentIfDue(bool force)
+    {
+        if (window == nullptr)
+            return false;
+        const DirtyRect changed = TakeVisualDirty();
+        pending = UniteRects(pending, changed);
+        if (pending.Empty() && !renderPending)
+            return false;
+        if (force || UntilPresentDue_ms() == 0)
+            Present();
+        return !changed.Empty();
+    }
+
+    void WindowHost::Present()
+    {
+        const PresentPalette now = CurrentPresentPalette();
+        if (now != palette) {
+            palette = now;
+            pending = DirtyRect { 0, 0, kScreenWidth - 1, kScreenHeight - 1 };
+        }
+        if (!pending.Empty()) {
+            const SDL_Rect area { pending.x1 * textureScaleX, pending.y1 * textureScaleY,
+                (pending.x2 - pending.x1 + 1) * textureScaleX,
+                (pending.y2 - pending.y1 + 1) * textureScaleY };
+            void* pixels = nullptr;
+            int pitch = 0;
+            if (SDL_LockTexture(texture, &area, &pixels, &pitch) == 0) {
+                ConvertPageRect(PagePixels(GetVisualPage()), pending, palette, textureScaleX,
+                    textureScaleY, static_cast<uint32_t*>(pixels), pitch);
+                SDL_UnlockTexture(texture);
+            }
+        }
+        const SDL_Rect dest { layout.dest.x, layout.dest.y, layout.dest.w, layout.dest.h };
+        SDL_SetRenderDrawColor(renderer, 0, 0, 0, 255);
+        SDL_RenderClear(renderer);
+        SDL_RenderCopy(renderer, texture, nullptr, &dest);
+        SDL_RenderPresent(renderer);
+        if (trace) {
+            std::fprintf(stderr, "kivrel-trace present %lld %d %d %d %d\n", TraceTime_us(),
+                pending.x1, pending.y1, pending.x2, pending.y2);
+        }
+        pending = DirtyRect {};
+        renderPending = false;
+        lastPresent_ms = SDL_GetTicks64();
+    }
+
+} // namespace
+
+int RunInWindow(const RuntimeOptions& options, void (*body)())
+{
+    SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+    // SIGINT and SIGTERM end the program as usual instead of becoming a close request.
+    SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
+    SDL_SetHint(SDL_HINT_VIDEO_X11_NET_WM_BYPASS_COMPOSITOR, "0");
+    // Only video and events: the joystick and sensor subsystems would make every wait poll.
+    // Audio starts when the program first makes a sound. Without video, InitGraph fails.
+    SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
+    SetCommandLine(options.arguments);
+    SetMouseDriverDisabled(options.noMouse);
+    int exitCode = 0;
+    {
+        WindowHost host(options);
+        SetHost(&host);
+        exitCode = RunProgramBody(body);
+        SetHost(nullptr);
+    }
+    SDL_Quit();
+    return exitCode;
+}
+
+} // namespace kivrel

@@ -1,0 +1,208 @@
+#include "platform/graphics.h"
+#include "platform/present_geometry.h"
+#include "platform/present_pixels.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace kivrel {
+namespace {
+
+    TEST(PresentLayout, DestinationAndPreScale)
+    {
+        struct Case {
+            const char* name;
+            int windowW, windowH, outputW, outputH;
+            bool square;
+            PixelRect dest;
+            int preX, preY;
+        };
+        const Case cases[] = {
+            { "4:3 at scale 1", 640, 480, 640, 480, false, { 0, 0, 640, 480 }, 1, 2 },
+            { "4:3 at scale 2", 1280, 960, 1280, 960, false, { 0, 0, 1280, 960 }, 2, 3 },
+            { "wide window: bars left and right", 1000, 480, 1000, 480, false, { 180, 0, 640, 480 },
+                1, 2 },
+            { "tall window: bars above and below", 640, 700, 640, 700, false, { 0, 110, 640, 480 },
+                1, 2 },
+            { "high density: sizes from the output", 640, 480, 1280, 960, false,
+                { 0, 0, 1280, 960 }, 2, 3 },
+            { "smaller than the page", 320, 240, 320, 240, false, { 0, 0, 320, 240 }, 1, 1 },
+            { "pre-scale is bounded", 7680, 5760, 7680, 5760, false, { 0, 0, 7680, 5760 }, 8, 8 },
+            { "square pixels, exact", 640, 350, 640, 350, true, { 0, 0, 640, 350 }, 1, 1 },
+            { "square pixels, whole multiple centred", 1300, 800, 1300, 800, true,
+                { 10, 50, 1280, 700 }, 2, 2 },
+            { "square pixels in a 4:3 window", 1280, 960, 1280, 960, true, { 0, 130, 1280, 700 }, 2,
+                2 },
+            { "square pixels, too small: shrunk", 320, 350, 320, 350, true, { 0, 87, 320, 175 }, 1,
+                1 },
+        };
+        for (const Case& c : cases) {
+            const PresentLayout layout
+                = ComputePresentLayout(c.windowW, c.windowH, c.outputW, c.outputH, c.square);
+            EXPECT_EQ(layout.dest, c.dest) << c.name;
+            EXPECT_EQ(layout.preScaleX, c.preX) << c.name;
+            EXPECT_EQ(layout.preScaleY, c.preY) << c.name;
+        }
+    }
+
+    TEST(PresentLayout, InitialWindowSize)
+    {
+        struct Case {
+            int scale;
+            bool square;
+            int usableW, usableH, w, h;
+        };
+        const Case cases[] = {
+            { 1, false, 1920, 1080, 640, 480 }, { 2, true, 1920, 1080, 1280, 700 },
+            { 3, false, 800, 600, 1920, 1440 }, // an explicit scale is taken as asked
+            { 0, false, 1280, 1024, 1280, 960 }, { 0, false, 800, 600, 640, 480 },
+            { 0, false, 3840, 2160, 2560, 1920 }, { 0, true, 1920, 1080, 1280, 700 },
+            { 0, false, 400, 300, 640, 480 }, // never below scale 1
+        };
+        for (const Case& c : cases) {
+            int w = 0;
+            int h = 0;
+            InitialWindowSize(c.scale, c.square, c.usableW, c.usableH, w, h);
+            EXPECT_EQ(w, c.w) << c.scale << " " << c.usableW;
+            EXPECT_EQ(h, c.h) << c.scale << " " << c.usableW;
+        }
+    }
+
+    TEST(PresentLayout, WindowPointsToPagePixels)
+    {
+        struct Case {
+            const char* name;
+            int windowW, windowH, outputW, outputH;
+            int wx, wy, px, py;
+            bool inside;
+        };
+        const Case cases[] = {
+            { "top-left", 640, 480, 640, 480, 0, 0, 0, 0, true },
+            { "bottom-right", 640, 480, 640, 480, 639, 479, 639, 349, true },
+            { "stretched rows", 640, 480, 640, 480, 100, 240, 100, 175, true },
+            { "left bar", 1000, 480, 1000, 480, 179, 10, 0, 7, false },
+            { "first column after the bar", 1000, 480, 1000, 480, 180, 10, 0, 7, true },
+            { "right bar", 1000, 480, 1000, 480, 820, 10, 639, 7, false },
+            { "outside the window", 640, 480, 640, 480, -5, 600, 0, 349, false },
+            { "high density", 640, 480, 1280, 960, 320, 240, 320, 175, true },
+        };
+        for (const Case& c : cases) {
+            const PresentLayout layout
+                = ComputePresentLayout(c.windowW, c.windowH, c.outputW, c.outputH, false);
+            int px = -1;
+            int py = -1;
+            EXPECT_EQ(WindowToPage(layout, c.wx, c.wy, px, py), c.inside) << c.name;
+            EXPECT_EQ(px, c.px) << c.name;
+            EXPECT_EQ(py, c.py) << c.name;
+        }
+    }
+
+    // Warping the pointer to a page pixel and reading it back must land on the same pixel,
+    // or the pointer would creep each time the program sets the mouse position.
+    TEST(PresentLayout, PageToWindowRoundTrips)
+    {
+        struct Case {
+            int windowW, windowH, outputW, outputH;
+            bool square;
+        };
+        const Case cases[] = {
+            { 640, 480, 640, 480, false },
+            { 1280, 960, 1280, 960, false },
+            { 1000, 700, 1000, 700, false },
+            { 640, 480, 1280, 960, false },
+            { 1300, 800, 1300, 800, true },
+            { 1111, 777, 1111, 777, false },
+        };
+        for (const Case& c : cases) {
+            const PresentLayout layout
+                = ComputePresentLayout(c.windowW, c.windowH, c.outputW, c.outputH, c.square);
+            int failures = 0;
+            for (int y = 0; y < kScreenHeight; ++y) {
+                for (int x = 0; x < kScreenWidth; ++x) {
+                    int wx = 0;
+                    int wy = 0;
+                    PageToWindow(layout, x, y, wx, wy);
+                    int px = -1;
+                    int py = -1;
+                    const bool inside = WindowToPage(layout, wx, wy, px, py);
+                    failures += (!inside || px != x || py != y) ? 1 : 0;
+                }
+            }
+            EXPECT_EQ(failures, 0) << c.windowW << "x" << c.windowH;
+        }
+    }
+
+    // A page from inline rows, one hex digit per pixel, at the top-left corner.
+    std::vector<uint8_t> PageFromRows(const std::vector<std::string>& rows)
+    {
+        std::vector<uint8_t> page(kPageBytes, 0);
+        for (size_t y = 0; y < rows.size(); ++y) {
+            for (size_t x = 0; x < rows[y].size(); ++x)
+                page[y * kScreenWidth + x]
+                    = static_cast<uint8_t>(std::stoi(rows[y].substr(x, 1), nullptr, 16));
+        }
+        return page;
+    }
+
+    TEST(PresentPixels, ConvertsOnlyTheRectangleWithPreScale)
+    {
+        const auto page = PageFromRows({
+            "0123",
+            "4567",
+            "89AB",
+        });
+        PresentPalette palette {};
+        for (int i = 0; i < 16; ++i)
+            palette[i] = 0xFF000000u | static_cast<uint32_t>(i);
+        // Target 8 pixels wide with a 10-pixel pitch, pre-filled with a marker.
+        constexpr int kPitch = 10;
+        constexpr uint32_t kMark = 0xDEADBEEF;
+        std::vector<uint32_t> target(kPitch * 6, kMark);
+        // Rectangle x 1..2, y 1..2, scaled 2 x 3 into the target at (0, 0).
+        ConvertPageRect(page.data(), DirtyRect { 1, 1, 2, 2 }, palette, 2, 3, target.data(),
+            kPitch * sizeof(uint32_t));
+        std::string got;
+        for (int y = 0; y < 6; ++y) {
+            for (int x = 0; x < kPitch; ++x) {
+                const uint32_t v = target[y * kPitch + x];
+                got += v == kMark ? '.' : "0123456789ABCDEF"[v & 15];
+            }
+            got += '\n';
+        }
+        EXPECT_EQ(got,
+            "5566......\n"
+            "5566......\n"
+            "5566......\n"
+            "99AA......\n"
+            "99AA......\n"
+            "99AA......\n");
+    }
+
+    TEST(PresentPixels, UniteRects)
+    {
+        const DirtyRect empty;
+        const DirtyRect a { 10, 20, 30, 40 };
+        const DirtyRect b { 5, 25, 12, 60 };
+        const DirtyRect u = UniteRects(a, b);
+        EXPECT_EQ(
+            (std::vector<int> { u.x1, u.y1, u.x2, u.y2 }), (std::vector<int> { 5, 20, 30, 60 }));
+        EXPECT_EQ(UniteRects(empty, a).x2, 30);
+        EXPECT_EQ(UniteRects(a, empty).y1, 20);
+        EXPECT_TRUE(UniteRects(empty, empty).Empty());
+    }
+
+    TEST(PresentPixels, PaletteFollowsTheSurface)
+    {
+        ResetGraphicsState();
+        SetPalette(1, 63);
+        SetPalette(2, 0);
+        const PresentPalette palette = CurrentPresentPalette();
+        EXPECT_EQ(palette[1], 0xFFFFFFFFu);
+        EXPECT_EQ(palette[2], 0xFF000000u);
+        ResetGraphicsState();
+    }
+
+} // namespace
+} // namespace kivrel
