@@ -14,6 +14,9 @@ void SetupPalette()
 
 void ResetPaletteTable() { PaletteTable.fill(0); }
 
-Rgb EditorColour(int index) { return EgaValueToRgb(EditorPalette[static_cast<size_t>(index & 15)]); }
+Rgb EditorColour(int index)
+{
+    return EgaValueToRgb(EditorPalette[static_cast<size_t>(index & 15)]);
+}
 
 } // namespace kivrel

@@ -10,7 +10,8 @@ namespace kivrel {
 // EGA values for colour indices 0..15: black, blue, dark green, cyan, red, magenta, brown,
 // light grey, dark grey, light blue, green, bright cyan, bright red, bright magenta, yellow,
 // white.
-constexpr std::array<int, 16> EditorPalette = { 0, 1, 16, 3, 4, 5, 20, 7, 56, 57, 2, 27, 36, 45, 54, 63 };
+constexpr std::array<int, 16> EditorPalette
+    = { 0, 1, 16, 3, 4, 5, 20, 7, 56, 57, 2, 27, 36, 45, 54, 63 };
 
 // The editor's record of the palette in force, one EGA value per colour index.
 extern std::array<int, 16> PaletteTable;

@@ -1,0 +1,41 @@
+// The keyboard cursor on the canvas, the X:/Y: readout, and freehand drawing with the pointer.
+#pragma once
+
+namespace kivrel {
+
+struct CursorState {
+    // Numbers last written into the readout; 40 is no cell, so the first update always writes.
+    int readoutX = 40;
+    int readoutY = 40;
+    // Scan code of the last extended key read on the main screen; Space repeats it.
+    int lastScanCode = 0;
+};
+
+extern CursorState cursor;
+void ResetCursorState();
+
+struct Cell {
+    int x;
+    int y;
+};
+
+// The tile cell under a canvas point: ((x - 52) div 5, (y - 22) div 5), truncating toward zero.
+Cell CanvasToCell(int screenX, int screenY);
+// Moves a coordinate to the second pixel of its 5-pixel cell: v - (v mod 5) - 2.
+int SnapPointer(int v);
+
+// XORs the cursor box at the cursor and brings the readout up to date with the cursor.
+void ToggleCursorBox();
+
+// The cursor move of an extended key; false when the scan code moves nothing.
+bool IsCursorMoveKey(int scanCode);
+void MoveCursorByKey(int scanCode);
+
+// Space: plots at the cursor with mirrors, then repeats the last cursor move.
+void PlotAndRepeat();
+// One freehand plot at the cell under the pointer; the cursor stays where it is.
+void FreehandPlot();
+// The main loop's pointer move over the canvas: snapping and the readout.
+void CanvasPointerMove(int shape);
+
+} // namespace kivrel

@@ -1,0 +1,9 @@
+#include "editor/editor_state.h"
+
+namespace kivrel {
+
+EditorState editor;
+
+void ResetEditorState() { editor = EditorState {}; }
+
+} // namespace kivrel

@@ -1,0 +1,27 @@
+// kivrel: the tile set editor. Runs in a window, or under a script with --script.
+#include "platform/runtime.h"
+#include "platform/sdl/window.h"
+#include "shell/startup.h"
+
+#include <cstdio>
+
+int main(int argc, char** argv)
+{
+    kivrel::RuntimeOptions options;
+    std::string error;
+    if (kivrel::ParseRuntimeOptions(argc, argv, options, error) != 0) {
+        std::fprintf(stderr, "kivrel: %s\n%s", error.c_str(), kivrel::UsageText("kivrel").c_str());
+        return 2;
+    }
+    if (options.help) {
+        std::fputs(kivrel::UsageText("kivrel").c_str(), stdout);
+        return 0;
+    }
+    if (options.version) {
+        std::printf("kivrel %s\n", KIVREL_VERSION);
+        return 0;
+    }
+    if (!options.scriptFile.empty())
+        return kivrel::RunUnderScript(options, kivrel::KivrelMain);
+    return kivrel::RunInWindow(options, kivrel::KivrelMain);
+}

@@ -1,0 +1,153 @@
+#include "shell/startup.h"
+
+#include "editor/canvas.h"
+#include "editor/cursor.h"
+#include "editor/editor_state.h"
+#include "platform/devices.h"
+#include "platform/dos.h"
+#include "platform/graphics.h"
+#include "shell/main_loop.h"
+#include "shell/main_screen.h"
+#include "shell/palette.h"
+#include "shell/shell_commands.h"
+#include "ui/boxes.h"
+#include "ui/panels.h"
+#include "ui/pointer.h"
+
+#include <cstdio>
+
+namespace kivrel {
+
+ShellState shell;
+
+void ResetShellState() { shell = ShellState {}; }
+
+namespace {
+
+    ExitProc previousExitProc = nullptr;
+
+    void StartGraphics()
+    {
+        previousExitProc = GetExitProc();
+        SetExitProc(ExitProcedure);
+        int driver = EGA;
+        int mode = EGAHi;
+        InitGraph(driver, mode, "");
+        const int result = GraphResult();
+        if (result != grOk) {
+            std::printf("Cannot initialize graphics, error #%2d\n%s\n", result,
+                GraphErrorMsg(result).c_str());
+            std::fflush(stdout);
+            Halt(1);
+        }
+        shell.screenMaxX = GetMaxX();
+        shell.screenMaxY = GetMaxY();
+        GetAspectRatio(shell.aspectX, shell.aspectY);
+    }
+
+    // The one optional argument: a tile set name, ".TIL" appended when it holds no ".".
+    void TakeSetFileArgument()
+    {
+        if (ParamCount() != 1)
+            return;
+        std::string name = ParamStr(1);
+        if (name.find('.') == std::string::npos)
+            name += ".TIL";
+        editor.chosenSetFile = name;
+    }
+
+} // namespace
+
+void TitleScreen()
+{
+    SetTextStyle(TriplexFont, HorizDir, 8);
+    SetTextJustify(CenterText, CenterText);
+    // Drawn from the back to the front so the title looks extruded down and to the left.
+    SetColor(8);
+    OutTextXY(314, 106, "Kivrel");
+    OutTextXY(315, 105, "Kivrel");
+    SetColor(7);
+    OutTextXY(316, 104, "Kivrel");
+    OutTextXY(317, 103, "Kivrel");
+    SetColor(15);
+    for (int y = 102; y >= 100; --y)
+        for (int x = 318; x <= 320; ++x)
+            OutTextXY(x, y, "Kivrel");
+
+    SetTextStyle(TriplexFont, HorizDir, 2);
+    SetColor(1);
+    OutTextXY(319, 159, "Tile Editor for Quondel or Vornap");
+    SetColor(3);
+    OutTextXY(320, 158, "Tile Editor for Quondel or Vornap");
+
+    SetTextStyle(DefaultFont, HorizDir, 1);
+    SetTextJustify(LeftText, BottomText);
+    SetColor(14);
+    OutTextXY(360, 193, "Made by the Kivrel team, 2026");
+}
+
+void ExitProcedure()
+{
+    // Let the rest of the chain run after this one.
+    SetExitProc(previousExitProc);
+    CloseGraph();
+    Guard(ChDir(shell.startDirectory));
+}
+
+void ResetProgramState()
+{
+    ResetEditorState();
+    ResetCursorState();
+    ResetPointerState();
+    ResetSaveSlots();
+    ResetShellState();
+    ResetPaletteTable();
+    previousExitProc = nullptr;
+}
+
+void KivrelMain()
+{
+    // A run in the same process as an earlier one (the tests) starts from the defaults too.
+    ResetProgramState();
+    shell.startDirectory = GetDir();
+    editor.otherColour = 15;
+    editor.snapCursor = true;
+
+    StartGraphics();
+    SetupPalette();
+    TitleScreen();
+
+    if (MouseReset() == -1) {
+        MouseLimit(0, 624, 0, 334);
+        MouseMoveTo(0, 0);
+    }
+    pointer.pointerX = 0;
+    pointer.pointerY = 0;
+    pointer.lastButtons = 0;
+    WaitInput(0);
+
+    ClearDevice();
+    shell.tileBlockSize = ImageSize(0, 0, 39, 39);
+    editor.cursorX = 0;
+    editor.cursorY = 0;
+    DrawMainScreen();
+
+    pointer.pointerX = 290;
+    pointer.pointerY = 125;
+    pointer.lastButtons = 0;
+    MouseMoveTo(290, 125);
+    AllocatePointerSave();
+    PointerShow(290, 125, 1);
+
+    NewTile();
+    SelectTool(ToolFreehand);
+    editor.currentColour = 0;
+    ShowCurrentColour();
+
+    TakeSetFileArgument();
+
+    MainLoop();
+    Halt(0);
+}
+
+} // namespace kivrel

@@ -1,0 +1,58 @@
+// Runs the whole editor in-process under the script runner and reads its screenshots.
+#pragma once
+
+#include "platform/graphics.h"
+#include "platform/runtime.h"
+#include "shell/startup.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace kivrel::testing {
+
+struct KivrelRun {
+    int exitCode = -1;
+    ScriptRunReport report;
+
+    const ScriptShot& Shot(const std::string& name) const
+    {
+        for (const auto& shot : report.shots)
+            if (shot.name == name)
+                return shot;
+        ADD_FAILURE() << "no shot named " << name;
+        static const ScriptShot empty { "", std::vector<uint8_t>(kPageBytes, 0xFF) };
+        return empty;
+    }
+
+    int Pixel(const std::string& shot, int x, int y) const
+    {
+        return Shot(shot).pixels[static_cast<size_t>(y * kScreenWidth + x)];
+    }
+
+    int Beeps() const
+    {
+        int count = 0;
+        for (const auto& event : report.speaker)
+            if (event.kind == SpeakerEvent::Kind::Sound && event.hertz == 440)
+                ++count;
+        return count;
+    }
+};
+
+// The script's steps follow the key that dismisses the title screen.
+inline KivrelRun RunKivrel(
+    const std::string& steps, bool noMouse = false, const std::vector<std::string>& arguments = {})
+{
+    KivrelRun run;
+    run.exitCode = RunScriptText("key Enter\n" + steps, arguments, KivrelMain, noMouse, run.report);
+    EXPECT_TRUE(run.report.error.empty()) << run.report.error;
+    return run;
+}
+
+// Screen pixel of the centre of canvas cell (x, y).
+inline int CellX(int tileX) { return 53 + 5 * tileX; }
+inline int CellY(int tileY) { return 23 + 5 * tileY; }
+
+} // namespace kivrel::testing
