@@ -14,6 +14,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -134,7 +135,8 @@ int main(int argc, char** argv)
         bandHeight += (FontRows(row.font) + 2) * scale;
     int sampleHeight = 0;
     for (const Row& row : kRows)
-        sampleHeight += std::size(kSampleLines) * (FontRows(row.font) + 2) * sampleScale;
+        sampleHeight
+            += static_cast<int>(std::size(kSampleLines)) * (FontRows(row.font) + 2) * sampleScale;
 
     Sheet sheet;
     sheet.width = kLabelWidth + kBandColumns * cellWidth + scale;
