@@ -133,12 +133,6 @@ namespace {
         MouseMoveTo(x, y);
     }
 
-    HitRegion Region(int x1, int x2, int y1, int y2)
-    {
-        return { static_cast<int16_t>(x1), static_cast<int16_t>(x2), static_cast<int16_t>(y1),
-            static_cast<int16_t>(y2) };
-    }
-
 } // namespace
 
 void Beep()
@@ -159,8 +153,8 @@ void TextEntryDefault(std::string& text, const std::string& initial, int maxLen)
 
 int YesNoButtons(int xLeft, int xRight, int y)
 {
-    const HitRegion regions[2]
-        = { Region(xLeft, xLeft + 30, y, y + 12), Region(xRight - 30, xRight, y, y + 12) };
+    const HitRegion regions[2] = { MakeHitRegion(xLeft, xLeft + 30, y, y + 12),
+        MakeHitRegion(xRight - 30, xRight, y, y + 12) };
 
     SetTextJustify(CenterText, BottomText);
     DrawBevel(xLeft, y, xLeft + 30, y + 12, 7, 8, 15);

@@ -33,6 +33,13 @@ struct HitRegion {
     int16_t x1, x2, y1, y2;
 };
 
+// A region from coordinates computed in int.
+constexpr HitRegion MakeHitRegion(int x1, int x2, int y1, int y2)
+{
+    return { static_cast<int16_t>(x1), static_cast<int16_t>(x2), static_cast<int16_t>(y1),
+        static_cast<int16_t>(y2) };
+}
+
 // The number (1-based) of the first of the first `count` regions that holds (x, y); 0 for none.
 int HitTest(int x, int y, int count, const HitRegion* regions);
 
