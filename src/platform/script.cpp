@@ -270,6 +270,7 @@ void ScriptHost::MarkSeen()
     pending = Pending::None;
     quietPolls = 0;
     quietKeyboardPolls = 0;
+    keyboardPolled = false;
 }
 
 void ScriptHost::CheckPending(PollKind kind)
@@ -285,16 +286,21 @@ void ScriptHost::Poll(PollKind kind)
 {
     CheckPending(kind);
     ++quietPolls;
-    quietKeyboardPolls = kind == PollKind::Keyboard ? quietKeyboardPolls + 1 : 0;
+    if (kind == PollKind::Keyboard) {
+        ++quietKeyboardPolls;
+        keyboardPolled = true;
+    } else {
+        quietKeyboardPolls = 0;
+    }
     if (pending != Pending::None)
         return;
     // A loop that reads the mouse is waiting once it has polled a few times with nothing new.
     // A loop that only looks at the keyboard must have done so a few times in a row: a loop
     // that merely empties the keyboard buffer looks once and leaves, and must not catch a key.
-    const bool waiting = kind == PollKind::Mouse ? quietPolls >= kIdlePollCount
-                                                 : quietKeyboardPolls >= kIdlePollCount;
-    if (waiting)
-        DeliverNext(kind == PollKind::Mouse);
+    if (kind == PollKind::Mouse && quietPolls >= kIdlePollCount)
+        DeliverNext(Moment::MousePoll);
+    else if (kind == PollKind::Keyboard && quietKeyboardPolls >= kIdlePollCount)
+        DeliverNext(Moment::KeyboardPoll);
 }
 
 void ScriptHost::WaitForKey()
@@ -303,13 +309,13 @@ void ScriptHost::WaitForKey()
     // has not read back yet it cannot see any more.
     MarkSeen();
     while (KeyboardBufferEmpty()) {
-        DeliverNext(false);
+        DeliverNext(Moment::Blocked);
         if (pending == Pending::Mouse)
             MarkSeen();
     }
 }
 
-void ScriptHost::DeliverNext(bool polledMouse)
+void ScriptHost::DeliverNext(Moment moment)
 {
     while (true) {
         if (next >= script.steps.size()) {
@@ -318,19 +324,29 @@ void ScriptHost::DeliverNext(bool polledMouse)
                 Halt(0);
             return;
         }
-        const ScriptStep& step = script.steps[next++];
+        const ScriptStep& step = script.steps[next];
         switch (step.kind) {
         case StepKind::Wait:
             clock_ms += static_cast<uint64_t>(step.ms);
+            ++next;
             continue;
         case StepKind::Shot:
             TakeShot(step);
+            ++next;
             continue;
         case StepKind::Key:
+            // A loop that has read only the mouse since the last input may be one that waits
+            // for a button to come up before the command empties the keyboard buffer: the key
+            // waits for a loop that also looks at the keyboard, unless the mouse loop goes on
+            // for long (it may wait for input the script does not give).
+            if (moment == Moment::MousePoll && !keyboardPolled
+                && quietPolls < kMouseOnlyIdlePollCount)
+                return;
             if (step.key.extended)
                 KeyboardPushExtended(step.key.code);
             else
                 KeyboardPushPlain(step.key.code);
+            ++next;
             pending = Pending::Key;
             unseenPolls = 0;
             return;
@@ -338,7 +354,8 @@ void ScriptHost::DeliverNext(bool polledMouse)
         case StepKind::Press:
         case StepKind::Release:
             ApplyMouseStep(step);
-            if (polledMouse || MouseStepsAreSeen()) {
+            ++next;
+            if (moment == Moment::MousePoll || MouseStepsAreSeen()) {
                 MarkSeen();
             } else {
                 pending = Pending::Mouse;

@@ -70,6 +70,8 @@ struct SpeakerEvent {
 
 // A program counts as waiting for input after this many polls in a row with nothing new.
 constexpr int kIdlePollCount = 3;
+// A key is not given to a loop that reads only the mouse, unless it goes on this long.
+constexpr int kMouseOnlyIdlePollCount = 50;
 // A delivered key that is never read, or a mouse step that is never read back, holds the script
 // back for at most this many polls; then the script goes on regardless.
 constexpr int kUnseenPollLimit = 100000;
@@ -103,13 +105,15 @@ public:
 
 private:
     enum class Pending { None, Key, Mouse };
+    // Where the program is when a step may be delivered: in a mouse read (which follows at
+    // once), in a look at the keyboard, or blocked until a key comes.
+    enum class Moment { MousePoll, KeyboardPoll, Blocked };
 
     void CheckPending(PollKind kind);
     void MarkSeen();
-    // Delivers steps up to and including the next input step. `polledMouse` tells whether a
-    // mouse read follows at once (so a mouse step is seen). Ends the program when the script is
-    // used up.
-    void DeliverNext(bool polledMouse);
+    // Delivers steps up to and including the next input step. Ends the program when the script
+    // is used up.
+    void DeliverNext(Moment moment);
     void ApplyMouseStep(const ScriptStep& step);
     void TakeShot(const ScriptStep& step);
     bool MouseStepsAreSeen() const;
@@ -123,6 +127,7 @@ private:
     int unseenPolls = 0;
     int quietPolls = 0; // polls of either kind since something new
     int quietKeyboardPolls = 0; // keyboard polls in a row since something new
+    bool keyboardPolled = false; // the keyboard was looked at since something new
     int exhaustedPolls = 0; // polls after the script ended with keys left unread
     std::vector<ScriptShot> shots;
     std::vector<std::string> shotErrors;

@@ -1,0 +1,422 @@
+// Keyboard buffer, mouse driver, command line, file search and the program's end.
+#include "platform/devices.h"
+#include "platform/host.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <string>
+#include <unistd.h>
+#include <vector>
+
+namespace kivrel {
+namespace {
+
+    // A host that records what the device services ask of it and runs a hook on each poll.
+    class RecordingHost final : public Host {
+    public:
+        bool OpenDisplay() override { return true; }
+        void CloseDisplay() override { }
+        void Poll(PollKind kind) override
+        {
+            polls.push_back(kind);
+            if (onPoll)
+                onPoll(kind);
+        }
+        void WaitForKey() override
+        {
+            ++waits;
+            KeyboardPushPlain('w');
+        }
+        void Delay(int ms) override { clock_ms += static_cast<uint64_t>(ms); }
+        uint64_t Now_ms() override { return clock_ms; }
+        void Sound(int) override { }
+        void NoSound() override { }
+        void Click() override { ++clicks; }
+        bool MouseAvailable() override { return mouse; }
+        void WarpPointer(int x, int y) override { warps.push_back({ x, y }); }
+        void ConfinePointer(int xMin, int xMax, int yMin, int yMax) override
+        {
+            confines.push_back({ xMin, xMax, yMin, yMax });
+        }
+
+        bool mouse = true;
+        std::vector<PollKind> polls;
+        std::function<void(PollKind)> onPoll;
+        int waits = 0;
+        int clicks = 0;
+        uint64_t clock_ms = 0;
+        std::vector<std::vector<int>> warps;
+        std::vector<std::vector<int>> confines;
+    };
+
+    class DevicesTest : public ::testing::Test {
+    protected:
+        void SetUp() override
+        {
+            ResetDeviceState();
+            SetHost(&host);
+        }
+        void TearDown() override
+        {
+            SetHost(nullptr);
+            ResetDeviceState();
+        }
+        RecordingHost host;
+    };
+
+    TEST_F(DevicesTest, KeyboardBufferKeepsOrderAndSplitsExtendedKeys)
+    {
+        KeyboardPushPlain('a');
+        KeyboardPushExtended(59);
+        KeyboardPushPlain(27);
+        std::vector<int> codes;
+        while (KeyPressed())
+            codes.push_back(ReadKey());
+        EXPECT_EQ(codes, (std::vector<int> { 'a', 0, 59, 27 }));
+        EXPECT_TRUE(KeyboardBufferEmpty());
+        EXPECT_EQ(host.waits, 0);
+        // Each KeyPressed looked for input first.
+        EXPECT_EQ(host.polls, std::vector<PollKind>(5, PollKind::Keyboard));
+    }
+
+    TEST_F(DevicesTest, KeyPressedSeesWhatTheHostDeliversDuringThePoll)
+    {
+        host.onPoll = [](PollKind) { KeyboardPushPlain('k'); };
+        EXPECT_TRUE(KeyPressed());
+        EXPECT_EQ(ReadKey(), 'k');
+    }
+
+    TEST_F(DevicesTest, ReadKeyWaitsOnlyWhenTheBufferIsEmpty)
+    {
+        KeyboardPushPlain('x');
+        EXPECT_EQ(ReadKey(), 'x');
+        EXPECT_EQ(host.waits, 0);
+        EXPECT_EQ(ReadKey(), 'w');
+        EXPECT_EQ(host.waits, 1);
+    }
+
+    TEST_F(DevicesTest, SpeakerAndClockGoToTheHost)
+    {
+        Delay(250);
+        Delay(-5);
+        SpeakerClick();
+        EXPECT_EQ(host.Now_ms(), 250u);
+        EXPECT_EQ(host.clicks, 1);
+    }
+
+    TEST_F(DevicesTest, MouseDriverAbsentWithoutMouseOrWhenDisabled)
+    {
+        host.mouse = false;
+        EXPECT_FALSE(MouseDriverInstalled());
+        EXPECT_EQ(MouseFn0Reset(), 0);
+        EXPECT_FALSE(MouseDriver().installed);
+
+        host.mouse = true;
+        SetMouseDriverDisabled(true);
+        EXPECT_FALSE(MouseDriverInstalled());
+        EXPECT_EQ(MouseFn0Reset(), 0);
+
+        SetMouseDriverDisabled(false);
+        EXPECT_EQ(MouseFn0Reset(), -1);
+        EXPECT_TRUE(MouseDriver().installed);
+    }
+
+    TEST_F(DevicesTest, ResetPutsPointerInTheMiddleWithTheWholeScreenAsRange)
+    {
+        MouseFn7HorizontalRange(10, 20);
+        MouseDriverButtons(3);
+        ASSERT_EQ(MouseFn0Reset(), -1);
+        const MouseDriverState& state = MouseDriver();
+        EXPECT_EQ(state.x, 320);
+        EXPECT_EQ(state.y, 175);
+        EXPECT_EQ(state.buttons, 0);
+        EXPECT_EQ(state.xMin, 0);
+        EXPECT_EQ(state.xMax, 639);
+        EXPECT_EQ(state.yMin, 0);
+        EXPECT_EQ(state.yMax, 349);
+        EXPECT_EQ(host.confines.back(), (std::vector<int> { 0, 639, 0, 349 }));
+    }
+
+    TEST_F(DevicesTest, RangesSwapReversedBoundsAndClampThePosition)
+    {
+        ASSERT_EQ(MouseFn0Reset(), -1);
+        MouseFn7HorizontalRange(200, 100); // reversed: taken as 100..200
+        MouseFn8VerticalRange(50, 60);
+        const MouseDriverState& state = MouseDriver();
+        EXPECT_EQ(state.xMin, 100);
+        EXPECT_EQ(state.xMax, 200);
+        EXPECT_EQ(state.x, 200); // 320 pulled into the new range
+        EXPECT_EQ(state.y, 60); // 175 likewise
+        EXPECT_EQ(host.confines.back(), (std::vector<int> { 100, 200, 50, 60 }));
+
+        MouseFn4SetPosition(-7, 1000);
+        EXPECT_EQ(state.x, 100);
+        EXPECT_EQ(state.y, 60);
+        EXPECT_EQ(host.warps.back(), (std::vector<int> { 100, 60 }));
+
+        MouseDriverMotion(150, 0);
+        EXPECT_EQ(state.x, 150);
+        EXPECT_EQ(state.y, 50);
+    }
+
+    TEST_F(DevicesTest, Function3PollsTheHostBeforeAnswering)
+    {
+        ASSERT_EQ(MouseFn0Reset(), -1);
+        host.onPoll = [](PollKind kind) {
+            if (kind == PollKind::Mouse) {
+                MouseDriverMotion(12, 34);
+                MouseDriverButtons(2);
+            }
+        };
+        int buttons = -1, x = -1, y = -1;
+        MouseFn3GetState(buttons, x, y);
+        EXPECT_EQ(buttons, 2);
+        EXPECT_EQ(x, 12);
+        EXPECT_EQ(y, 34);
+        EXPECT_EQ(host.polls, std::vector<PollKind> { PollKind::Mouse });
+    }
+
+    TEST_F(DevicesTest, CommandLineLeavesOutRuntimeOptions)
+    {
+        SetCommandLine({ "SET1", "--no-mouse", "B.TIL", "--scale=2" });
+        EXPECT_EQ(ParamCount(), 2);
+        EXPECT_EQ(ParamStr(0), "kivrel");
+        EXPECT_EQ(ParamStr(1), "SET1");
+        EXPECT_EQ(ParamStr(2), "B.TIL");
+        EXPECT_EQ(ParamStr(3), "");
+        EXPECT_EQ(ParamStr(-1), "");
+        ResetDeviceState();
+        EXPECT_EQ(ParamCount(), 0);
+    }
+
+    TEST(EnvironmentTest, GetEnvAnswersTheValueOrNothing)
+    {
+        ::setenv("KIVREL_TEST_VARIABLE", "a;b", 1);
+        EXPECT_EQ(GetEnv("KIVREL_TEST_VARIABLE"), "a;b");
+        ::unsetenv("KIVREL_TEST_VARIABLE");
+        EXPECT_EQ(GetEnv("KIVREL_TEST_VARIABLE"), "");
+    }
+
+    TEST(FSearchTest, LooksInTheCurrentDirectoryFirstThenAlongTheList)
+    {
+        namespace fs = std::filesystem;
+        const fs::path root
+            = fs::temp_directory_path() / ("kivrel-fsearch-" + std::to_string(getpid()));
+        fs::remove_all(root);
+        for (const char* dir : { "cwd", "one", "two", "three/kivrel.hlp" })
+            fs::create_directories(root / dir);
+        auto touch = [](const fs::path& path) { std::ofstream(path) << "x"; };
+        touch(root / "cwd" / "here.hlp");
+        touch(root / "one" / "here.hlp");
+        touch(root / "two" / "kivrel.hlp");
+        touch(root / "one" / "only.hlp");
+
+        const fs::path saved = fs::current_path();
+        fs::current_path(root / "cwd");
+        const std::string one = (root / "one").string();
+        const std::string two = (root / "two").string();
+        const std::string three = (root / "three").string();
+        EXPECT_EQ(FSearch("here.hlp", one), "here.hlp");
+        // A directory of the searched name is not a find; empty list entries are skipped.
+        EXPECT_EQ(FSearch("kivrel.hlp", three + ";;" + one + "/;" + two), two + "/kivrel.hlp");
+        EXPECT_EQ(FSearch("only.hlp", two + ";" + one + "/"), one + "/only.hlp");
+        EXPECT_EQ(FSearch("missing.hlp", one + ";" + two), "");
+        EXPECT_EQ(FSearch("kivrel.hlp", ""), "");
+        fs::current_path(saved);
+        fs::remove_all(root);
+    }
+
+    // --- Program end ----------------------------------------------------------------------
+
+    std::vector<std::string> endLog;
+    ExitProc previousOfSecond = nullptr;
+
+    void FirstExitProc() { endLog.push_back("first"); }
+    void SecondExitProc()
+    {
+        endLog.push_back("second");
+        SetExitProc(previousOfSecond);
+    }
+    void InstallBoth()
+    {
+        SetExitProc(FirstExitProc);
+        previousOfSecond = GetExitProc();
+        SetExitProc(SecondExitProc);
+    }
+
+    class ProgramEndTest : public ::testing::Test {
+    protected:
+        void SetUp() override
+        {
+            ResetDeviceState();
+            endLog.clear();
+        }
+        void TearDown() override { ResetDeviceState(); }
+    };
+
+    TEST_F(ProgramEndTest, ChainRunsNewestFirstOnEveryKindOfEnd)
+    {
+        struct Case {
+            const char* what;
+            void (*body)();
+            int exitCode;
+        };
+        const Case cases[] = {
+            { "body returns", [] { InstallBoth(); }, 0 },
+            { "Halt",
+                [] {
+                    InstallBoth();
+                    Halt(3);
+                },
+                3 },
+            { "RunError",
+                [] {
+                    InstallBoth();
+                    RunError(5);
+                },
+                5 },
+            { "Guard",
+                [] {
+                    InstallBoth();
+                    Guard(0);
+                    Guard(101);
+                    endLog.push_back("after");
+                },
+                101 },
+        };
+        for (const Case& c : cases) {
+            SCOPED_TRACE(c.what);
+            endLog.clear();
+            ::testing::internal::CaptureStderr();
+            EXPECT_EQ(RunProgramBody(c.body), c.exitCode);
+            ::testing::internal::GetCapturedStderr();
+            EXPECT_EQ(endLog, (std::vector<std::string> { "second", "first" }));
+            EXPECT_EQ(GetExitProc(), nullptr);
+        }
+    }
+
+    void StderrExitProc()
+    {
+        std::fputs("closing\n", stderr);
+        std::fflush(stderr);
+    }
+
+    TEST_F(ProgramEndTest, RunErrorReportsAfterTheExitProceduresRan)
+    {
+        struct Case {
+            int code;
+            const char* message;
+        };
+        const Case cases[] = {
+            { 2, "closing\nRuntime error 2: File not found.\n" },
+            { 162, "closing\nRuntime error 162: Hardware failure.\n" },
+            { 204, "closing\nRuntime error 204: Unknown.\n" },
+        };
+        for (const Case& c : cases) {
+            static int code;
+            code = c.code;
+            ::testing::internal::CaptureStderr();
+            const int exitCode = RunProgramBody([] {
+                SetExitProc(StderrExitProc);
+                RunError(code);
+            });
+            EXPECT_EQ(::testing::internal::GetCapturedStderr(), c.message);
+            EXPECT_EQ(exitCode, c.code);
+        }
+    }
+
+    void HaltingExitProc()
+    {
+        endLog.push_back("halting");
+        SetExitProc(previousOfSecond);
+        Halt(7);
+    }
+    void ReinstallingExitProc()
+    {
+        endLog.push_back("again");
+        SetExitProc(ReinstallingExitProc);
+    }
+    void ReinstallingHaltingExitProc()
+    {
+        SetExitProc(ReinstallingHaltingExitProc);
+        RunError(3);
+    }
+
+    TEST_F(ProgramEndTest, StopsInsideExitProceduresEndTheProgram)
+    {
+        // A Halt inside an exit procedure still runs the rest of the chain, once.
+        int exitCode = RunProgramBody([] {
+            SetExitProc(FirstExitProc);
+            previousOfSecond = GetExitProc();
+            SetExitProc(HaltingExitProc);
+            Halt(1);
+        });
+        EXPECT_EQ(exitCode, 7);
+        EXPECT_EQ(endLog, (std::vector<std::string> { "halting", "first" }));
+
+        // Procedures that keep putting themselves back end all the same.
+        exitCode = RunProgramBody([] { SetExitProc(ReinstallingExitProc); });
+        EXPECT_EQ(exitCode, 0);
+        EXPECT_GT(endLog.size(), 2u);
+
+        ::testing::internal::CaptureStderr();
+        exitCode = RunProgramBody([] { SetExitProc(ReinstallingHaltingExitProc); });
+        ::testing::internal::GetCapturedStderr();
+        EXPECT_EQ(exitCode, 3);
+    }
+
+    TEST_F(ProgramEndTest, SilentHostEndsAProgramThatWaitsForAKey)
+    {
+        SetHost(nullptr);
+        const int exitCode = RunProgramBody([] {
+            SetExitProc(FirstExitProc);
+            EXPECT_FALSE(KeyPressed());
+            ReadKey();
+            endLog.push_back("not reached");
+        });
+        EXPECT_EQ(exitCode, 0);
+        EXPECT_EQ(endLog, std::vector<std::string> { "first" });
+        EXPECT_FALSE(MouseDriverInstalled());
+        const uint64_t before = CurrentHost().Now_ms();
+        Delay(40);
+        EXPECT_EQ(CurrentHost().Now_ms(), before + 40);
+    }
+
+    TEST(DosErrorTextTest, ExactTextsAndUnknownForTheRest)
+    {
+        const std::pair<int, const char*> cases[] = {
+            { 1, "Invalid function number" },
+            { 2, "File not found" },
+            { 3, "Path not found" },
+            { 4, "Too many open files" },
+            { 5, "File access denied" },
+            { 6, "Invalid file handle" },
+            { 12, "Invalid file access code" },
+            { 15, "Invalid drive number" },
+            { 100, "Disk read error" },
+            { 103, "File not open" },
+            { 105, "File not open for output" },
+            { 151, "Unknown unit" },
+            { 154, "CRC error in data" },
+            { 156, "Disk seek" },
+            { 158, "Sector not found" },
+            { 162, "Hardware failure" },
+            { 0, "Unknown" },
+            { 7, "Unknown" },
+            { 18, "Unknown" },
+            { 106, "Unknown" },
+            { 155, "Unknown" },
+            { 157, "Unknown" },
+            { 163, "Unknown" },
+            { -2, "Unknown" },
+            { 65535, "Unknown" },
+        };
+        for (const auto& [code, text] : cases)
+            EXPECT_EQ(DosErrorText(code), text) << "code " << code;
+    }
+
+} // namespace
+} // namespace kivrel
