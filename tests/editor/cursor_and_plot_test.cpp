@@ -1,0 +1,200 @@
+// Keyboard cursor, Space plots, mirrors and freehand drawing, driven through the whole editor.
+#include "shell/kivrel_run.h"
+
+#include <set>
+#include <utility>
+
+namespace kivrel::testing {
+namespace {
+
+    using Pixels = std::set<std::pair<int, int>>;
+
+    std::string Repeat(const std::string& step, int times)
+    {
+        std::string out;
+        for (int i = 0; i < times; ++i)
+            out += step + "\n";
+        return out;
+    }
+
+    // Steps that put the cursor at (x, y) from anywhere.
+    std::string CursorTo(int x, int y)
+    {
+        return "key Ctrl-Home\n" + Repeat("key Right", x) + Repeat("key Down", y);
+    }
+
+    int TilePixel(const KivrelRun& run, const std::string& shot, int x, int y)
+    {
+        return run.Pixel(shot, 2 + x, 21 + y);
+    }
+
+    // The tile pixels that differ between two shots.
+    Pixels ChangedTilePixels(
+        const KivrelRun& run, const std::string& before, const std::string& after)
+    {
+        Pixels changed;
+        for (int y = 0; y < 40; ++y)
+            for (int x = 0; x < 40; ++x)
+                if (TilePixel(run, before, x, y) != TilePixel(run, after, x, y))
+                    changed.insert({ x, y });
+        return changed;
+    }
+
+    struct MirrorCase {
+        bool leftRight;
+        bool topBottom;
+        int x;
+        int y;
+        Pixels painted;
+    };
+
+    TEST(PlotAtCursor, MirrorImagesInsideTheTileOnly)
+    {
+        const MirrorCase cases[] = {
+            { true, true, 10, 5, { { 10, 5 }, { 33, 5 }, { 10, 30 }, { 33, 30 } } },
+            { true, false, 2, 10, { { 2, 10 } } },
+            { true, false, 4, 10, { { 4, 10 }, { 39, 10 } } },
+            { false, true, 10, 35, { { 10, 35 }, { 10, 0 } } },
+            { false, true, 10, 36, { { 10, 36 } } },
+            { false, false, 10, 5, { { 10, 5 } } },
+        };
+        for (const auto& c : cases) {
+            std::string steps = "key 4\n";
+            steps += c.leftRight ? "key M\n" : "";
+            steps += c.topBottom ? "key Alt-M\n" : "";
+            steps += CursorTo(c.x, c.y) + "shot before\nkey Space\nshot after\n";
+            const KivrelRun run = RunKivrel(steps);
+            EXPECT_EQ(ChangedTilePixels(run, "before", "after"), c.painted)
+                << "at (" << c.x << "," << c.y << ")";
+            for (const auto& [x, y] : c.painted) {
+                EXPECT_EQ(TilePixel(run, "after", x, y), 4);
+                EXPECT_EQ(run.Pixel("after", CellX(x), CellY(y)), 4)
+                    << "canvas cell " << x << "," << y;
+            }
+        }
+    }
+
+    struct CursorCase {
+        const char* name;
+        std::string steps;
+        int x;
+        int y;
+    };
+
+    // Where the cursor is, found by plotting there with Space.
+    TEST(CursorKeys, LimitsDiagonalsAndJumps)
+    {
+        const CursorCase cases[] = {
+            { "Up at row 0", "key Up\n", 0, 0 },
+            { "Left at column 0", "key Left\n", 0, 0 },
+            { "Home at (5,0)", CursorTo(5, 0) + "key Home\n", 4, 0 },
+            { "End at (0,0)", "key End\n", 0, 1 },
+            { "PgUp at (39,0)", "key Ctrl-PgUp\nkey PgUp\n", 39, 0 },
+            { "PgDn at (39,39)", "key Ctrl-PgDn\nkey PgDn\n", 39, 39 },
+            { "Down at row 39", "key Ctrl-End\nkey Down\n", 0, 39 },
+            { "Right at column 39", "key Ctrl-Right\nkey Right\n", 39, 0 },
+            { "Ctrl-Left", CursorTo(7, 3) + "key Ctrl-Left\n", 0, 3 },
+            { "Ctrl-Right", CursorTo(7, 3) + "key Ctrl-Right\n", 39, 3 },
+            { "Ctrl-Home", CursorTo(7, 3) + "key Ctrl-Home\n", 0, 0 },
+            { "keypad 5", "key Center\n", 20, 20 },
+            { "Ctrl-End", "key Ctrl-End\n", 0, 39 },
+        };
+        for (const auto& c : cases) {
+            const KivrelRun run
+                = RunKivrel("key 4\n" + c.steps + "shot before\nkey Space\nshot after\n");
+            EXPECT_EQ(ChangedTilePixels(run, "before", "after"), (Pixels { { c.x, c.y } }))
+                << c.name;
+        }
+    }
+
+    TEST(CursorKeys, ArrowAtItsLimitDrawsNothing)
+    {
+        const KivrelRun run = RunKivrel("shot before\nkey Up\nshot after\n");
+        EXPECT_EQ(run.Shot("before").pixels, run.Shot("after").pixels);
+    }
+
+    TEST(CursorKeys, BoxFollowsTheCursorAndReadoutShowsIt)
+    {
+        const KivrelRun run = RunKivrel(CursorTo(3, 2) + "shot s\n");
+        // The box lies on the grid lines around the cell: dark grey xor brown shows yellow.
+        EXPECT_EQ(run.Pixel("s", 51 + 15 + 2, 21 + 10), 14);
+        EXPECT_EQ(run.Pixel("s", 51 + 15, 21 + 10 + 2), 14);
+        EXPECT_EQ(run.Pixel("s", 53, 21), 8) << "the old box is gone";
+        // Where the box crosses the blue axis it shows light grey.
+        const KivrelRun onAxis = RunKivrel(CursorTo(21, 2) + "shot s\n");
+        EXPECT_EQ(onAxis.Pixel("s", 161, 21 + 10 + 2), 7);
+    }
+
+    TEST(PlotAndRepeat, RightThenSpaceThreeTimes)
+    {
+        const KivrelRun run = RunKivrel("key 4\n" + CursorTo(10, 10)
+            + "shot before\nkey Right\nkey Space\nkey Space\nkey Space\nshot after\nkey "
+              "Space\nshot last\n");
+        EXPECT_EQ(ChangedTilePixels(run, "before", "after"),
+            (Pixels { { 11, 10 }, { 12, 10 }, { 13, 10 } }));
+        // The cursor ended at (14, 10): the next Space plots there.
+        EXPECT_EQ(ChangedTilePixels(run, "after", "last"), (Pixels { { 14, 10 } }));
+    }
+
+    TEST(PlotAndRepeat, AfterAKeyThatMovesNothingPlotsInPlace)
+    {
+        const KivrelRun afterF1
+            = RunKivrel("key 4\nkey F1\nshot before\nkey Space\nkey Space\nshot after\n");
+        EXPECT_EQ(ChangedTilePixels(afterF1, "before", "after"), (Pixels { { 0, 0 } }));
+        const KivrelRun atStart = RunKivrel("key 4\nshot before\nkey Space\nshot after\n");
+        EXPECT_EQ(ChangedTilePixels(atStart, "before", "after"), (Pixels { { 0, 0 } }));
+    }
+
+    struct FreehandCase {
+        const char* name;
+        bool snapping;
+        int screenX;
+        int screenY;
+        int tileX;
+        int tileY;
+    };
+
+    TEST(Freehand, CellUnderThePointerWithAndWithoutSnapping)
+    {
+        const FreehandCase cases[] = {
+            { "first pixel of cell 1, snapped", true, 57, 60, 0, 7 },
+            { "first pixel of cell 1, free", false, 57, 60, 1, 7 },
+            { "x 51, snapped", true, 51, 60, 0, 7 },
+            { "x 51, free", false, 51, 60, 0, 7 },
+            { "grid line x 56, free", false, 56, 60, 0, 7 },
+            { "grid line x 61, free", false, 61, 60, 1, 7 },
+            { "last cell", true, 251, 221, 39, 39 },
+        };
+        for (const auto& c : cases) {
+            std::string steps = "key 4\n";
+            steps += c.snapping ? "" : "key #\n";
+            steps += "shot before\nmove " + std::to_string(c.screenX) + " "
+                + std::to_string(c.screenY) + "\npress\nrelease\nmove 600 340\nshot after\n";
+            const KivrelRun run = RunKivrel(steps);
+            EXPECT_EQ(ChangedTilePixels(run, "before", "after"), (Pixels { { c.tileX, c.tileY } }))
+                << c.name;
+        }
+    }
+
+    TEST(Freehand, DragPaintsEveryPolledCellWithMirrors)
+    {
+        const KivrelRun run = RunKivrel("key 2\nkey M\nshot before\nmove 105 40\npress\nmove 110 "
+                                        "40\nmove 115 40\nrelease\nmove 600 340\nshot after\n");
+        // Cells (10,3), (11,3), (12,3) and their mirror images (33,3), (32,3), (31,3).
+        EXPECT_EQ(ChangedTilePixels(run, "before", "after"),
+            (Pixels { { 10, 3 }, { 11, 3 }, { 12, 3 }, { 33, 3 }, { 32, 3 }, { 31, 3 } }));
+        EXPECT_EQ(run.Pixel("after", CellX(33), CellY(3)), 2);
+    }
+
+    TEST(CanvasPress, BothButtonsMoveTheCursorAndPaintNothing)
+    {
+        const KivrelRun run
+            = RunKivrel("key 4\nshot before\nmove 100 100\npress both\nrelease\nmove 600 340\nshot "
+                        "moved\nkey Space\nshot after\n");
+        EXPECT_TRUE(ChangedTilePixels(run, "before", "moved").empty());
+        // The snapped pointer (98, 98) lies in cell (9, 15).
+        EXPECT_EQ(ChangedTilePixels(run, "moved", "after"), (Pixels { { 9, 15 } }));
+    }
+
+} // namespace
+} // namespace kivrel::testing
