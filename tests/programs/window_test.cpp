@@ -1,0 +1,355 @@
+// The editor in a real window: a virtual X server, the desktop's input tools and screenshots.
+#include <gtest/gtest.h>
+
+#ifdef KIVREL_WINDOW_TEST
+
+#include "platform/graphics.h"
+#include "shell/palette.h"
+
+#include <X11/Xatom.h>
+#include <X11/Xlib.h>
+
+#include <chrono>
+#include <csignal>
+#include <cstdio>
+#include <cstdlib>
+#include <functional>
+#include <string>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <thread>
+#include <unistd.h>
+#include <vector>
+
+namespace {
+
+using namespace std::chrono_literals;
+
+std::string Capture(const std::string& command)
+{
+    std::string out;
+    if (FILE* pipe = popen(command.c_str(), "r")) {
+        char buffer[4096];
+        size_t n = 0;
+        while ((n = fread(buffer, 1, sizeof buffer, pipe)) > 0)
+            out.append(buffer, n);
+        pclose(pipe);
+    }
+    return out;
+}
+
+bool Exists(const std::string& path)
+{
+    struct stat info { };
+    return stat(path.c_str(), &info) == 0;
+}
+
+pid_t Spawn(const std::vector<std::string>& argv, const std::string& display)
+{
+    const pid_t pid = fork();
+    if (pid == 0) {
+        if (!display.empty())
+            setenv("DISPLAY", display.c_str(), 1);
+        std::vector<char*> args;
+        for (const std::string& a : argv)
+            args.push_back(const_cast<char*>(a.c_str()));
+        args.push_back(nullptr);
+        freopen("/dev/null", "w", stdout);
+        execvp(args[0], args.data());
+        _exit(127);
+    }
+    return pid;
+}
+
+// Waits for the process to end; answers its exit code, or -1 on timeout.
+int WaitForExit(pid_t pid, std::chrono::milliseconds timeout)
+{
+    const auto end = std::chrono::steady_clock::now() + timeout;
+    while (std::chrono::steady_clock::now() < end) {
+        int status = 0;
+        if (waitpid(pid, &status, WNOHANG) == pid)
+            return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+        std::this_thread::sleep_for(20ms);
+    }
+    return -1;
+}
+
+struct Rgb {
+    int r, g, b;
+    bool operator==(const Rgb&) const = default;
+};
+
+struct Screenshot {
+    int width = 0, height = 0;
+    std::vector<Rgb> pixels;
+    Rgb At(int x, int y) const { return pixels[static_cast<size_t>(y) * width + x]; }
+};
+
+Screenshot TakeScreenshot(const std::string& display)
+{
+    const std::string data = Capture("xwd -root -display " + display + " | xwdtopnm 2>/dev/null");
+    Screenshot shot;
+    // Binary PPM: "P6", width, height, maximum value, one white-space byte, samples.
+    size_t pos = 2;
+    int fields[3] = { 0, 0, 0 };
+    if (data.compare(0, 2, "P6") != 0)
+        return shot;
+    for (int& field : fields) {
+        while (pos < data.size() && std::isspace(static_cast<unsigned char>(data[pos])))
+            ++pos;
+        while (pos < data.size() && std::isdigit(static_cast<unsigned char>(data[pos])))
+            field = field * 10 + (data[pos++] - '0');
+    }
+    ++pos;
+    const int bytes = fields[2] > 255 ? 2 : 1;
+    const size_t count = static_cast<size_t>(fields[0]) * fields[1];
+    if (data.size() < pos + count * 3 * bytes)
+        return shot;
+    shot.width = fields[0];
+    shot.height = fields[1];
+    shot.pixels.resize(count);
+    const auto* p = reinterpret_cast<const unsigned char*>(data.data() + pos);
+    for (size_t i = 0; i < count; ++i) {
+        int c[3];
+        for (int& v : c) {
+            v = p[0]; // of a 16-bit sample, the high byte is the 8-bit value
+            p += bytes;
+        }
+        shot.pixels[i] = Rgb { c[0], c[1], c[2] };
+    }
+    return shot;
+}
+
+// The colours the editor's palette shows, by colour index.
+const std::vector<Rgb> kColours = [] {
+    std::vector<Rgb> colours;
+    for (const int value : kivrel::EditorPalette) {
+        const kivrel::Rgb c = kivrel::EgaValueToRgb(value);
+        colours.push_back(Rgb { c.r, c.g, c.b });
+    }
+    return colours;
+}();
+
+bool Near(const Rgb& a, const Rgb& b)
+{
+    return std::abs(a.r - b.r) <= 12 && std::abs(a.g - b.g) <= 12 && std::abs(a.b - b.b) <= 12;
+}
+
+// One editor in a window on its own virtual X server.
+class WindowSession {
+public:
+    explicit WindowSession(const std::vector<std::string>& options)
+    {
+        for (int n = 40 + getpid() % 40; n < 140; ++n) {
+            if (!Exists("/tmp/.X" + std::to_string(n) + "-lock")
+                && !Exists("/tmp/.X11-unix/X" + std::to_string(n))) {
+                displayNumber = n;
+                break;
+            }
+        }
+        display = ":" + std::to_string(displayNumber);
+        xvfb = Spawn({ "Xvfb", display, "-screen", "0", "800x600x24", "-nolisten", "tcp" }, "");
+        for (int i = 0; i < 250 && !Exists("/tmp/.X11-unix/X" + std::to_string(displayNumber)); ++i)
+            std::this_thread::sleep_for(20ms);
+        std::vector<std::string> argv { KIVREL_BINARY_DIR "/src/kivrel" };
+        argv.insert(argv.end(), options.begin(), options.end());
+        kivrel = Spawn(argv, display);
+        window = Capture("DISPLAY=" + display
+            + " timeout 10 xdotool search --sync --name '^Kivrel$'" + " | head -n 1");
+        while (!window.empty() && std::isspace(static_cast<unsigned char>(window.back())))
+            window.pop_back();
+        const std::string geometry = Xdotool("getwindowgeometry --shell " + window);
+        Field(geometry, "X=", x);
+        Field(geometry, "Y=", y);
+        Field(geometry, "WIDTH=", width);
+        Field(geometry, "HEIGHT=", height);
+        // Keys go where the pointer is: with no window manager, focus follows the pointer.
+        Xdotool("mousemove --window " + window + " 630 5");
+    }
+
+    ~WindowSession()
+    {
+        if (kivrel > 0 && WaitForExit(kivrel, 0ms) == -1) {
+            kill(kivrel, SIGKILL);
+            WaitForExit(kivrel, 2000ms);
+        }
+        if (xvfb > 0) {
+            kill(xvfb, SIGTERM);
+            WaitForExit(xvfb, 5000ms);
+        }
+    }
+
+    std::string Xdotool(const std::string& arguments) const
+    {
+        return Capture("DISPLAY=" + display + " xdotool " + arguments);
+    }
+
+    // Polls screenshots until the condition holds; answers the last screenshot.
+    Screenshot WaitFor(const std::function<bool(const Screenshot&)>& condition) const
+    {
+        Screenshot shot;
+        for (int i = 0; i < 40; ++i) {
+            shot = TakeScreenshot(display);
+            if (shot.width > 0 && condition(shot))
+                return shot;
+            std::this_thread::sleep_for(50ms);
+        }
+        return shot;
+    }
+
+    // Whether the window shows anything but black (the title screen is up).
+    bool AnyLit(const Screenshot& shot) const
+    {
+        for (int py = y; py < y + height && py < shot.height; ++py)
+            for (int px = x; px < x + width && px < shot.width; ++px)
+                if (shot.At(px, py) != Rgb {})
+                    return true;
+        return false;
+    }
+
+    // Asks the window to close as a desktop's close button does.
+    void RequestClose() const
+    {
+        Display* connection = XOpenDisplay(display.c_str());
+        ASSERT_NE(connection, nullptr);
+        XEvent event {};
+        event.xclient.type = ClientMessage;
+        event.xclient.window = std::stoul(window);
+        event.xclient.message_type = XInternAtom(connection, "WM_PROTOCOLS", False);
+        event.xclient.format = 32;
+        event.xclient.data.l[0]
+            = static_cast<long>(XInternAtom(connection, "WM_DELETE_WINDOW", False));
+        event.xclient.data.l[1] = CurrentTime;
+        XSendEvent(connection, event.xclient.window, False, NoEventMask, &event);
+        XFlush(connection);
+        XCloseDisplay(connection);
+    }
+
+    std::string display;
+    std::string window;
+    pid_t kivrel = -1;
+    int x = 0, y = 0, width = 0, height = 0;
+
+private:
+    static void Field(const std::string& text, const std::string& name, int& value)
+    {
+        const size_t at = text.find(name);
+        if (at != std::string::npos)
+            value = std::atoi(text.c_str() + at + name.size());
+    }
+
+    int displayNumber = 99;
+    pid_t xvfb = -1;
+};
+
+// The open hand (pointer shape 1), one hex digit per colour index, '.' transparent.
+const char* const kOpenHand[16]
+    = { "...88888........", "..8F8F8F8.......", "..87878788......", "..8F8F8F8F8.....",
+          "..878787878.....", ".88F8F8F8F8.....", "8F878787878.....", "878FF7FFF78.....",
+          "87887777778.....", "877FF777F78.....", "8777FFFFF78.....", ".8777F8F778.....",
+          "..87778778......", "...8888788......", "..87FFFFFF......", "...8888888......" };
+
+class WindowTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+#ifdef KIVREL_SANITIZED
+        GTEST_SKIP() << "a real window says nothing more under the sanitizers";
+#endif
+    }
+};
+
+// With square pixels at scale 1 the window shows the page pixel for pixel.
+TEST_F(WindowTest, SquarePixelsKeysMouseAndClose)
+{
+    WindowSession session({ "--scale", "1", "--square-pixels" });
+    ASSERT_FALSE(session.window.empty()) << "no window titled Kivrel";
+    EXPECT_EQ(session.width, 640);
+    EXPECT_EQ(session.height, 350);
+    auto page = [&](const Screenshot& shot, int px, int py) {
+        return shot.At(session.x + px, session.y + py);
+    };
+    auto mainScreen = [&](const Screenshot& shot) { return page(shot, 500, 3) == kColours[1]; };
+
+    // The title screen waits for a key; the key brings up the main screen.
+    session.WaitFor([&](const Screenshot& shot) { return session.AnyLit(shot); });
+    session.Xdotool("key space");
+    Screenshot shot = session.WaitFor(mainScreen);
+    ASSERT_TRUE(mainScreen(shot)) << "the main screen did not appear after a key";
+    for (int i = 0; i < 16; ++i)
+        EXPECT_EQ(page(shot, 314, 31 + 14 * i), kColours[i]) << "swatch " << i;
+
+    // The pointer follows the mouse and shows the open hand outside every region.
+    session.Xdotool("mousemove --window " + session.window + " 300 290");
+    auto handAt = [&](const Screenshot& s, int px, int py) {
+        for (int r = 0; r < 16; ++r) {
+            for (int c = 0; c < 16; ++c) {
+                const char digit = kOpenHand[r][c];
+                const Rgb want = digit == '.'
+                    ? kColours[0]
+                    : kColours[std::stoi(std::string(1, digit), nullptr, 16)];
+                if (page(s, px + c, py + r) != want)
+                    return false;
+            }
+        }
+        return true;
+    };
+    shot = session.WaitFor([&](const Screenshot& s) { return handAt(s, 300, 290); });
+    EXPECT_TRUE(handAt(shot, 300, 290)) << "no open hand at the mouse position";
+
+    // A click on swatch 12 changes the current colour display.
+    std::vector<Rgb> before;
+    for (int py = 256; py <= 264; ++py)
+        for (int px = 275; px <= 331; ++px)
+            before.push_back(page(shot, px, py));
+    session.Xdotool("mousemove --window " + session.window + " 314 199 click 1");
+    shot = session.WaitFor([&](const Screenshot& s) {
+        size_t i = 0;
+        for (int py = 256; py <= 264; ++py)
+            for (int px = 275; px <= 331; ++px)
+                if (page(s, px, py) != before[i++])
+                    return true;
+        return false;
+    });
+    bool colourChanged = false;
+    size_t i = 0;
+    for (int py = 256; py <= 264; ++py)
+        for (int px = 275; px <= 331; ++px)
+            colourChanged = colourChanged || page(shot, px, py) != before[i++];
+    EXPECT_TRUE(colourChanged) << "the click on a swatch changed nothing";
+
+    // Closing the window is the Quit key: the program asks, and Y ends it with exit code 0.
+    const Rgb boxPlace = page(shot, 420, 40);
+    session.RequestClose();
+    shot = session.WaitFor([&](const Screenshot& s) { return page(s, 420, 40) != boxPlace; });
+    EXPECT_NE(page(shot, 420, 40), boxPlace) << "no question after the close request";
+    session.Xdotool("key Y");
+    EXPECT_EQ(WaitForExit(session.kivrel, 5000ms), 0);
+}
+
+// By default the page fills a 4:3 area: 640 x 480 at scale 1, rows stretched.
+TEST_F(WindowTest, AspectCorrectByDefault)
+{
+    WindowSession session({ "--scale", "1" });
+    ASSERT_FALSE(session.window.empty()) << "no window titled Kivrel";
+    EXPECT_EQ(session.width, 640);
+    EXPECT_EQ(session.height, 480);
+    // The centre of page pixel (px, py) in the window.
+    auto page = [&](const Screenshot& shot, int px, int py) {
+        return shot.At(session.x + px, session.y + static_cast<int>((py + 0.5) * 480 / 350));
+    };
+    auto mainScreen = [&](const Screenshot& shot) { return Near(page(shot, 500, 3), kColours[1]); };
+    session.WaitFor([&](const Screenshot& shot) { return session.AnyLit(shot); });
+    session.Xdotool("key Return");
+    const Screenshot shot = session.WaitFor(mainScreen);
+    ASSERT_TRUE(mainScreen(shot));
+    for (int i = 0; i < 16; ++i)
+        EXPECT_TRUE(Near(page(shot, 314, 31 + 14 * i), kColours[i])) << "swatch " << i;
+    // The bottom swatch ends at page row 248, window row 340.
+    EXPECT_TRUE(Near(shot.At(session.x + 314, session.y + 339), kColours[15]));
+    EXPECT_FALSE(Near(shot.At(session.x + 314, session.y + 344), kColours[15]));
+}
+
+} // namespace
+
+#endif
