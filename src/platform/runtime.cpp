@@ -29,11 +29,13 @@ namespace {
         HostScope& operator=(const HostScope&) = delete;
     };
 
-    int RunScript(const Script& script, const std::vector<std::string>& arguments, void (*body)(),
-        bool noMouse, const std::string& shotDirectory, ScriptRunReport& report)
+    int RunScript(const Script& script, const std::string& programName,
+        const std::vector<std::string>& arguments, void (*body)(), bool noMouse,
+        const std::string& shotDirectory, ScriptRunReport& report)
     {
         ResetDeviceState();
         ResetGraphicsState();
+        SetProgramName(programName);
         SetCommandLine(arguments);
         SetMouseDriverDisabled(noMouse);
         ScriptHost host(script, shotDirectory, !noMouse);
@@ -174,10 +176,9 @@ int RunUnderScript(const RuntimeOptions& options, void (*body)())
         return 2;
     }
 
-    SetProgramName(options.programName);
     ScriptRunReport report;
-    int exitCode
-        = RunScript(script, options.arguments, body, options.noMouse, CurrentDirectory(), report);
+    int exitCode = RunScript(script, options.programName, options.arguments, body, options.noMouse,
+        CurrentDirectory(), report);
     for (const std::string& shotError : report.shotErrors)
         std::fprintf(stderr, "kivrel: %s: %s\n", options.scriptFile.c_str(), shotError.c_str());
     if (exitCode == 0 && !report.shotErrors.empty())
@@ -194,7 +195,7 @@ int RunScriptText(const std::string& scriptText, const std::vector<std::string>&
         std::fprintf(stderr, "kivrel: script: %s\n", report.error.c_str());
         return 2;
     }
-    return RunScript(script, arguments, body, noMouse, shotDirectory, report);
+    return RunScript(script, "kivrel", arguments, body, noMouse, shotDirectory, report);
 }
 
 int RunScriptText(const std::string& scriptText, const std::vector<std::string>& arguments,

@@ -128,6 +128,29 @@ namespace {
         EXPECT_FALSE(bodyRan);
     }
 
+    TEST_F(ScriptFileTest, TheProgramGetsItsNameAndArguments)
+    {
+        std::ofstream("script.txt") << "";
+        char* argv[] = { const_cast<char*>("/opt/kivrel"), const_cast<char*>("--script"),
+            const_cast<char*>("script.txt"), const_cast<char*>("--no-mouse"),
+            const_cast<char*>("SET1") };
+        RuntimeOptions options;
+        std::string error;
+        ASSERT_EQ(ParseRuntimeOptions(5, argv, options, error), 0);
+        static std::vector<std::string> params;
+        static int mouseReset;
+        params.clear();
+        EXPECT_EQ(RunUnderScript(options,
+                      [] {
+                          for (int i = 0; i <= ParamCount(); ++i)
+                              params.push_back(ParamStr(i));
+                          mouseReset = MouseFn0Reset();
+                      }),
+            0);
+        EXPECT_EQ(params, (std::vector<std::string> { "/opt/kivrel", "SET1" }));
+        EXPECT_EQ(mouseReset, 0);
+    }
+
     // Starts graphics with a palette of its own, draws, and changes directory before the shot,
     // as the editor's file dialog may.
     void PaintingBody()
