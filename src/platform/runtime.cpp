@@ -1,6 +1,8 @@
 // Runtime options and the script runner's way of running the program.
 #include "platform/runtime.h"
 
+#include "platform/dos.h"
+
 #include "platform/devices.h"
 #include "platform/graphics.h"
 
@@ -35,6 +37,7 @@ namespace {
     {
         ResetDeviceState();
         ResetGraphicsState();
+        ResetDosState();
         SetProgramName(programName);
         SetCommandLine(arguments);
         SetMouseDriverDisabled(noMouse);
