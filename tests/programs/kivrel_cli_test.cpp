@@ -1,0 +1,140 @@
+// The kivrel program on the command line: script runs, shots, refused input, no display.
+#include "platform/png.h"
+
+#include <gtest/gtest.h>
+
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+const std::string kKivrel = KIVREL_BINARY_DIR "/src/kivrel";
+
+struct Outcome {
+    int status = -1;
+    std::string out;
+    std::string err;
+};
+
+std::string ReadText(const fs::path& path)
+{
+    std::ifstream in(path);
+    std::stringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+class KivrelCli : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
+        dir_ = fs::temp_directory_path()
+            / ("kivrel-cli-" + std::to_string(getpid()) + "-" + info->name());
+        fs::remove_all(dir_);
+        fs::create_directories(dir_);
+    }
+    void TearDown() override { fs::remove_all(dir_); }
+
+    void WriteScript(const std::string& text) { std::ofstream(dir_ / "s.txt") << text; }
+
+    // Runs kivrel in the scratch directory; environment settings go before the program.
+    Outcome Run(const std::string& arguments, const std::string& environment = "")
+    {
+        const std::string command = "cd '" + dir_.string() + "' && " + environment + " '" + kKivrel
+            + "' " + arguments + " >out.txt 2>err.txt";
+        const int raw = std::system(command.c_str());
+        Outcome outcome;
+        outcome.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
+        outcome.out = ReadText(dir_ / "out.txt");
+        outcome.err = ReadText(dir_ / "err.txt");
+        return outcome;
+    }
+
+    fs::path dir_;
+};
+
+TEST_F(KivrelCli, ScriptShotIsWrittenBesideTheStartDirectory)
+{
+    fs::create_directories(dir_ / "shots");
+    WriteScript("# dismiss the title, then draw a red pixel\nkey Enter\nkey 4\nkey Space\nshot "
+                "shots/main.png\n");
+    const Outcome outcome = Run("--script s.txt");
+    ASSERT_EQ(outcome.status, 0) << outcome.err;
+
+    int width = 0;
+    int height = 0;
+    std::vector<uint8_t> indices;
+    std::vector<kivrel::Rgb> palette;
+    std::string error;
+    ASSERT_TRUE(kivrel::ReadIndexedPng(
+        (dir_ / "shots/main.png").string(), width, height, indices, palette, error))
+        << error;
+    ASSERT_EQ(width, 640);
+    ASSERT_EQ(height, 350);
+    EXPECT_EQ(indices[5 * 640 + 0], 1) << "menu bar";
+    EXPECT_EQ(indices[21 * 640 + 2], 4) << "the plotted tile pixel";
+    ASSERT_EQ(palette.size(), 16U);
+    EXPECT_EQ(palette[14].r, 255);
+    EXPECT_EQ(palette[14].g, 255);
+    EXPECT_EQ(palette[14].b, 0);
+    EXPECT_EQ(palette[6].g, 85) << "brown";
+}
+
+TEST_F(KivrelCli, MalformedScriptIsRefusedNamingTheLine)
+{
+    WriteScript("key Enter\n\njump 3 4\n");
+    const Outcome outcome = Run("--script s.txt");
+    EXPECT_EQ(outcome.status, 2);
+    EXPECT_NE(outcome.err.find("line 3"), std::string::npos) << outcome.err;
+    EXPECT_EQ(outcome.out, "");
+}
+
+TEST_F(KivrelCli, OptionsHelpVersionAndRefusals)
+{
+    const Outcome unknown = Run("--frobnicate");
+    EXPECT_EQ(unknown.status, 2);
+    EXPECT_NE(unknown.err.find("--script"), std::string::npos) << "usage shown: " << unknown.err;
+
+    const Outcome help = Run("--help");
+    EXPECT_EQ(help.status, 0);
+    EXPECT_NE(help.out.find("--no-mouse"), std::string::npos);
+
+    const Outcome version = Run("--version");
+    EXPECT_EQ(version.status, 0);
+    EXPECT_NE(version.out.find("2.1"), std::string::npos);
+
+    const Outcome missing = Run("--script nothing-here.txt");
+    EXPECT_EQ(missing.status, 2);
+}
+
+TEST_F(KivrelCli, NoDisplayPrintsTheTwoLinesAndExitsOne)
+{
+    const Outcome outcome = Run("", "env -u DISPLAY -u WAYLAND_DISPLAY SDL_VIDEODRIVER=x11");
+    EXPECT_EQ(outcome.status, 1);
+    std::istringstream lines(outcome.out);
+    std::string first;
+    std::string second;
+    std::getline(lines, first);
+    std::getline(lines, second);
+    EXPECT_EQ(first, "Cannot initialize graphics, error #-2");
+    EXPECT_FALSE(second.empty());
+}
+
+TEST_F(KivrelCli, KeyboardOnlyScriptQuits)
+{
+    WriteScript("key Enter\nkey q\nkey y\nshot never.png\n");
+    const Outcome outcome = Run("--script s.txt --no-mouse");
+    EXPECT_EQ(outcome.status, 0) << outcome.err;
+    EXPECT_FALSE(fs::exists(dir_ / "never.png")) << "nothing runs after Quit";
+}
+
+} // namespace
