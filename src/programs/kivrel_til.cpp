@@ -69,11 +69,11 @@ struct Failure {
     throw Failure { status, message };
 }
 
-std::string Quoted(const fs::path& path) { return path.string(); }
+std::string PathText(const fs::path& path) { return path.string(); }
 
 std::string SystemMessage(const fs::path& path, int error)
 {
-    return Quoted(path) + ": " + std::strerror(error);
+    return PathText(path) + ": " + std::strerror(error);
 }
 
 // The command line after the command word: plain arguments and the options this tool knows.
@@ -137,19 +137,19 @@ std::vector<uint8_t> ReadFileStart(const fs::path& path, uint64_t limit, uint64_
     std::error_code error;
     const fs::file_status status = fs::status(path, error);
     if (error)
-        Fail(kExitFailure, Quoted(path) + ": " + error.message());
+        Fail(kExitFailure, PathText(path) + ": " + error.message());
     if (!fs::is_regular_file(status))
-        Fail(kExitFailure, Quoted(path) + ": not a regular file");
+        Fail(kExitFailure, PathText(path) + ": not a regular file");
     std::ifstream in(path, std::ios::binary);
     if (!in)
         Fail(kExitFailure, SystemMessage(path, errno));
     fileBytes = fs::file_size(path, error);
     if (error)
-        Fail(kExitFailure, Quoted(path) + ": " + error.message());
+        Fail(kExitFailure, PathText(path) + ": " + error.message());
     std::vector<uint8_t> bytes(size_t(std::min(limit, fileBytes)));
     in.read(reinterpret_cast<char*>(bytes.data()), std::streamsize(bytes.size()));
     if (in.gcount() != std::streamsize(bytes.size()))
-        Fail(kExitFailure, Quoted(path) + ": read error");
+        Fail(kExitFailure, PathText(path) + ": read error");
     return bytes;
 }
 
@@ -234,7 +234,7 @@ void WritePng(const fs::path& target, int width, int height, const std::vector<u
     PendingFile pending(target);
     std::string error;
     if (!WriteIndexedPng(pending.Path().string(), width, height, pixels.data(), palette, error))
-        Fail(kExitFailure, Quoted(target) + ": cannot write PNG (" + error + ")");
+        Fail(kExitFailure, PathText(target) + ": cannot write PNG (" + error + ")");
     pending.Commit();
 }
 
@@ -283,7 +283,7 @@ int ExportCommand(int argc, char** argv)
         const int number = *arguments.tile;
         if (number > set.tileCount)
             Fail(kExitFailure,
-                Quoted(setPath) + ": has " + std::to_string(set.tileCount) + " tiles, no tile "
+                PathText(setPath) + ": has " + std::to_string(set.tileCount) + " tiles, no tile "
                     + std::to_string(number));
         UnpackRecord(set.records[size_t(number - 1)].data(), tile);
         WritePng(pngPath, kTileSide, kTileSide, std::vector<uint8_t>(tile, tile + sizeof tile));
@@ -352,14 +352,14 @@ int ImportCommand(int argc, char** argv)
         Fail(kExitFailure, error);
     if (width != kTileSide || height != kTileSide)
         Fail(kExitFailure,
-            Quoted(pngPath) + ": picture is " + std::to_string(width) + " x "
+            PathText(pngPath) + ": picture is " + std::to_string(width) + " x "
                 + std::to_string(height) + ", a tile must be 40 x 40");
     uint8_t tile[kTileSide * kTileSide];
     for (int i = 0; i < kTileSide * kTileSide; ++i) {
         const int index = ColourIndexOf(&rgba[size_t(i) * 4]);
         if (index < 0)
             Fail(kExitFailure,
-                Quoted(pngPath) + ": pixel (" + std::to_string(i % kTileSide) + ", "
+                PathText(pngPath) + ": pixel (" + std::to_string(i % kTileSide) + ", "
                     + std::to_string(i / kTileSide) + ") has colour "
                     + HexColour(&rgba[size_t(i) * 4]) + ", not one of the editor's 16 colours");
         tile[i] = uint8_t(index);
@@ -370,7 +370,7 @@ int ImportCommand(int argc, char** argv)
     std::error_code fsError;
     const bool exists = fs::exists(setPath, fsError);
     if (fsError)
-        Fail(kExitFailure, Quoted(setPath) + ": " + fsError.message());
+        Fail(kExitFailure, PathText(setPath) + ": " + fsError.message());
     if (exists) {
         if (access(setPath.c_str(), W_OK) != 0)
             Fail(kExitFailure, SystemMessage(setPath, errno));
