@@ -90,26 +90,31 @@ RecordFile::~RecordFile()
         close(fd_);
 }
 
+namespace {
+
+    // Reset and Rewrite differ only in how the file is opened.
+    int OpenRecordFile(const std::string& name, int recordSize, DosOpenMode mode, int& fd,
+        long& fileRecordSize, long& position)
+    {
+        if (recordSize < 1)
+            return 12;
+        if (fd >= 0)
+            CloseDescriptor(fd);
+        fileRecordSize = recordSize;
+        position = 0;
+        return OpenDosFile(name, mode, fd);
+    }
+
+} // namespace
+
 int RecordFile::Reset(const std::string& name, int recordSize)
 {
-    if (recordSize < 1)
-        return 12;
-    if (fd_ >= 0)
-        CloseDescriptor(fd_);
-    recordSize_ = recordSize;
-    position_ = 0;
-    return OpenDosFile(name, DosOpenMode::ReadWrite, fd_);
+    return OpenRecordFile(name, recordSize, DosOpenMode::ReadWrite, fd_, recordSize_, position_);
 }
 
 int RecordFile::Rewrite(const std::string& name, int recordSize)
 {
-    if (recordSize < 1)
-        return 12;
-    if (fd_ >= 0)
-        CloseDescriptor(fd_);
-    recordSize_ = recordSize;
-    position_ = 0;
-    return OpenDosFile(name, DosOpenMode::Create, fd_);
+    return OpenRecordFile(name, recordSize, DosOpenMode::Create, fd_, recordSize_, position_);
 }
 
 int RecordFile::FileSize(long& records)
