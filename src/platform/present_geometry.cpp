@@ -98,4 +98,89 @@ void PageToWindow(const PresentLayout& layout, int pageX, int pageY, int& window
     windowY = static_cast<int>(std::floor(outY * layout.windowH / layout.outputH));
 }
 
+AxisScale ComputeAxisScale(int pageSize, int preScale, int outputSize)
+{
+    AxisScale axis;
+    const long enlarged = static_cast<long>(pageSize) * preScale;
+    const long out = std::max(outputSize, 1);
+    axis.taps.resize(static_cast<size_t>(out));
+    axis.firstOut.assign(static_cast<size_t>(pageSize), -1);
+    axis.lastOut.assign(static_cast<size_t>(pageSize), -1);
+    axis.exact = true;
+    auto touch = [&](int page, int o) {
+        if (axis.firstOut[page] < 0)
+            axis.firstOut[page] = o;
+        axis.lastOut[page] = o;
+    };
+    for (long o = 0; o < out; ++o) {
+        // The output pixel's centre in enlarged pixels, minus half a pixel: the position between
+        // the two enlarged pixels it lies between, as (2o + 1) * enlarged / (2 out) - 1/2, kept
+        // as an exact fraction over 2 out.
+        const long numerator = (2 * o + 1) * enlarged - out;
+        const long denominator = 2 * out;
+        long lower = numerator >= 0 ? numerator / denominator : -1;
+        long remainder = numerator - lower * denominator;
+        long upper = lower + 1;
+        if (lower < 0) {
+            lower = 0;
+            remainder = 0;
+        }
+        if (upper >= enlarged) {
+            upper = enlarged - 1;
+            remainder = 0;
+        }
+        AxisTap tap;
+        tap.first = static_cast<uint16_t>(lower / preScale);
+        tap.second = static_cast<uint16_t>(upper / preScale);
+        const long weight = (remainder * 256 + denominator / 2) / denominator;
+        tap.weight = tap.first == tap.second ? 0 : static_cast<uint8_t>(std::min(weight, 255L));
+        if (tap.weight == 0)
+            tap.second = tap.first;
+        else
+            axis.exact = false;
+        axis.taps[static_cast<size_t>(o)] = tap;
+        touch(tap.first, static_cast<int>(o));
+        touch(tap.second, static_cast<int>(o));
+    }
+    return axis;
+}
+
+PresentScale ComputePresentScale(const PresentLayout& layout)
+{
+    return PresentScale { ComputeAxisScale(kScreenWidth, layout.preScaleX, layout.dest.w),
+        ComputeAxisScale(kScreenHeight, layout.preScaleY, layout.dest.h) };
+}
+
+namespace {
+
+    // The output range of page pixels first..last, or false when no output pixel shows them.
+    bool AffectedRange(const AxisScale& axis, int first, int last, int& from, int& to)
+    {
+        first = std::max(first, 0);
+        last = std::min(last, static_cast<int>(axis.firstOut.size()) - 1);
+        from = -1;
+        to = -1;
+        for (int p = first; p <= last; ++p) {
+            if (axis.firstOut[p] < 0)
+                continue;
+            if (from < 0)
+                from = axis.firstOut[p];
+            to = axis.lastOut[p];
+        }
+        return from >= 0;
+    }
+
+} // namespace
+
+PixelRect AffectedOutputArea(const PresentScale& scale, const DirtyRect& changed)
+{
+    if (changed.Empty())
+        return PixelRect {};
+    int x1 = 0, x2 = 0, y1 = 0, y2 = 0;
+    if (!AffectedRange(scale.x, changed.x1, changed.x2, x1, x2)
+        || !AffectedRange(scale.y, changed.y1, changed.y2, y1, y2))
+        return PixelRect {};
+    return PixelRect { x1, y1, x2 - x1 + 1, y2 - y1 + 1 };
+}
+
 } // namespace kivrel

@@ -10,7 +10,12 @@
 // pixels than points on high-density screens.
 #pragma once
 
+#include <cstdint>
+#include <vector>
+
 namespace kivrel {
+
+struct DirtyRect;
 
 struct PixelRect {
     int x = 0, y = 0, w = 0, h = 0;
@@ -40,5 +45,35 @@ bool WindowToPage(const PresentLayout& layout, int windowX, int windowY, int& pa
 // The window point at the centre of a page pixel: WindowToPage maps it back to the same pixel
 // whenever a page pixel covers at least one point.
 void PageToWindow(const PresentLayout& layout, int pageX, int pageY, int& windowX, int& windowY);
+
+// How one axis of the page becomes one axis of the page's area: for every output pixel, the two
+// page pixels it blends and the weight of the second in 256ths. This is nearest-neighbour
+// enlargement by the whole pre-scale factor followed by linear scaling to the output size, folded
+// into one lookup so a pixel costs a few table reads and at most one blend.
+struct AxisTap {
+    uint16_t first = 0;
+    uint16_t second = 0;
+    uint8_t weight = 0; // 0: the first page pixel alone
+};
+
+struct AxisScale {
+    std::vector<AxisTap> taps; // one per output pixel of the page's area
+    // Per page pixel, the output pixels (relative to the area) whose value depends on it; -1 for
+    // a page pixel no output pixel shows (only when the page is shrunk).
+    std::vector<int> firstOut, lastOut;
+    bool exact = false; // every weight is 0: each output pixel is one page pixel
+};
+
+AxisScale ComputeAxisScale(int pageSize, int preScale, int outputSize);
+
+struct PresentScale {
+    AxisScale x, y;
+};
+
+PresentScale ComputePresentScale(const PresentLayout& layout);
+
+// The output pixels, relative to the page's area (layout.dest), that show any page pixel of
+// `changed`: exactly the pixels a present of that change has to redraw. Empty when none does.
+PixelRect AffectedOutputArea(const PresentScale& scale, const DirtyRect& changed);
 
 } // namespace kivrel

@@ -41,6 +41,80 @@ void ConvertPageRect(const uint8_t* page, const DirtyRect& rect, const PresentPa
     }
 }
 
+namespace {
+
+    // (a * (256 - weight) + b * weight) / 256 on each of the four bytes.
+    inline uint32_t Blend(uint32_t a, uint32_t b, uint32_t weight)
+    {
+        const uint32_t keep = 256 - weight;
+        const uint32_t evenBytes
+            = (((a & 0x00FF00FFu) * keep + (b & 0x00FF00FFu) * weight) >> 8) & 0x00FF00FFu;
+        const uint32_t oddBytes
+            = (((a >> 8) & 0x00FF00FFu) * keep + ((b >> 8) & 0x00FF00FFu) * weight) & 0xFF00FF00u;
+        return evenBytes | oddBytes;
+    }
+
+    // Page row `row` scaled horizontally over the output columns x .. x + width - 1.
+    void ScaleRow(const uint8_t* page, int row, const AxisScale& axis, int x, int width,
+        const PresentPalette& palette, uint32_t* out)
+    {
+        const uint8_t* in = page + static_cast<size_t>(row) * kScreenWidth;
+        const AxisTap* taps = axis.taps.data() + x;
+        if (axis.exact) {
+            for (int i = 0; i < width; ++i)
+                out[i] = palette[in[taps[i].first] & 15];
+            return;
+        }
+        for (int i = 0; i < width; ++i) {
+            const AxisTap tap = taps[i];
+            const uint32_t a = palette[in[tap.first] & 15];
+            const uint32_t b = palette[in[tap.second] & 15];
+            out[i] = a == b ? a : Blend(a, b, tap.weight);
+        }
+    }
+
+} // namespace
+
+void ScalePageArea(const uint8_t* page, const PresentScale& scale, const PixelRect& area,
+    const PresentPalette& palette, uint32_t* dst, int dstPitchBytes, std::vector<uint32_t>& scratch)
+{
+    if (area.w <= 0 || area.h <= 0)
+        return;
+    const auto width = static_cast<size_t>(area.w);
+    if (scratch.size() < 2 * width)
+        scratch.resize(2 * width);
+    // Two scaled page rows; output rows mostly share them with their neighbours.
+    uint32_t* lines[2] = { scratch.data(), scratch.data() + width };
+    int lineRow[2] = { -1, -1 };
+    auto lineFor = [&](int row, int keepSlot) {
+        for (int s = 0; s < 2; ++s)
+            if (lineRow[s] == row)
+                return s;
+        // Rows come in ascending order: the lower one is done with.
+        int s = lineRow[0] <= lineRow[1] ? 0 : 1;
+        if (s == keepSlot)
+            s = 1 - s;
+        ScaleRow(page, row, scale.x, area.x, area.w, palette, lines[s]);
+        lineRow[s] = row;
+        return s;
+    };
+    auto* out = reinterpret_cast<uint8_t*>(dst);
+    for (int y = area.y; y < area.y + area.h; ++y, out += dstPitchBytes) {
+        const AxisTap tap = scale.y.taps[static_cast<size_t>(y)];
+        auto* row = reinterpret_cast<uint32_t*>(out);
+        const int first = lineFor(tap.first, -1);
+        if (tap.weight == 0) {
+            std::memcpy(row, lines[first], width * sizeof(uint32_t));
+            continue;
+        }
+        const int second = lineFor(tap.second, first);
+        const uint32_t* a = lines[first];
+        const uint32_t* b = lines[second];
+        for (size_t i = 0; i < width; ++i)
+            row[i] = a[i] == b[i] ? a[i] : Blend(a[i], b[i], tap.weight);
+    }
+}
+
 DirtyRect UniteRects(const DirtyRect& a, const DirtyRect& b)
 {
     if (a.Empty())

@@ -6,13 +6,16 @@
 #pragma once
 
 #include "platform/graphics.h"
+#include "platform/present_geometry.h"
 
 #include <array>
 #include <cstdint>
+#include <vector>
 
 namespace kivrel {
 
-// Colour index to 0xAARRGGBB, opaque.
+// Colour index to a 32-bit pixel: 0xAARRGGBB, opaque, as CurrentPresentPalette gives it, or the
+// same colours in the target's own pixel format for ScalePageArea.
 using PresentPalette = std::array<uint32_t, 16>;
 
 // The palette as the graphics surface shows it now.
@@ -23,6 +26,15 @@ PresentPalette CurrentPresentPalette();
 // `dstPitchBytes` apart.
 void ConvertPageRect(const uint8_t* page, const DirtyRect& rect, const PresentPalette& palette,
     int preScaleX, int preScaleY, uint32_t* dst, int dstPitchBytes);
+
+// Paints `area` (relative to the page's area, inside it) of the scaled page into `dst`, which
+// points at the target pixel of the area's top-left corner; rows of the target are
+// `dstPitchBytes` apart. The palette is in the target's format, which must have 32-bit pixels
+// of four 8-bit channels in any order: blending treats every byte alike. `scratch` holds two
+// horizontally scaled page rows between calls and grows as needed.
+void ScalePageArea(const uint8_t* page, const PresentScale& scale, const PixelRect& area,
+    const PresentPalette& palette, uint32_t* dst, int dstPitchBytes,
+    std::vector<uint32_t>& scratch);
 
 // The smallest rectangle holding both (either may be empty).
 DirtyRect UniteRects(const DirtyRect& a, const DirtyRect& b);

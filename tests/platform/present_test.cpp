@@ -4,6 +4,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <cstdlib>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -178,6 +181,166 @@ namespace {
             "99AA......\n"
             "99AA......\n"
             "99AA......\n");
+    }
+
+    // A page of random colours, the same for the same seed.
+    std::vector<uint8_t> RandomPage(unsigned seed)
+    {
+        std::mt19937 random(seed);
+        std::vector<uint8_t> page(kPageBytes);
+        for (uint8_t& p : page)
+            p = static_cast<uint8_t>(random() & 15);
+        return page;
+    }
+
+    // Colours with all four bytes in use, so any byte order of a target format is exercised.
+    PresentPalette RandomPalette()
+    {
+        std::mt19937 random(7);
+        PresentPalette palette {};
+        for (uint32_t& c : palette)
+            c = static_cast<uint32_t>(random());
+        return palette;
+    }
+
+    // The whole output (the page's area only) of a layout, row by row.
+    std::vector<uint32_t> FullPresent(const std::vector<uint8_t>& page, const PresentScale& scale,
+        const PresentLayout& layout, const PresentPalette& palette)
+    {
+        std::vector<uint32_t> out(static_cast<size_t>(layout.dest.w) * layout.dest.h, 0);
+        std::vector<uint32_t> scratch;
+        ScalePageArea(page.data(), scale, PixelRect { 0, 0, layout.dest.w, layout.dest.h }, palette,
+            out.data(), layout.dest.w * 4, scratch);
+        return out;
+    }
+
+    struct LayoutCase {
+        int w, h;
+        bool square;
+    };
+    const LayoutCase kLayouts[] = {
+        { 640, 480, false }, // rows 2x then down to 480
+        { 1280, 960, false }, // columns exact, rows 3x then down
+        { 1000, 700, false }, // neither axis exact
+        { 500, 300, false }, // smaller than the page
+        { 640, 350, true }, // one to one
+        { 1300, 800, true }, // 2x, centred
+        { 1920, 1440, false },
+    };
+
+    // The two steps done the plain way: every page pixel enlarged to a whole block, then each
+    // output pixel a linear mix of the enlarged pixels around its centre, byte by byte.
+    TEST(PresentPixels, ScalingMatchesNearestThenLinear)
+    {
+        const auto page = RandomPage(1);
+        const PresentPalette palette = RandomPalette();
+        for (const LayoutCase& c : kLayouts) {
+            const PresentLayout layout = ComputePresentLayout(c.w, c.h, c.w, c.h, c.square);
+            const auto got = FullPresent(page, ComputePresentScale(layout), layout, palette);
+            const int bigW = kScreenWidth * layout.preScaleX;
+            const int bigH = kScreenHeight * layout.preScaleY;
+            auto sample = [&](int bx, int by, int shift) {
+                bx = std::clamp(bx, 0, bigW - 1);
+                by = std::clamp(by, 0, bigH - 1);
+                const uint8_t index
+                    = page[(by / layout.preScaleY) * kScreenWidth + bx / layout.preScaleX];
+                return static_cast<double>((palette[index] >> shift) & 0xFF);
+            };
+            int worst = 0;
+            for (int y = 0; y < layout.dest.h; ++y) {
+                const double v = (y + 0.5) * bigH / layout.dest.h - 0.5;
+                const int y0 = static_cast<int>(std::floor(v));
+                const double fy = v - y0;
+                for (int x = 0; x < layout.dest.w; ++x) {
+                    const double u = (x + 0.5) * bigW / layout.dest.w - 0.5;
+                    const int x0 = static_cast<int>(std::floor(u));
+                    const double fx = u - x0;
+                    for (int shift = 0; shift < 32; shift += 8) {
+                        const double top
+                            = sample(x0, y0, shift) * (1 - fx) + sample(x0 + 1, y0, shift) * fx;
+                        const double bottom = sample(x0, y0 + 1, shift) * (1 - fx)
+                            + sample(x0 + 1, y0 + 1, shift) * fx;
+                        const double want = top * (1 - fy) + bottom * fy;
+                        const int have = static_cast<int>(
+                            (got[static_cast<size_t>(y) * layout.dest.w + x] >> shift) & 0xFF);
+                        worst = std::max(worst, static_cast<int>(std::abs(have - want) + 0.5));
+                    }
+                }
+            }
+            // Weights are whole 256ths and each blend step rounds down.
+            EXPECT_LE(worst, 2) << c.w << "x" << c.h;
+        }
+    }
+
+    // Square pixels at a whole scale k show every page pixel as a sharp k x k block; the 4:3
+    // area at 1280 wide is exact across.
+    TEST(PresentPixels, WholeScalesAreExact)
+    {
+        const auto page = RandomPage(2);
+        const PresentPalette palette = RandomPalette();
+        for (const int k : { 1, 2, 3 }) {
+            const PresentLayout layout = ComputePresentLayout(
+                k * kScreenWidth, k * kScreenHeight, k * kScreenWidth, k * kScreenHeight, true);
+            const PresentScale scale = ComputePresentScale(layout);
+            EXPECT_TRUE(scale.x.exact && scale.y.exact) << k;
+            const auto got = FullPresent(page, scale, layout, palette);
+            int wrong = 0;
+            for (int y = 0; y < layout.dest.h; ++y)
+                for (int x = 0; x < layout.dest.w; ++x)
+                    wrong += got[static_cast<size_t>(y) * layout.dest.w + x]
+                            != palette[page[(y / k) * kScreenWidth + x / k]]
+                        ? 1
+                        : 0;
+            EXPECT_EQ(wrong, 0) << "scale " << k;
+        }
+        const PresentLayout wide = ComputePresentLayout(1280, 960, 1280, 960, false);
+        const PresentScale scale = ComputePresentScale(wide);
+        EXPECT_TRUE(scale.x.exact);
+        EXPECT_FALSE(scale.y.exact);
+    }
+
+    // Redrawing only the area a change affects must leave exactly the picture a full redraw
+    // gives: no seams where smooth scaling reaches across the changed rectangle's edge.
+    TEST(PresentPixels, ChangedAreaMatchesFullPresent)
+    {
+        const auto before = RandomPage(3);
+        const PresentPalette palette = RandomPalette();
+        const DirtyRect changes[] = {
+            { 290, 125, 306, 141 }, // a pointer move
+            { 0, 0, 0, 0 }, // the corner pixel
+            { 639, 349, 639, 349 },
+            { 100, 7, 100, 7 }, // one pixel whose rows are blended with their neighbours
+            { 0, 200, 639, 203 }, // full-width rows
+        };
+        for (const LayoutCase& c : kLayouts) {
+            const PresentLayout layout = ComputePresentLayout(c.w, c.h, c.w, c.h, c.square);
+            const PresentScale scale = ComputePresentScale(layout);
+            const auto original = FullPresent(before, scale, layout, palette);
+            for (const DirtyRect& r : changes) {
+                auto after = before;
+                for (int y = r.y1; y <= r.y2; ++y)
+                    for (int x = r.x1; x <= r.x2; ++x)
+                        after[y * kScreenWidth + x]
+                            = static_cast<uint8_t>((after[y * kScreenWidth + x] + 1 + x % 7) & 15);
+                const PixelRect area = AffectedOutputArea(scale, r);
+                ASSERT_GT(area.w, 0);
+                // Never more than the rectangle's own pixels plus one blended pixel each side.
+                const double perPixelX = static_cast<double>(layout.dest.w) / kScreenWidth;
+                const double perPixelY = static_cast<double>(layout.dest.h) / kScreenHeight;
+                EXPECT_LE(area.w, (r.x2 - r.x1 + 1) * perPixelX + 3) << c.w << "x" << c.h;
+                EXPECT_LE(area.h, (r.y2 - r.y1 + 1) * perPixelY + 3) << c.w << "x" << c.h;
+                auto partial = original;
+                std::vector<uint32_t> scratch;
+                ScalePageArea(after.data(), scale, area, palette,
+                    partial.data() + static_cast<size_t>(area.y) * layout.dest.w + area.x,
+                    layout.dest.w * 4, scratch);
+                EXPECT_EQ(partial, FullPresent(after, scale, layout, palette))
+                    << c.w << "x" << c.h << " change at " << r.x1 << "," << r.y1;
+            }
+        }
+        const PresentScale scale
+            = ComputePresentScale(ComputePresentLayout(640, 480, 640, 480, false));
+        EXPECT_EQ(AffectedOutputArea(scale, DirtyRect {}), PixelRect {});
     }
 
     TEST(PresentPixels, UniteRects)
