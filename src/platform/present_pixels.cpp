@@ -115,6 +115,64 @@ void ScalePageArea(const uint8_t* page, const PresentScale& scale, const PixelRe
     }
 }
 
+namespace {
+
+    // Unchanged rows up to this many between two changed ones keep them in one band: a
+    // separate band would save little and cost another update of the window.
+    constexpr int kBandGapRows = 8;
+    // Beyond this many bands they are joined into one.
+    constexpr size_t kMaxBands = 16;
+
+} // namespace
+
+void FindChangedRects(
+    const uint8_t* page, uint8_t* shown, const DirtyRect& dirty, std::vector<DirtyRect>& out)
+{
+    if (dirty.Empty())
+        return;
+    const int x1 = std::max(dirty.x1, 0);
+    const int x2 = std::min(dirty.x2, kScreenWidth - 1);
+    const int y1 = std::max(dirty.y1, 0);
+    const int y2 = std::min(dirty.y2, kScreenHeight - 1);
+    if (x2 < x1 || y2 < y1)
+        return;
+    const size_t firstOut = out.size();
+    const auto width = static_cast<size_t>(x2 - x1 + 1);
+    DirtyRect band;
+    for (int y = y1; y <= y2; ++y) {
+        const size_t offset = static_cast<size_t>(y) * kScreenWidth + static_cast<size_t>(x1);
+        const uint8_t* now = page + offset;
+        uint8_t* was = shown + offset;
+        if (std::memcmp(now, was, width) == 0)
+            continue;
+        size_t first = 0;
+        while (now[first] == was[first])
+            ++first;
+        size_t last = width - 1;
+        while (now[last] == was[last])
+            --last;
+        std::memcpy(was + first, now + first, last - first + 1);
+        const int from = x1 + static_cast<int>(first);
+        const int to = x1 + static_cast<int>(last);
+        if (!band.Empty() && y - band.y2 <= kBandGapRows + 1) {
+            band = UniteRects(band, DirtyRect { from, y, to, y });
+        } else {
+            if (!band.Empty())
+                out.push_back(band);
+            band = DirtyRect { from, y, to, y };
+        }
+    }
+    if (!band.Empty())
+        out.push_back(band);
+    if (out.size() - firstOut > kMaxBands) {
+        DirtyRect all;
+        for (size_t i = firstOut; i < out.size(); ++i)
+            all = UniteRects(all, out[i]);
+        out.resize(firstOut);
+        out.push_back(all);
+    }
+}
+
 DirtyRect UniteRects(const DirtyRect& a, const DirtyRect& b)
 {
     if (a.Empty())

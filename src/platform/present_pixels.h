@@ -36,6 +36,14 @@ void ScalePageArea(const uint8_t* page, const PresentScale& scale, const PixelRe
     const PresentPalette& palette, uint32_t* dst, int dstPitchBytes,
     std::vector<uint32_t>& scratch);
 
+// The parts of `dirty` where `page` differs from `shown`, the copy of the page last presented,
+// as a few rectangles (bands of changed rows, each as wide as its changes), appended to `out`;
+// `shown` is brought up to date. Drawing often touches two distant places between presents,
+// such as the pointer and a position readout, and often draws what is already there: neither
+// should cost the area between or the pixels left as they were.
+void FindChangedRects(
+    const uint8_t* page, uint8_t* shown, const DirtyRect& dirty, std::vector<DirtyRect>& out);
+
 // The smallest rectangle holding both (either may be empty).
 DirtyRect UniteRects(const DirtyRect& a, const DirtyRect& b);
 

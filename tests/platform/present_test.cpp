@@ -343,6 +343,57 @@ namespace {
         EXPECT_EQ(AffectedOutputArea(scale, DirtyRect {}), PixelRect {});
     }
 
+    TEST(PresentPixels, FindChangedRects)
+    {
+        struct Case {
+            const char* name;
+            std::vector<std::pair<int, int>> changed; // pixels that differ from the shown copy
+            DirtyRect dirty;
+            std::vector<std::vector<int>> want; // x1, y1, x2, y2
+        };
+        const Case cases[] = {
+            { "pointer and a distant readout: two bands", { { 3, 1 }, { 5, 2 }, { 600, 300 } },
+                { 0, 0, 639, 349 }, { { 3, 1, 5, 2 }, { 600, 300, 600, 300 } } },
+            { "drawn again as it was: nothing", {}, { 0, 0, 639, 349 }, {} },
+            { "eight unchanged rows between: one band", { { 7, 10 }, { 2, 19 } },
+                { 0, 0, 639, 349 }, { { 2, 10, 7, 19 } } },
+            { "nine unchanged rows between: two bands", { { 7, 10 }, { 2, 20 } },
+                { 0, 0, 639, 349 }, { { 7, 10, 7, 10 }, { 2, 20, 2, 20 } } },
+            { "changes outside the dirty rectangle wait", { { 5, 5 }, { 50, 5 } }, { 0, 0, 9, 9 },
+                { { 5, 5, 5, 5 } } },
+            { "clipped to the page", { { 639, 349 } }, { 600, 300, 700, 400 },
+                { { 639, 349, 639, 349 } } },
+        };
+        for (const Case& c : cases) {
+            std::vector<uint8_t> shown(kPageBytes, 0);
+            std::vector<uint8_t> page(kPageBytes, 0);
+            for (const auto& [x, y] : c.changed)
+                page[y * kScreenWidth + x] = 9;
+            std::vector<DirtyRect> rects { DirtyRect { 1, 2, 3, 4 } }; // appended to
+            FindChangedRects(page.data(), shown.data(), c.dirty, rects);
+            std::vector<std::vector<int>> got;
+            for (size_t i = 1; i < rects.size(); ++i)
+                got.push_back({ rects[i].x1, rects[i].y1, rects[i].x2, rects[i].y2 });
+            EXPECT_EQ(got, c.want) << c.name;
+            // The shown copy now matches the page inside the dirty rectangle, and only there.
+            for (const auto& [x, y] : c.changed) {
+                const bool inside
+                    = x >= c.dirty.x1 && x <= c.dirty.x2 && y >= c.dirty.y1 && y <= c.dirty.y2;
+                EXPECT_EQ(shown[y * kScreenWidth + x], inside ? 9 : 0) << c.name;
+            }
+        }
+        // Many scattered changes become one rectangle rather than many small updates.
+        std::vector<uint8_t> shown(kPageBytes, 0);
+        std::vector<uint8_t> page(kPageBytes, 0);
+        for (int y = 0; y < kScreenHeight; y += 10)
+            page[y * kScreenWidth + y] = 1;
+        std::vector<DirtyRect> rects;
+        FindChangedRects(page.data(), shown.data(), DirtyRect { 0, 0, 639, 349 }, rects);
+        ASSERT_EQ(rects.size(), 1u);
+        EXPECT_EQ((std::vector<int> { rects[0].x1, rects[0].y1, rects[0].x2, rects[0].y2 }),
+            (std::vector<int> { 0, 0, 340, 340 }));
+    }
+
     TEST(PresentPixels, UniteRects)
     {
         const DirtyRect empty;

@@ -1,12 +1,16 @@
 // Pieces of the SDL window backend shared between its files.
 #pragma once
 
+#include "platform/graphics.h"
 #include "platform/keymap.h"
+#include "platform/present_geometry.h"
+#include "platform/present_pixels.h"
 
 #include <SDL.h>
 
 #include <atomic>
 #include <cstdint>
+#include <vector>
 
 namespace kivrel {
 
@@ -39,6 +43,62 @@ private:
     // Touched only by the audio callback.
     double phase = 0;
     int clickSamplesLeft = 0;
+};
+
+// Shows the visual page in the window. Only the changed part of the page is scaled, straight
+// into the window's frame buffer, and only that part of the window is sent to the screen. Where
+// the window has no frame buffer of its own, a renderer scales a texture instead.
+// Wall-clock microseconds for trace lines, so they can be compared with a launcher's clock.
+long long TraceTime_us();
+
+class SdlPresenter {
+public:
+    ~SdlPresenter() { Close(); }
+    bool Open(SDL_Window* window, bool squarePixels, bool trace);
+    void Close();
+    // The window's size changed (or it went full screen): everything is drawn again.
+    void UpdateLayout();
+    // The window system lost the window's contents.
+    void Exposed() { resend = true; }
+    // Collects the page's changes and shows them when the last present is long enough ago, or
+    // at once with `force`. Answers whether the page had changed.
+    bool PresentIfDue(bool force);
+    // Milliseconds until a waiting change is due to be shown; -1 when nothing waits.
+    int UntilPresentDue_ms() const;
+    const PresentLayout& Layout() const { return layout; }
+
+private:
+    void Present();
+    bool PresentToSurface();
+    void ScaleToSurface(const uint8_t* page, const PixelRect& area);
+    void PresentWithRenderer();
+    void MapPalette();
+
+    SDL_Window* window = nullptr;
+    bool squarePixels = false;
+    bool trace = false;
+    PresentLayout layout;
+    PresentPalette palette {}; // as the surface shows it now
+    DirtyRect pending; // changed since the last present
+    bool repaint = false; // the whole window, bars too, is drawn again
+    bool resend = false; // the window is sent to the screen again whole
+    uint64_t lastPresent_ms = 0;
+
+    bool framebuffer = false; // the window's own frame buffer is used, not a renderer
+    SDL_Surface* surface = nullptr; // that frame buffer, null while it cannot be had
+    PresentScale scale;
+    PresentPalette surfacePalette {}; // palette in the target's pixel format
+    std::vector<uint32_t> scratch;
+    std::vector<uint8_t> shown; // the page as last presented
+    std::vector<DirtyRect> changes;
+    std::vector<SDL_Rect> updates;
+    // When the frame buffer's pixels are not four 8-bit channels, the page is scaled here first
+    // and converted by a blit.
+    SDL_Surface* staging = nullptr;
+
+    SDL_Renderer* renderer = nullptr;
+    SDL_Texture* texture = nullptr;
+    int textureScaleX = 0, textureScaleY = 0;
 };
 
 } // namespace kivrel

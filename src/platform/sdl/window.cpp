@@ -3,13 +3,10 @@
 #include "platform/devices.h"
 #include "platform/graphics.h"
 #include "platform/host.h"
-#include "platform/present_geometry.h"
-#include "platform/present_pixels.h"
 #include "platform/runtime.h"
 #include "platform/sdl/sdl_internal.h"
 
 #include <algorithm>
-#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <deque>
@@ -19,8 +16,6 @@ namespace kivrel {
 
 namespace {
 
-    // Presents are at least this far apart; a burst of drawing shows as one picture.
-    constexpr uint64_t kPresentInterval_ms = 8;
     // After this many pumps in a row without news the program is idle and the pump sleeps.
     constexpr int kQuietPumpsBeforeWait = 3;
     // The longest idle sleep: the program's own polling loop still runs a few dozen times a
@@ -28,14 +23,6 @@ namespace {
     constexpr int kIdleWait_ms = 25;
     // Motion events older than a warp are dropped until the warp's own event, at most this long.
     constexpr uint64_t kWarpSettle_ms = 200;
-
-    // Wall-clock microseconds: trace lines can be compared with a launcher's clock.
-    long long TraceTime_us()
-    {
-        return std::chrono::duration_cast<std::chrono::microseconds>(
-            std::chrono::system_clock::now().time_since_epoch())
-            .count();
-    }
 
     class WindowHost final : public Host {
     public:
@@ -68,23 +55,11 @@ namespace {
         bool HandleButton(const SDL_MouseButtonEvent& button);
         void DeliverKeys();
         void ToggleFullScreen();
-        void UpdateLayout();
-        bool PresentIfDue(bool force);
-        void Present();
-        int UntilPresentDue_ms() const;
 
         const RuntimeOptions& options;
         const bool trace;
         SDL_Window* window = nullptr;
-        SDL_Renderer* renderer = nullptr;
-        SDL_Texture* texture = nullptr;
-        Uint32 textureFormat = SDL_PIXELFORMAT_ARGB8888;
-        int textureScaleX = 0, textureScaleY = 0;
-        PresentLayout layout;
-        PresentPalette palette {};
-        DirtyRect pending; // changed since the last present
-        bool renderPending = false; // the window needs the picture again (resize, expose)
-        uint64_t lastPresent_ms = 0;
+        SdlPresenter presenter;
         int quietPumps = 0;
 
         KeyTranslator translator;
@@ -118,69 +93,21 @@ namespace {
             SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
         if (window == nullptr)
             return false;
-        // The software renderer draws into the window's own frame buffer; with the hint set in
-        // RunInWindow that is a plain shared-memory image, not an emulated GL surface.
-        renderer = SDL_CreateRenderer(window, -1, SDL_RENDERER_SOFTWARE);
-        if (renderer == nullptr)
-            renderer = SDL_CreateRenderer(window, -1, 0);
-        if (renderer == nullptr) {
-            SDL_DestroyWindow(window);
-            window = nullptr;
-            return false;
-        }
-        const Uint32 windowFormat = SDL_GetWindowPixelFormat(window);
-        textureFormat = (windowFormat == SDL_PIXELFORMAT_RGB888) ? SDL_PIXELFORMAT_RGB888
-                                                                 : SDL_PIXELFORMAT_ARGB8888;
-        SDL_SetWindowMinimumSize(window, kScreenWidth / 4, kScreenHeight / 4);
-        SDL_StartTextInput();
-        UpdateLayout();
-        if (texture == nullptr) {
+        if (!presenter.Open(window, options.squarePixels, trace)) {
             CloseDisplay();
             return false;
         }
+        SDL_SetWindowMinimumSize(window, kScreenWidth / 4, kScreenHeight / 4);
+        SDL_StartTextInput();
         return true;
     }
 
     void WindowHost::CloseDisplay()
     {
-        if (texture != nullptr)
-            SDL_DestroyTexture(texture);
-        if (renderer != nullptr)
-            SDL_DestroyRenderer(renderer);
+        presenter.Close();
         if (window != nullptr)
             SDL_DestroyWindow(window);
-        texture = nullptr;
-        renderer = nullptr;
         window = nullptr;
-        textureScaleX = textureScaleY = 0;
-    }
-
-    void WindowHost::UpdateLayout()
-    {
-        int windowW = 0;
-        int windowH = 0;
-        int outputW = 0;
-        int outputH = 0;
-        SDL_GetWindowSize(window, &windowW, &windowH);
-        if (SDL_GetRendererOutputSize(renderer, &outputW, &outputH) != 0) {
-            outputW = windowW;
-            outputH = windowH;
-        }
-        layout = ComputePresentLayout(windowW, windowH, outputW, outputH, options.squarePixels);
-        if (layout.preScaleX != textureScaleX || layout.preScaleY != textureScaleY) {
-            if (texture != nullptr)
-                SDL_DestroyTexture(texture);
-            texture = SDL_CreateTexture(renderer, textureFormat, SDL_TEXTUREACCESS_STREAMING,
-                kScreenWidth * layout.preScaleX, kScreenHeight * layout.preScaleY);
-            if (texture != nullptr) {
-                SDL_SetTextureBlendMode(texture, SDL_BLENDMODE_NONE);
-                SDL_SetTextureScaleMode(texture, SDL_ScaleModeLinear);
-                textureScaleX = layout.preScaleX;
-                textureScaleY = layout.preScaleY;
-            }
-            pending = DirtyRect { 0, 0, kScreenWidth - 1, kScreenHeight - 1 };
-        }
-        renderPending = true;
     }
 
     uint64_t WindowHost::Now_ms()
@@ -227,19 +154,10 @@ namespace {
         }
     }
 
-    int WindowHost::UntilPresentDue_ms() const
-    {
-        if (pending.Empty() && !renderPending)
-            return -1;
-        const uint64_t due = lastPresent_ms + kPresentInterval_ms;
-        const uint64_t now = SDL_GetTicks64();
-        return now >= due ? 0 : static_cast<int>(due - now);
-    }
-
     void WindowHost::Sleep(int maxWait_ms)
     {
         int wait = maxWait_ms;
-        if (const int due = UntilPresentDue_ms(); due >= 0)
+        if (const int due = presenter.UntilPresentDue_ms(); due >= 0)
             wait = std::min(wait, due);
         if (wait > 0)
             SDL_WaitEventTimeout(nullptr, wait);
@@ -263,7 +181,7 @@ namespace {
         }
         translator.Flush(keys);
         DeliverKeys();
-        if (PresentIfDue(false))
+        if (presenter.PresentIfDue(false))
             news = true;
         speaker.Idle(SDL_GetTicks64());
         return news;
@@ -313,10 +231,10 @@ namespace {
         case SDL_WINDOWEVENT:
             switch (event.window.event) {
             case SDL_WINDOWEVENT_SIZE_CHANGED:
-                UpdateLayout();
+                presenter.UpdateLayout();
                 break;
             case SDL_WINDOWEVENT_EXPOSED:
-                renderPending = true;
+                presenter.Exposed();
                 break;
             case SDL_WINDOWEVENT_LEAVE:
                 if (!cursorShown) {
@@ -355,7 +273,7 @@ namespace {
     {
         const bool full = (SDL_GetWindowFlags(window) & SDL_WINDOW_FULLSCREEN_DESKTOP) != 0;
         SDL_SetWindowFullscreen(window, full ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
-        UpdateLayout();
+        presenter.UpdateLayout();
     }
 
     void WindowHost::HandleMotion(int windowX, int windowY)
@@ -372,7 +290,7 @@ namespace {
         }
         int pageX = 0;
         int pageY = 0;
-        const bool onPage = WindowToPage(layout, windowX, windowY, pageX, pageY);
+        const bool onPage = WindowToPage(presenter.Layout(), windowX, windowY, pageX, pageY);
         if (!MouseAvailable())
             return;
         // Our own pointer is drawn by the program; the desktop's is hidden over the picture.
@@ -416,7 +334,7 @@ namespace {
     {
         if (window == nullptr || options.noMouse || SDL_GetMouseFocus() != window)
             return;
-        PageToWindow(layout, x, y, warpX, warpY);
+        PageToWindow(presenter.Layout(), x, y, warpX, warpY);
         SDL_WarpMouseInWindow(window, warpX, warpY);
         warpSettling = true;
         warpSettleEnds_ms = SDL_GetTicks64() + kWarpSettle_ms;
@@ -428,53 +346,6 @@ namespace {
         rangeXMax = std::clamp(std::max(xMin, xMax), 0, kScreenWidth - 1);
         rangeYMin = std::clamp(std::min(yMin, yMax), 0, kScreenHeight - 1);
         rangeYMax = std::clamp(std::max(yMin, yMax), 0, kScreenHeight - 1);
-    }
-
-    // Answers whether it took a change of the page.
-    bool WindowHost::PresentIfDue(bool force)
-    {
-        if (window == nullptr)
-            return false;
-        const DirtyRect changed = TakeVisualDirty();
-        pending = UniteRects(pending, changed);
-        if (pending.Empty() && !renderPending)
-            return false;
-        if (force || UntilPresentDue_ms() == 0)
-            Present();
-        return !changed.Empty();
-    }
-
-    void WindowHost::Present()
-    {
-        const PresentPalette now = CurrentPresentPalette();
-        if (now != palette) {
-            palette = now;
-            pending = DirtyRect { 0, 0, kScreenWidth - 1, kScreenHeight - 1 };
-        }
-        if (!pending.Empty()) {
-            const SDL_Rect area { pending.x1 * textureScaleX, pending.y1 * textureScaleY,
-                (pending.x2 - pending.x1 + 1) * textureScaleX,
-                (pending.y2 - pending.y1 + 1) * textureScaleY };
-            void* pixels = nullptr;
-            int pitch = 0;
-            if (SDL_LockTexture(texture, &area, &pixels, &pitch) == 0) {
-                ConvertPageRect(PagePixels(GetVisualPage()), pending, palette, textureScaleX,
-                    textureScaleY, static_cast<uint32_t*>(pixels), pitch);
-                SDL_UnlockTexture(texture);
-            }
-        }
-        const SDL_Rect dest { layout.dest.x, layout.dest.y, layout.dest.w, layout.dest.h };
-        SDL_SetRenderDrawColor(renderer, 0, 0, 0, 255);
-        SDL_RenderClear(renderer);
-        SDL_RenderCopy(renderer, texture, nullptr, &dest);
-        SDL_RenderPresent(renderer);
-        if (trace) {
-            std::fprintf(stderr, "kivrel-trace present %lld %d %d %d %d\n", TraceTime_us(),
-                pending.x1, pending.y1, pending.x2, pending.y2);
-        }
-        pending = DirtyRect {};
-        renderPending = false;
-        lastPresent_ms = SDL_GetTicks64();
     }
 
 } // namespace

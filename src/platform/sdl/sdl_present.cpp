@@ -1,0 +1,274 @@
+#include "platform/sdl/sdl_internal.h"
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+
+namespace kivrel {
+
+namespace {
+
+    // Presents are at least this far apart; a burst of drawing shows as one picture.
+    constexpr uint64_t kPresentInterval_ms = 8;
+
+    const DirtyRect kWholePage { 0, 0, kScreenWidth - 1, kScreenHeight - 1 };
+
+    // Whether every colour channel of the format is one whole byte of a 32-bit pixel: then the
+    // scaler's byte-wise blending works on the frame buffer directly.
+    bool ByteChannels(const SDL_PixelFormat& format)
+    {
+        auto byteMask = [](Uint32 mask) {
+            return mask == 0xFFu || mask == 0xFF00u || mask == 0xFF0000u || mask == 0xFF000000u;
+        };
+        return format.BytesPerPixel == 4 && byteMask(format.Rmask) && byteMask(format.Gmask)
+            && byteMask(format.Bmask) && (format.Amask == 0 || byteMask(format.Amask));
+    }
+
+} // namespace
+
+long long TraceTime_us()
+{
+    return std::chrono::duration_cast<std::chrono::microseconds>(
+        std::chrono::system_clock::now().time_since_epoch())
+        .count();
+}
+
+bool SdlPresenter::Open(SDL_Window* sdlWindow, bool square, bool traced)
+{
+    window = sdlWindow;
+    squarePixels = square;
+    trace = traced;
+    // The window's own frame buffer: with the hint set in RunInWindow a plain shared-memory
+    // image on X11. Other window systems may offer none; then a renderer does the scaling.
+    surface = SDL_GetWindowSurface(window);
+    framebuffer = surface != nullptr;
+    if (!framebuffer) {
+        renderer = SDL_CreateRenderer(window, -1, SDL_RENDERER_SOFTWARE);
+        if (renderer == nullptr)
+            renderer = SDL_CreateRenderer(window, -1, 0);
+        if (renderer == nullptr)
+            return false;
+    }
+    UpdateLayout();
+    return framebuffer || texture != nullptr;
+}
+
+void SdlPresenter::Close()
+{
+    if (staging != nullptr)
+        SDL_FreeSurface(staging);
+    if (texture != nullptr)
+        SDL_DestroyTexture(texture);
+    if (renderer != nullptr)
+        SDL_DestroyRenderer(renderer);
+    staging = nullptr;
+    texture = nullptr;
+    renderer = nullptr;
+    surface = nullptr; // belongs to the window
+    framebuffer = false;
+    window = nullptr;
+    textureScaleX = textureScaleY = 0;
+}
+
+void SdlPresenter::UpdateLayout()
+{
+    if (window == nullptr)
+        return;
+    int windowW = 0;
+    int windowH = 0;
+    SDL_GetWindowSize(window, &windowW, &windowH);
+    int outputW = windowW;
+    int outputH = windowH;
+    if (framebuffer) {
+        // A new size needs a new frame buffer; its size is in pixels, which may be more than
+        // the window's points.
+        surface = SDL_GetWindowSurface(window);
+        if (surface == nullptr)
+            return;
+        outputW = surface->w;
+        outputH = surface->h;
+    } else if (SDL_GetRendererOutputSize(renderer, &outputW, &outputH) != 0) {
+        outputW = windowW;
+        outputH = windowH;
+    }
+    const PresentLayout previous = layout;
+    layout = ComputePresentLayout(windowW, windowH, outputW, outputH, squarePixels);
+    if (framebuffer) {
+        if (layout.dest != previous.dest || layout.preScaleX != previous.preScaleX
+            || layout.preScaleY != previous.preScaleY || scale.x.taps.empty())
+            scale = ComputePresentScale(layout);
+        if (staging != nullptr)
+            SDL_FreeSurface(staging);
+        staging = nullptr;
+        if (!ByteChannels(*surface->format)) {
+            staging = SDL_CreateRGBSurfaceWithFormat(
+                0, layout.dest.w, layout.dest.h, 32, SDL_PIXELFORMAT_ARGB8888);
+            if (staging != nullptr)
+                SDL_SetSurfaceBlendMode(staging, SDL_BLENDMODE_NONE);
+        }
+        MapPalette();
+    } else if (layout.preScaleX != textureScaleX || layout.preScaleY != textureScaleY) {
+        if (texture != nullptr)
+            SDL_DestroyTexture(texture);
+        const Uint32 windowFormat = SDL_GetWindowPixelFormat(window);
+        const Uint32 format = (windowFormat == SDL_PIXELFORMAT_RGB888) ? SDL_PIXELFORMAT_RGB888
+                                                                       : SDL_PIXELFORMAT_ARGB8888;
+        texture = SDL_CreateTexture(renderer, format, SDL_TEXTUREACCESS_STREAMING,
+            kScreenWidth * layout.preScaleX, kScreenHeight * layout.preScaleY);
+        textureScaleX = textureScaleY = 0;
+        if (texture != nullptr) {
+            SDL_SetTextureBlendMode(texture, SDL_BLENDMODE_NONE);
+            SDL_SetTextureScaleMode(texture, SDL_ScaleModeLinear);
+            textureScaleX = layout.preScaleX;
+            textureScaleY = layout.preScaleY;
+        }
+    }
+    pending = kWholePage;
+    repaint = true;
+}
+
+void SdlPresenter::MapPalette()
+{
+    for (int i = 0; i < 16; ++i) {
+        const uint32_t c = palette[i];
+        const auto r = static_cast<Uint8>(c >> 16);
+        const auto g = static_cast<Uint8>(c >> 8);
+        const auto b = static_cast<Uint8>(c);
+        surfacePalette[i] = staging != nullptr ? (0xFF000000u | (c & 0xFFFFFFu))
+                                               : SDL_MapRGBA(surface->format, r, g, b, 255);
+    }
+}
+
+int SdlPresenter::UntilPresentDue_ms() const
+{
+    if (pending.Empty() && !repaint && !resend)
+        return -1;
+    const uint64_t due = lastPresent_ms + kPresentInterval_ms;
+    const uint64_t now = SDL_GetTicks64();
+    return now >= due ? 0 : static_cast<int>(due - now);
+}
+
+bool SdlPresenter::PresentIfDue(bool force)
+{
+    if (window == nullptr)
+        return false;
+    const DirtyRect changed = TakeVisualDirty();
+    pending = UniteRects(pending, changed);
+    if (pending.Empty() && !repaint && !resend)
+        return false;
+    if (force || UntilPresentDue_ms() == 0)
+        Present();
+    return !changed.Empty();
+}
+
+void SdlPresenter::Present()
+{
+    const PresentPalette now = CurrentPresentPalette();
+    if (now != palette) {
+        palette = now;
+        pending = kWholePage;
+        if (surface != nullptr)
+            MapPalette();
+        shown.clear(); // every pixel has a new colour, whatever its index
+    }
+    const DirtyRect presented = pending;
+    // Whether any pixel went to the screen; the frame buffer may have found nothing changed.
+    bool sent = true;
+    if (!framebuffer) {
+        PresentWithRenderer();
+    } else if (PresentToSurface()) {
+        sent = repaint || resend || !updates.empty();
+    } else {
+        // The frame buffer went stale (a resize not yet seen): fetch it again and draw it all
+        // at the next present.
+        UpdateLayout();
+        return;
+    }
+    if (trace && sent) {
+        std::fprintf(stderr, "kivrel-trace present %lld %d %d %d %d\n", TraceTime_us(),
+            presented.x1, presented.y1, presented.x2, presented.y2);
+    }
+    pending = DirtyRect {};
+    repaint = false;
+    resend = false;
+    lastPresent_ms = SDL_GetTicks64();
+}
+
+// Answers false when the window refused the update.
+bool SdlPresenter::PresentToSurface()
+{
+    if (surface == nullptr)
+        return false;
+    const uint8_t* page = PagePixels(GetVisualPage());
+    changes.clear();
+    if (repaint || shown.size() != static_cast<size_t>(kPageBytes)) {
+        shown.assign(page, page + kPageBytes);
+        changes.push_back(kWholePage);
+    } else {
+        FindChangedRects(page, shown.data(), pending, changes);
+    }
+    if (repaint)
+        SDL_FillRect(surface, nullptr, SDL_MapRGB(surface->format, 0, 0, 0));
+    updates.clear();
+    for (const DirtyRect& change : changes) {
+        const PixelRect area = AffectedOutputArea(scale, change);
+        if (area.w <= 0)
+            continue;
+        ScaleToSurface(page, area);
+        updates.push_back(
+            SDL_Rect { layout.dest.x + area.x, layout.dest.y + area.y, area.w, area.h });
+    }
+    if (repaint || resend)
+        return SDL_UpdateWindowSurface(window) == 0;
+    if (updates.empty())
+        return true;
+    return SDL_UpdateWindowSurfaceRects(window, updates.data(), static_cast<int>(updates.size()))
+        == 0;
+}
+
+void SdlPresenter::ScaleToSurface(const uint8_t* page, const PixelRect& area)
+{
+    SDL_Rect target { layout.dest.x + area.x, layout.dest.y + area.y, area.w, area.h };
+    if (staging != nullptr) {
+        auto* pixels
+            = static_cast<uint8_t*>(staging->pixels) + area.y * staging->pitch + area.x * 4;
+        ScalePageArea(page, scale, area, surfacePalette, reinterpret_cast<uint32_t*>(pixels),
+            staging->pitch, scratch);
+        SDL_Rect from { area.x, area.y, area.w, area.h };
+        SDL_BlitSurface(staging, &from, surface, &target);
+        return;
+    }
+    if (SDL_MUSTLOCK(surface))
+        SDL_LockSurface(surface);
+    auto* pixels
+        = static_cast<uint8_t*>(surface->pixels) + target.y * surface->pitch + target.x * 4;
+    ScalePageArea(page, scale, area, surfacePalette, reinterpret_cast<uint32_t*>(pixels),
+        surface->pitch, scratch);
+    if (SDL_MUSTLOCK(surface))
+        SDL_UnlockSurface(surface);
+}
+
+void SdlPresenter::PresentWithRenderer()
+{
+    if (texture == nullptr)
+        return;
+    if (!pending.Empty()) {
+        const SDL_Rect area { pending.x1 * textureScaleX, pending.y1 * textureScaleY,
+            (pending.x2 - pending.x1 + 1) * textureScaleX,
+            (pending.y2 - pending.y1 + 1) * textureScaleY };
+        void* pixels = nullptr;
+        int pitch = 0;
+        if (SDL_LockTexture(texture, &area, &pixels, &pitch) == 0) {
+            ConvertPageRect(PagePixels(GetVisualPage()), pending, palette, textureScaleX,
+                textureScaleY, static_cast<uint32_t*>(pixels), pitch);
+            SDL_UnlockTexture(texture);
+        }
+    }
+    const SDL_Rect dest { layout.dest.x, layout.dest.y, layout.dest.w, layout.dest.h };
+    SDL_SetRenderDrawColor(renderer, 0, 0, 0, 255);
+    SDL_RenderClear(renderer);
+    SDL_RenderCopy(renderer, texture, nullptr, &dest);
+    SDL_RenderPresent(renderer);
+}
+
+} // namespace kivrel
