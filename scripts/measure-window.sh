@@ -37,6 +37,9 @@ window=$(timeout 10 xdotool search --sync --name '^Kivrel$' | head -n 1)
 for _ in $(seq 200); do grep -q '^kivrel-trace present' "$work/trace" && break; sleep 0.01; done
 first=$(awk '/^kivrel-trace present/ {print $3; exit}' "$work/trace")
 echo "start to first pixels: $(((first - start) / 1000)) ms"
+# Where that time went: each start-up milestone the program traces, from launch.
+awk -v s="$start" -v first="$first" '$2 == "stage" { printf "%s%s %.1f", sep, $3, ($4 - s) / 1000; sep = ", " }
+  END { printf "%sfirst pixels %.1f ms\n", sep, (first - s) / 1000 }' "$work/trace" | sed 's/^/  /'
 
 # To the main screen.
 xdotool mousemove --window "$window" 600 20

@@ -54,6 +54,31 @@ namespace {
         return evenBytes | oddBytes;
     }
 
+    // Eight 16-bit lanes: two bytes of a pixel row each.
+    using Lanes = uint16_t __attribute__((vector_size(16)));
+
+    // Blend over whole rows of pixels, eight bytes at a time: each byte is blended in its own
+    // 16-bit lane, where channel * weight (at most 255 * 256) fits.
+    void BlendRows(
+        const uint32_t* a, const uint32_t* b, uint32_t weight, uint32_t* out, size_t count)
+    {
+        const auto keep = static_cast<uint16_t>(256 - weight);
+        const auto take = static_cast<uint16_t>(weight);
+        size_t i = 0;
+        for (; i + 4 <= count; i += 4) {
+            Lanes va;
+            Lanes vb;
+            std::memcpy(&va, a + i, sizeof va);
+            std::memcpy(&vb, b + i, sizeof vb);
+            const Lanes low = (((va & 0xFF) * keep + (vb & 0xFF) * take) >> 8);
+            const Lanes high = (((va >> 8) * keep + (vb >> 8) * take) & 0xFF00);
+            const Lanes mixed = low | high;
+            std::memcpy(out + i, &mixed, sizeof mixed);
+        }
+        for (; i < count; ++i)
+            out[i] = Blend(a[i], b[i], weight);
+    }
+
     // Page row `row` scaled horizontally over the output columns x .. x + width - 1.
     void ScaleRow(const uint8_t* page, int row, const AxisScale& axis, int x, int width,
         const PresentPalette& palette, uint32_t* out)
@@ -108,10 +133,7 @@ void ScalePageArea(const uint8_t* page, const PresentScale& scale, const PixelRe
             continue;
         }
         const int second = lineFor(tap.second, first);
-        const uint32_t* a = lines[first];
-        const uint32_t* b = lines[second];
-        for (size_t i = 0; i < width; ++i)
-            row[i] = a[i] == b[i] ? a[i] : Blend(a[i], b[i], tap.weight);
+        BlendRows(lines[first], lines[second], tap.weight, row, width);
     }
 }
 

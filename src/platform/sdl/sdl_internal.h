@@ -70,6 +70,7 @@ public:
 private:
     void Present();
     bool PresentToSurface();
+    void FillBars();
     void ScaleToSurface(const uint8_t* page, const PixelRect& area);
     void PresentWithRenderer();
     void MapPalette();

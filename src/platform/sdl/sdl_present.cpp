@@ -208,7 +208,7 @@ bool SdlPresenter::PresentToSurface()
         FindChangedRects(page, shown.data(), pending, changes);
     }
     if (repaint)
-        SDL_FillRect(surface, nullptr, SDL_MapRGB(surface->format, 0, 0, 0));
+        FillBars();
     updates.clear();
     for (const DirtyRect& change : changes) {
         const PixelRect area = AffectedOutputArea(scale, change);
@@ -224,6 +224,22 @@ bool SdlPresenter::PresentToSurface()
         return true;
     return SDL_UpdateWindowSurfaceRects(window, updates.data(), static_cast<int>(updates.size()))
         == 0;
+}
+
+// Black around the page's area; the area itself is drawn whole right after.
+void SdlPresenter::FillBars()
+{
+    const Uint32 black = SDL_MapRGB(surface->format, 0, 0, 0);
+    const PixelRect& d = layout.dest;
+    const SDL_Rect bars[] = {
+        { 0, 0, surface->w, d.y }, // above
+        { 0, d.y + d.h, surface->w, surface->h - d.y - d.h }, // below
+        { 0, d.y, d.x, d.h }, // left
+        { d.x + d.w, d.y, surface->w - d.x - d.w, d.h }, // right
+    };
+    for (const SDL_Rect& bar : bars)
+        if (bar.w > 0 && bar.h > 0)
+            SDL_FillRect(surface, &bar, black);
 }
 
 void SdlPresenter::ScaleToSurface(const uint8_t* page, const PixelRect& area)

@@ -24,6 +24,14 @@ namespace {
     // Motion events older than a warp are dropped until the warp's own event, at most this long.
     constexpr uint64_t kWarpSettle_ms = 200;
 
+    // Start-up milestones for the trace, to see what stands between launch and the first
+    // picture.
+    void TraceStage(bool trace, const char* stage)
+    {
+        if (trace)
+            std::fprintf(stderr, "kivrel-trace stage %s %lld\n", stage, TraceTime_us());
+    }
+
     class WindowHost final : public Host {
     public:
         explicit WindowHost(const RuntimeOptions& runtimeOptions)
@@ -89,14 +97,17 @@ namespace {
         int w = 0;
         int h = 0;
         InitialWindowSize(options.scale, options.squarePixels, usable.w, usable.h, w, h);
+        TraceStage(trace, "open-display");
         window = SDL_CreateWindow("Kivrel", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, w, h,
             SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
         if (window == nullptr)
             return false;
+        TraceStage(trace, "window");
         if (!presenter.Open(window, options.squarePixels, trace)) {
             CloseDisplay();
             return false;
         }
+        TraceStage(trace, "frame-buffer");
         SDL_SetWindowMinimumSize(window, kScreenWidth / 4, kScreenHeight / 4);
         SDL_StartTextInput();
         return true;
@@ -163,11 +174,13 @@ namespace {
             SDL_WaitEventTimeout(nullptr, wait);
     }
 
-    // Takes in every event that arrived, hands keys and mouse to the machine, and shows the
-    // page if it changed. Answers whether anything happened.
+    // Shows what the program drew since the last pump, takes in every event that arrived and
+    // hands keys and mouse to the machine. Answers whether anything happened.
     bool WindowHost::Pump()
     {
-        bool news = false;
+        // The picture goes out first: it is what the program made of the input so far, and
+        // nothing that follows here changes the page.
+        bool news = presenter.PresentIfDue(false);
         while (!pressUnseen && !deferredButtons.empty()) {
             const SDL_MouseButtonEvent button = deferredButtons.front();
             deferredButtons.pop_front();
@@ -181,8 +194,6 @@ namespace {
         }
         translator.Flush(keys);
         DeliverKeys();
-        if (presenter.PresentIfDue(false))
-            news = true;
         speaker.Idle(SDL_GetTicks64());
         return news;
     }
@@ -352,6 +363,8 @@ namespace {
 
 int RunInWindow(const RuntimeOptions& options, void (*body)())
 {
+    const bool trace = std::getenv("KIVREL_TRACE_PRESENT") != nullptr;
+    TraceStage(trace, "run");
     SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
     // SIGINT and SIGTERM end the program as usual instead of becoming a close request.
     SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
@@ -359,6 +372,7 @@ int RunInWindow(const RuntimeOptions& options, void (*body)())
     // Only video and events: the joystick and sensor subsystems would make every wait poll.
     // Audio starts when the program first makes a sound. Without video, InitGraph fails.
     SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
+    TraceStage(trace, "video");
     SetCommandLine(options.arguments);
     SetMouseDriverDisabled(options.noMouse);
     int exitCode = 0;
