@@ -9,6 +9,7 @@
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
 
+#include <algorithm>
 #include <chrono>
 #include <csignal>
 #include <cstdio>
@@ -259,7 +260,19 @@ protected:
     }
 };
 
-// With square pixels at scale 1 the window shows the page pixel for pixel.
+// The page pixels of an inclusive rectangle, row by row.
+std::vector<Rgb> Area(
+    const Screenshot& shot, int originX, int originY, int x1, int y1, int x2, int y2)
+{
+    std::vector<Rgb> pixels;
+    for (int y = y1; y <= y2; ++y)
+        for (int x = x1; x <= x2; ++x)
+            pixels.push_back(shot.At(originX + x, originY + y));
+    return pixels;
+}
+
+// With square pixels at scale 1 the window shows the page pixel for pixel: one session takes the
+// editor through keys, pointer, a click, drawing with keys and with a drag, and both ways to quit.
 TEST_F(WindowTest, SquarePixelsKeysMouseAndClose)
 {
     WindowSession session({ "--scale", "1", "--square-pixels" });
@@ -269,7 +282,11 @@ TEST_F(WindowTest, SquarePixelsKeysMouseAndClose)
     auto page = [&](const Screenshot& shot, int px, int py) {
         return shot.At(session.x + px, session.y + py);
     };
+    auto area = [&](const Screenshot& shot, int x1, int y1, int x2, int y2) {
+        return Area(shot, session.x, session.y, x1, y1, x2, y2);
+    };
     auto mainScreen = [&](const Screenshot& shot) { return page(shot, 500, 3) == kColours[1]; };
+    const std::string moveTo = "mousemove --window " + session.window + " ";
 
     // The title screen waits for a key; the key brings up the main screen.
     session.WaitFor([&](const Screenshot& shot) { return session.AnyLit(shot); });
@@ -280,7 +297,7 @@ TEST_F(WindowTest, SquarePixelsKeysMouseAndClose)
         EXPECT_EQ(page(shot, 314, 31 + 14 * i), kColours[i]) << "swatch " << i;
 
     // The pointer follows the mouse and shows the open hand outside every region.
-    session.Xdotool("mousemove --window " + session.window + " 300 290");
+    session.Xdotool(moveTo + "300 290");
     auto handAt = [&](const Screenshot& s, int px, int py) {
         for (int r = 0; r < 16; ++r) {
             for (int c = 0; c < 16; ++c) {
@@ -298,32 +315,68 @@ TEST_F(WindowTest, SquarePixelsKeysMouseAndClose)
     EXPECT_TRUE(handAt(shot, 300, 290)) << "no open hand at the mouse position";
 
     // A click on swatch 12 changes the current colour display.
-    std::vector<Rgb> before;
-    for (int py = 256; py <= 264; ++py)
-        for (int px = 275; px <= 331; ++px)
-            before.push_back(page(shot, px, py));
-    session.Xdotool("mousemove --window " + session.window + " 314 199 click 1");
-    shot = session.WaitFor([&](const Screenshot& s) {
-        size_t i = 0;
-        for (int py = 256; py <= 264; ++py)
-            for (int px = 275; px <= 331; ++px)
-                if (page(s, px, py) != before[i++])
-                    return true;
-        return false;
-    });
-    bool colourChanged = false;
-    size_t i = 0;
-    for (int py = 256; py <= 264; ++py)
-        for (int px = 275; px <= 331; ++px)
-            colourChanged = colourChanged || page(shot, px, py) != before[i++];
-    EXPECT_TRUE(colourChanged) << "the click on a swatch changed nothing";
+    const std::vector<Rgb> colourBefore = area(shot, 275, 256, 331, 264);
+    session.Xdotool(moveTo + "314 199 click 1");
+    shot = session.WaitFor(
+        [&](const Screenshot& s) { return area(s, 275, 256, 331, 264) != colourBefore; });
+    EXPECT_NE(area(shot, 275, 256, 331, 264), colourBefore)
+        << "the click on a swatch changed nothing";
 
-    // Closing the window is the Quit key: the program asks, and Y ends it with exit code 0.
-    const Rgb boxPlace = page(shot, 420, 40);
+    // Typing 5 makes magenta current: "Color=5" is written in it.
+    auto hasColour = [](const std::vector<Rgb>& pixels, const Rgb& colour) {
+        return std::find(pixels.begin(), pixels.end(), colour) != pixels.end();
+    };
+    session.Xdotool("key 5");
+    shot = session.WaitFor(
+        [&](const Screenshot& s) { return hasColour(area(s, 275, 256, 331, 264), kColours[5]); });
+    EXPECT_TRUE(hasColour(area(shot, 275, 256, 331, 264), kColours[5]))
+        << "the colour display is not in magenta after the key 5";
+
+    // Arrow keys move the cursor to (2, 1) and Space plots there: the tile pixel and its canvas
+    // cell turn magenta.
+    auto allColour = [](const std::vector<Rgb>& pixels, const Rgb& colour) {
+        return std::all_of(pixels.begin(), pixels.end(), [&](const Rgb& p) { return p == colour; });
+    };
+    auto plotted = [&](const Screenshot& s) {
+        return page(s, 4, 22) == kColours[5] && allColour(area(s, 62, 27, 65, 30), kColours[5]);
+    };
+    session.Xdotool("key Right Right Down space");
+    shot = session.WaitFor(plotted);
+    EXPECT_EQ(page(shot, 4, 22), kColours[5]) << "tile pixel (2, 1) not plotted";
+    EXPECT_TRUE(allColour(area(shot, 62, 27, 65, 30), kColours[5])) << "canvas cell (2, 1)";
+
+    // A drag on the canvas draws freehand along the row: cells 10 to 12 of row 3.
+    session.Xdotool(moveTo + "105 40 mousedown 1 sleep 0.05 " + moveTo + "108 40 sleep 0.05 "
+        + moveTo + "111 40 sleep 0.05 " + moveTo + "115 40 sleep 0.05 mouseup 1");
+    auto dragged
+        = [&](const Screenshot& s) { return allColour(area(s, 12, 24, 14, 24), kColours[5]); };
+    shot = session.WaitFor(dragged);
+    EXPECT_TRUE(dragged(shot)) << "the drag did not draw tile pixels (10..12, 3)";
+    EXPECT_NE(page(shot, 11, 24), kColours[5]) << "the drag drew left of where it started";
+    EXPECT_NE(page(shot, 15, 24), kColours[5]) << "the drag drew beyond where it ended";
+    EXPECT_TRUE(plotted(shot)) << "the plotted pixel was lost";
+
+    // Closing the window is the Quit key: the program asks first; N keeps it running and the box
+    // goes away again. The box spans (356, 12)-(486, 82); its right part is checked, as the
+    // pointer is left on the Yes button at the left.
+    const std::vector<Rgb> boxPlace = area(shot, 410, 12, 486, 82);
+    auto boxShown = [&](const Screenshot& s) { return area(s, 410, 12, 486, 82) != boxPlace; };
     session.RequestClose();
-    shot = session.WaitFor([&](const Screenshot& s) { return page(s, 420, 40) != boxPlace; });
-    EXPECT_NE(page(shot, 420, 40), boxPlace) << "no question after the close request";
-    session.Xdotool("key Y");
+    shot = session.WaitFor(boxShown);
+    EXPECT_TRUE(boxShown(shot)) << "no question after the close request";
+    session.Xdotool("key n");
+    shot = session.WaitFor([&](const Screenshot& s) { return !boxShown(s); });
+    EXPECT_FALSE(boxShown(shot)) << "the box stayed after N";
+    EXPECT_TRUE(dragged(shot) && plotted(shot)) << "the drawing was not put back";
+
+    // Q asks the same below the word Quit, in two lines as the tile is not saved: the box reaches
+    // down to row 82 (one line would end at row 72). Y ends the program with exit code 0.
+    session.Xdotool("key q");
+    const std::vector<Rgb> lowRows(boxPlace.end() - 77 * 9, boxPlace.end());
+    auto twoLineBox = [&](const Screenshot& s) { return area(s, 410, 74, 486, 82) != lowRows; };
+    shot = session.WaitFor(twoLineBox);
+    EXPECT_TRUE(twoLineBox(shot)) << "no two-line question after Q";
+    session.Xdotool("key y");
     EXPECT_EQ(WaitForExit(session.kivrel, 5000ms), 0);
 }
 
