@@ -25,6 +25,10 @@ cleanup() {
 }
 trap cleanup EXIT
 for _ in $(seq 100); do [ -e "/tmp/.X11-unix/X$display_number" ] && break; sleep 0.05; done
+# The socket appears before the server has finished starting: one answered request, then a
+# moment for the server to settle, so the start measured is the program's and not the server's.
+xdotool getdisplaygeometry >/dev/null
+sleep 0.3
 
 ticks=$(getconf CLK_TCK)
 cpu_ticks() { awk '{print $14 + $15}' "/proc/$1/stat"; }
@@ -33,13 +37,15 @@ now_us() { echo $(($(date +%s%N) / 1000)); }
 start=$(now_us)
 KIVREL_TRACE_PRESENT=1 "$kivrel" "$@" 2>"$work/trace" &
 app=$!
-window=$(timeout 10 xdotool search --sync --name '^Kivrel$' | head -n 1)
-for _ in $(seq 200); do grep -q '^kivrel-trace present' "$work/trace" && break; sleep 0.01; done
+# The window is looked up only after the first present, so the search does not compete with
+# the start it measures.
+for _ in $(seq 200); do grep -q '^kivrel-trace present' "$work/trace" && break; sleep 0.05; done
 first=$(awk '/^kivrel-trace present/ {print $3; exit}' "$work/trace")
 echo "start to first pixels: $(((first - start) / 1000)) ms"
 # Where that time went: each start-up milestone the program traces, from launch.
 awk -v s="$start" -v first="$first" '$2 == "stage" { printf "%s%s %.1f", sep, $3, ($4 - s) / 1000; sep = ", " }
   END { printf "%sfirst pixels %.1f ms\n", sep, (first - s) / 1000 }' "$work/trace" | sed 's/^/  /'
+window=$(timeout 10 xdotool search --sync --name '^Kivrel$' | head -n 1)
 
 # To the main screen.
 xdotool mousemove --window "$window" 600 20
