@@ -4,6 +4,7 @@
 #include "editor/editor_state.h"
 #include "editor/screen_layout.h"
 #include "platform/graphics.h"
+#include "tileset/tilerecord.h"
 #include "ui/pointer.h"
 
 namespace kivrel {
@@ -12,7 +13,7 @@ namespace {
 
     bool InsideTile(int tileX, int tileY)
     {
-        return tileX >= 0 && tileX < kTileSize && tileY >= 0 && tileY < kTileSize;
+        return tileX >= 0 && tileX < kTileSide && tileY >= 0 && tileY < kTileSide;
     }
 
     void PaintCell(int tileX, int tileY, int colour)
@@ -58,8 +59,8 @@ void PlotAtCursor(bool withMirrors)
 
 void RenderCanvas()
 {
-    for (int x = 0; x < kTileSize; ++x)
-        for (int y = 0; y < kTileSize; ++y)
+    for (int x = 0; x < kTileSide; ++x)
+        for (int y = 0; y < kTileSide; ++y)
             PaintCell(x, y, GetTilePixel(x, y));
 }
 

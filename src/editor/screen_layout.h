@@ -38,11 +38,6 @@ int MainRegionAt(int x, int y);
 // Where the tile being edited lies: tile pixel (x, y) is screen pixel (2 + x, 21 + y).
 constexpr int kTileAreaX = 2;
 constexpr int kTileAreaY = 21;
-constexpr int kTileSize = 40;
-
-// Screen origin of a tile set grid position 1..42.
-constexpr int GridCellX(int position) { return 354 + 41 * ((position - 1) % 7); }
-constexpr int GridCellY(int position) { return 20 + 51 * ((position - 1) / 7); }
 
 // Redraws the "Image: " line under the canvas; the strip stays blank when the label would have
 // 30 characters or more.
