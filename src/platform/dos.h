@@ -167,10 +167,10 @@ public:
     // Pascal Read of an integer: skips blanks, tabs and line ends (every byte up to 32), then
     // reads the word up to the next such byte. A word that is not a decimal number within
     // -32768..32767 gives 106 ("Invalid numeric format"); the end of the file before any word
-    // gives 100.
+    // gives 0 and no error, as Pascal's Read does.
     int ReadInt(int& value);
     // Pascal ReadLn into a string[255]: the line's first 255 characters; the rest of the line
-    // and its end are skipped. At the end of the file: an empty line and 100.
+    // and its end are skipped. At the end of the file: an empty line and no error.
     int ReadLine(std::string& line);
     // Pascal ReadLn with no variable: skips to the start of the next line (nothing at the end).
     int NextLine();

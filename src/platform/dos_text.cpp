@@ -101,8 +101,11 @@ int TextFile::ReadInt(int& value)
         Advance();
         c = Peek();
     }
-    if (c == kEndOfFile)
-        return 100; // nothing left to read a number from
+    if (c == kEndOfFile) {
+        // As Pascal's Read: nothing left to read a number from gives 0, not an error.
+        value = 0;
+        return readError_;
+    }
     std::string word;
     while (c != kEndOfFile && c > ' ') {
         word += static_cast<char>(c);
@@ -121,7 +124,7 @@ int TextFile::ReadLine(std::string& line)
         return 103;
     int c = Peek();
     if (c == kEndOfFile)
-        return readError_ ? readError_ : 100;
+        return readError_; // as Pascal's ReadLn: an empty line at the end of the file
     while (c != kEndOfFile && c != kCarriageReturn) {
         if (line.size() < kMaxLine)
             line += static_cast<char>(c);

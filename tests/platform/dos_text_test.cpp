@@ -23,7 +23,9 @@ namespace {
         ASSERT_EQ(file.ReadLine(line), 0);
         EXPECT_EQ(line, "next");
         EXPECT_TRUE(file.Eof());
-        EXPECT_EQ(file.ReadInt(a), 100);
+        a = 99;
+        EXPECT_EQ(file.ReadInt(a), 0) << "reading past the end is no error";
+        EXPECT_EQ(a, 0);
         EXPECT_EQ(file.Close(), 0);
     }
 
@@ -64,7 +66,8 @@ namespace {
             (std::vector<std::string> {
                 "one", "two", "three\nstill three", std::string(255, 'a'), "", "last" }));
         EXPECT_TRUE(file.Eoln());
-        EXPECT_EQ(file.ReadLine(line), 100);
+        line = "old";
+        EXPECT_EQ(file.ReadLine(line), 0) << "an empty line past the end";
         EXPECT_EQ(line, "");
         EXPECT_EQ(file.NextLine(), 0); // nothing left to skip
     }
