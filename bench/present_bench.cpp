@@ -5,8 +5,8 @@
 // buffer (conversion to a pre-scaled texture, then scaling the whole window). Runs on SDL's
 // offscreen video driver when there is no display.
 #include "platform/graphics.h"
-#include "platform/present_geometry.h"
-#include "platform/present_pixels.h"
+#include "platform/present/present_geometry.h"
+#include "platform/present/present_pixels.h"
 
 #include <SDL.h>
 #include <benchmark/benchmark.h>

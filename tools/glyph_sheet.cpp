@@ -9,7 +9,7 @@
 // variant writes a sample line spaced as WordWidth measures it.
 #include "lettering/tilefonts.h"
 #include "platform/graphics.h"
-#include "platform/png.h"
+#include "platform/present/png.h"
 
 #include <algorithm>
 #include <cstdio>

@@ -1,5 +1,5 @@
 // kivrel: the tile set editor. Runs in a window, or under a script with --script.
-#include "platform/runtime.h"
+#include "platform/script/runtime.h"
 #include "platform/sdl/window.h"
 #include "shell/startup.h"
 

@@ -2,7 +2,7 @@
 // into PNG pictures and writes a PNG back as one tile. Every file it writes is written to a
 // temporary file beside the target first and renamed over it, so a failure leaves the old file
 // as it was.
-#include "platform/png.h"
+#include "platform/present/png.h"
 #include "shell/palette.h"
 #include "tileset/tilerecord.h"
 

@@ -1,5 +1,5 @@
 // The kivrel program on the command line: script runs, shots, refused input, no display.
-#include "platform/png.h"
+#include "platform/present/png.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
 // Runs the built kivrel-til on files in a scratch directory.
 #include "platform/graphics.h"
-#include "platform/png.h"
+#include "platform/present/png.h"
 #include "shell/palette.h"
 
 #include <gtest/gtest.h>

@@ -2,7 +2,7 @@
 #pragma once
 
 #include "platform/graphics.h"
-#include "platform/runtime.h"
+#include "platform/script/runtime.h"
 #include "shell/startup.h"
 
 #include <gtest/gtest.h>

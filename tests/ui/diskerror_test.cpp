@@ -1,6 +1,6 @@
 #include "ui/diskerror.h"
 
-#include "platform/runtime.h"
+#include "platform/script/runtime.h"
 #include "ui_test_support.h"
 
 namespace kivrel {

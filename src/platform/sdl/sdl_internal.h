@@ -2,9 +2,9 @@
 #pragma once
 
 #include "platform/graphics.h"
-#include "platform/keymap.h"
-#include "platform/present_geometry.h"
-#include "platform/present_pixels.h"
+#include "platform/devices/keymap.h"
+#include "platform/present/present_geometry.h"
+#include "platform/present/present_pixels.h"
 
 #include <SDL.h>
 

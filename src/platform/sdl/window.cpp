@@ -3,7 +3,7 @@
 #include "platform/devices.h"
 #include "platform/graphics.h"
 #include "platform/host.h"
-#include "platform/runtime.h"
+#include "platform/script/runtime.h"
 #include "platform/sdl/sdl_internal.h"
 
 #include <algorithm>

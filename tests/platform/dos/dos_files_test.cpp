@@ -1,6 +1,6 @@
 // Record files, byte files and erasing.
 #include "platform/dos.h"
-#include "platform/dos_test_support.h"
+#include "platform/dos/dos_test_support.h"
 
 #include <array>
 

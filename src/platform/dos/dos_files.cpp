@@ -1,6 +1,6 @@
 // Record files, byte files and erasing, over POSIX descriptors.
 #include "platform/dos.h"
-#include "platform/dos_path.h"
+#include "platform/dos/dos_path.h"
 
 #include <cerrno>
 #include <fcntl.h>

@@ -1,6 +1,6 @@
 // Text files read the way Pascal's Read and ReadLn read them.
 #include "platform/dos.h"
-#include "platform/dos_path.h"
+#include "platform/dos/dos_path.h"
 
 #include <cerrno>
 #include <unistd.h>

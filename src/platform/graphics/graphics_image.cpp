@@ -4,7 +4,7 @@
 // pixel, row by row from the top left.
 #include "platform/graphics.h"
 
-#include "platform/graphics_internal.h"
+#include "platform/graphics/graphics_internal.h"
 
 #include <algorithm>
 #include <cstdlib>

@@ -1,8 +1,8 @@
 // Runtime options and running a program under a script file.
 #include "platform/devices.h"
 #include "platform/graphics.h"
-#include "platform/png.h"
-#include "platform/runtime.h"
+#include "platform/present/png.h"
+#include "platform/script/runtime.h"
 
 #include <gtest/gtest.h>
 

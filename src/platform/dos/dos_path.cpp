@@ -1,5 +1,5 @@
 // Drives, the current directory and DOS path resolution over the host file system.
-#include "platform/dos_path.h"
+#include "platform/dos/dos_path.h"
 #include "platform/dos.h"
 
 #include <algorithm>

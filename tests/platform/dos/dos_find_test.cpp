@@ -1,6 +1,6 @@
 // Find-first and find-next over a host directory.
 #include "platform/dos.h"
-#include "platform/dos_test_support.h"
+#include "platform/dos/dos_test_support.h"
 
 #include <sys/socket.h>
 #include <sys/un.h>

@@ -1,8 +1,8 @@
 // The script runner: the script format and how its steps reach a running program.
 #include "platform/devices.h"
 #include "platform/graphics.h"
-#include "platform/runtime.h"
-#include "platform/script.h"
+#include "platform/script/runtime.h"
+#include "platform/script/script.h"
 
 #include <gtest/gtest.h>
 

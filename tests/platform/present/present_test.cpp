@@ -1,6 +1,6 @@
 #include "platform/graphics.h"
-#include "platform/present_geometry.h"
-#include "platform/present_pixels.h"
+#include "platform/present/present_geometry.h"
+#include "platform/present/present_pixels.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
 // Filled shapes, circles and flood fill.
 #include "platform/graphics.h"
 
-#include "platform/graphics_internal.h"
+#include "platform/graphics/graphics_internal.h"
 
 #include <algorithm>
 #include <vector>

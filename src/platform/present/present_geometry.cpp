@@ -1,4 +1,4 @@
-#include "platform/present_geometry.h"
+#include "platform/present/present_geometry.h"
 
 #include "platform/graphics.h"
 

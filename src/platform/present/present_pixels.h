@@ -6,7 +6,7 @@
 #pragma once
 
 #include "platform/graphics.h"
-#include "platform/present_geometry.h"
+#include "platform/present/present_geometry.h"
 
 #include <array>
 #include <cstdint>

@@ -1,4 +1,4 @@
-#include "platform/keymap.h"
+#include "platform/devices/keymap.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
 // Text files read number by number and line by line.
 #include "platform/dos.h"
-#include "platform/dos_test_support.h"
+#include "platform/dos/dos_test_support.h"
 
 namespace kivrel {
 namespace {

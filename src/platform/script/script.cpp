@@ -1,9 +1,9 @@
 // The script runner: parsing scripts and playing them to the program as its host.
-#include "platform/script.h"
+#include "platform/script/script.h"
 
 #include "platform/devices.h"
 #include "platform/graphics.h"
-#include "platform/png.h"
+#include "platform/present/png.h"
 
 #include <array>
 #include <cctype>

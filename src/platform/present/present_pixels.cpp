@@ -1,4 +1,4 @@
-#include "platform/present_pixels.h"
+#include "platform/present/present_pixels.h"
 
 #include <algorithm>
 #include <cstring>

@@ -1,6 +1,6 @@
 // Find-first and find-next over a host directory.
 #include "platform/dos.h"
-#include "platform/dos_path.h"
+#include "platform/dos/dos_path.h"
 
 #include <algorithm>
 #include <cerrno>

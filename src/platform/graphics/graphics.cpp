@@ -8,7 +8,7 @@
 // their colour.
 #include "platform/graphics.h"
 
-#include "platform/graphics_internal.h"
+#include "platform/graphics/graphics_internal.h"
 #include "platform/host.h"
 
 #include <algorithm>

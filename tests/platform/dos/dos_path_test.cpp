@@ -1,7 +1,7 @@
 // Drives, directories, path resolution, wildcards and error codes of the DOS layer.
 #include "platform/dos.h"
-#include "platform/dos_path.h"
-#include "platform/dos_test_support.h"
+#include "platform/dos/dos_path.h"
+#include "platform/dos/dos_test_support.h"
 
 #include <cerrno>
 

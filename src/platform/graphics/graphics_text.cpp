@@ -12,8 +12,8 @@
 // writes its colour, whatever the write mode, and is clipped like any drawing.
 #include "platform/graphics.h"
 
-#include "platform/font_tables.h"
-#include "platform/graphics_internal.h"
+#include "platform/graphics/font_tables.h"
+#include "platform/graphics/graphics_internal.h"
 
 #include <algorithm>
 

@@ -1,7 +1,7 @@
 // libpng leaves a failing call through longjmp. The functions that call libpng therefore hold
 // no object with a destructor and keep everything that must survive the jump in a plain PngJob;
 // the C++ wrappers at the bottom own the strings and vectors.
-#include "platform/png.h"
+#include "platform/present/png.h"
 
 #include <png.h>
 

@@ -4,7 +4,7 @@
 // line. "--" alone ends the options.
 #pragma once
 
-#include "platform/script.h"
+#include "platform/script/script.h"
 
 #include <string>
 #include <vector>

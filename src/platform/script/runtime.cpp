@@ -1,5 +1,5 @@
 // Runtime options and the script runner's way of running the program.
-#include "platform/runtime.h"
+#include "platform/script/runtime.h"
 
 #include "platform/dos.h"
 
