@@ -39,6 +39,11 @@ int MainRegionAt(int x, int y);
 constexpr int kTileAreaX = 2;
 constexpr int kTileAreaY = 21;
 
+// The undo slots below the tile, no frame: slot n (1..3) is the 40 x 40 block with its top-left
+// corner at (kTileAreaX, UndoSlotTop(n)).
+constexpr int kUndoSlotCount = 3;
+constexpr int UndoSlotTop(int slot) { return kTileAreaY + 50 * slot; }
+
 // Redraws the "Image: " line under the canvas; the strip stays blank when the label would have
 // 30 characters or more.
 void ShowImageLabel(const std::string& fileName, int tileNumber);
