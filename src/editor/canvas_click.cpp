@@ -2,6 +2,7 @@
 
 #include "editor/cursor.h"
 #include "editor/editor_state.h"
+#include "editor/lettering_command.h"
 #include "ui/pointer.h"
 
 #include <array>
@@ -15,9 +16,12 @@ namespace {
         void (*action)();
     };
 
+    void LetteringAtPressedCell() { LetteringCommand(false); }
+
     // What a press on the canvas does, by selected tool. Tools without a row do nothing.
-    constexpr std::array<ToolAction, 1> kToolActions = { {
+    constexpr std::array<ToolAction, 2> kToolActions = { {
         { ToolFreehand, FreehandPlot },
+        { ToolText, LetteringAtPressedCell },
     } };
 
 } // namespace
