@@ -34,6 +34,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -198,5 +199,49 @@ private:
 
 // Deletes a file (INT 21h AH=41h). A directory or a read-only file gives 5.
 int Erase(const std::string& name);
+
+// --- Changing a file on the host without ever leaving it half written -----------------------
+// People's files are changed only through UpdateHostFile: the new content is built in a
+// temporary file beside the old one (copied in chunks, so a huge or sparse file is never held
+// in memory and holes stay holes), flushed to the disk and renamed over it. A crash, a kill or
+// a full disk leaves the old file or the new one, never a mix.
+//
+// Paths here are host paths, not DOS names. A symbolic link is followed to the file it names,
+// which is what changes (a dangling link's target is created); the link stays a link.
+
+// Bytes to put at an offset of the new content. Writing beyond the old end leaves zero bytes
+// between.
+struct FilePatch {
+    uint64_t offset = 0;
+    std::vector<uint8_t> bytes;
+};
+
+// What the update found once it held the lock.
+struct LockedFileInfo {
+    bool existed = false; // false when the file is being created
+    uint64_t length = 0; // bytes before the update
+};
+
+// Chooses the patches from what the file holds under the lock: 0, or a DOS code that abandons
+// the update with nothing changed.
+using FilePatchPlan
+    = std::function<int(const LockedFileInfo& file, std::vector<FilePatch>& patches)>;
+
+enum class MissingFile {
+    Refuse, // 2 (3 when its directory is missing)
+    Create, // made from the patches alone, never over a file that appears meanwhile
+};
+
+// Changes the file at hostPath by the patches `plan` chooses. An advisory lock (flock) is held
+// from before the file is read until the new content has replaced it, so updates by this
+// program and by kivrel-til never lose one another's changes; a file replaced by another writer
+// while we waited is opened again. The new file keeps the old one's permission bits (and its
+// owner where allowed); a new one gets 0666 less the umask.
+// Answers 0, or a DOS code with the file and its directory byte for byte as they were and no
+// temporary file left: 5 for a read-only file or directory, something that is not a regular
+// file, or a lock still held by another program after 10 seconds; 2 or 3 for a missing file or
+// directory (also when the file is deleted while it is updated); 101 for a full disk; 100 for a
+// failing read.
+int UpdateHostFile(const std::string& hostPath, MissingFile missing, const FilePatchPlan& plan);
 
 } // namespace kivrel

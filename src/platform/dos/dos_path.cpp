@@ -1,6 +1,7 @@
 // Drives, the current directory and DOS path resolution over the host file system.
 #include "platform/dos/dos_path.h"
 #include "platform/dos.h"
+#include "platform/dos/dos_faults.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -82,7 +83,11 @@ namespace {
 
 } // namespace
 
-void ResetDosState() { currentDrive = kDriveC; }
+void ResetDosState()
+{
+    currentDrive = kDriveC;
+    SimulateFullDiskAfter(-1);
+}
 
 DosPath ParseDosPath(const std::string& path)
 {

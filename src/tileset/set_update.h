@@ -1,0 +1,51 @@
+// Writing into tile set files. Every change the editor and kivrel-til make to a set goes
+// through here: the new content is built in a temporary file beside the set, flushed and
+// renamed over it under an advisory lock, so a set is never left half written, two writers never
+// lose each other's tiles, and on any failure the set is byte for byte as it was.
+//
+// Paths are host paths. Every function answers 0 or a DOS error code (see UpdateHostFile in
+// platform/dos.h): 2 or 3 for a missing set or folder, 5 for a read-only set or folder or
+// something that is not a regular file, 101 for a full disk, 1 for a position outside 1..42.
+#pragma once
+
+#include "tileset/tilerecord.h"
+
+#include <cstdint>
+#include <span>
+#include <string>
+
+namespace kivrel {
+
+// One record to put at tile position 1..42.
+struct RecordWrite {
+    int position;
+    TileRecord record;
+};
+
+enum class NameField {
+    Keep, // a record written at position 1 leaves the set's 21-byte name field as it is
+    Overwrite, // the whole record is written, name field included
+};
+
+enum class MissingSet {
+    Refuse, // a missing set is an error (2)
+    Create, // a missing set is made from the records alone
+};
+
+// What a successful write found.
+struct SetWriteOutcome {
+    bool created = false; // the set did not exist and was made
+    bool nameKept = false; // position 1 was written and its name field left as it was
+};
+
+// Writes the records at their positions. Positions past the end extend the set; the records
+// between hold zero bytes. With NameField::Keep the name field is kept only when the set holds
+// at least one whole record: a shorter file has no name to keep.
+int WriteSetRecords(const std::string& hostPath, std::span<const RecordWrite> writes,
+    NameField name, MissingSet missing, SetWriteOutcome* outcome = nullptr);
+
+// Writes EncodeAuthorName(name) into the first 21 bytes; nothing else changes. A set shorter
+// than one record has no name field and gives 100.
+int WriteSetAuthorName(const std::string& hostPath, const std::string& name);
+
+} // namespace kivrel

@@ -1,0 +1,194 @@
+// Writing records and the author name into set files, and what every failure leaves behind.
+#include "tileset/set_update.h"
+
+#include "platform/dos/disk_test_support.h"
+#include "platform/dos/dos_test_support.h"
+
+#include <sys/stat.h>
+
+namespace kivrel {
+namespace {
+
+    using testing::Snapshot;
+
+    // A record whose every byte is `fill`.
+    TileRecord Filled(uint8_t fill)
+    {
+        TileRecord record;
+        record.fill(fill);
+        return record;
+    }
+
+    // A set of `count` records, record k filled with 'a' + k.
+    std::string SetBytes(int count)
+    {
+        std::string bytes;
+        for (int k = 0; k < count; ++k)
+            bytes += std::string(kTileRecordBytes, char('a' + k));
+        return bytes;
+    }
+
+    std::string Record(const std::string& set, int position)
+    {
+        return set.substr(size_t(position - 1) * kTileRecordBytes, kTileRecordBytes);
+    }
+
+    class SetUpdateTest : public DosTempDirTest {
+    protected:
+        std::string Host(const std::string& relative) const { return (root_ / relative).string(); }
+
+        int Write(const std::string& relative, std::initializer_list<RecordWrite> writes,
+            NameField name = NameField::Keep, MissingSet missing = MissingSet::Refuse,
+            SetWriteOutcome* outcome = nullptr)
+        {
+            return WriteSetRecords(Host(relative),
+                std::span<const RecordWrite>(writes.begin(), writes.size()), name, missing,
+                outcome);
+        }
+    };
+
+    TEST_F(SetUpdateTest, APositionPastTheEndExtendsWithZeroRecords)
+    {
+        MakeFile("set.til", SetBytes(3));
+        ASSERT_EQ(Write("set.til", { { 5, Filled(0x5A) } }), 0);
+        const std::string set = Contents("set.til");
+        ASSERT_EQ(set.size(), 4000u);
+        EXPECT_EQ(set.substr(0, 2400), SetBytes(3));
+        EXPECT_EQ(Record(set, 4), std::string(kTileRecordBytes, '\0'));
+        EXPECT_EQ(Record(set, 5), std::string(kTileRecordBytes, 'Z'));
+
+        // A trailing piece shorter than a record is kept where it lies, then zeros follow.
+        MakeFile("odd.til", SetBytes(1) + "tail");
+        ASSERT_EQ(Write("odd.til", { { 3, Filled(0x5A) } }), 0);
+        const std::string odd = Contents("odd.til");
+        EXPECT_EQ(odd.substr(800, 4), "tail");
+        EXPECT_EQ(odd.substr(804, 796), std::string(796, '\0'));
+        EXPECT_EQ(Record(odd, 3), std::string(kTileRecordBytes, 'Z'));
+    }
+
+    TEST_F(SetUpdateTest, TheNameFieldIsKeptOnlyWhereThereIsOne)
+    {
+        const std::string named = "Ann" + std::string(18, '\0') + std::string(779, 'a');
+        struct Case {
+            const char* name;
+            std::string before;
+            NameField field;
+            bool kept;
+        };
+        const Case cases[] = {
+            { "kept", named + SetBytes(1), NameField::Keep, true },
+            { "overwritten", named, NameField::Overwrite, false },
+            { "no whole record, nothing to keep", "Ann", NameField::Keep, false },
+            { "empty file", "", NameField::Keep, false },
+        };
+        for (const Case& c : cases) {
+            MakeFile("set.til", c.before);
+            SetWriteOutcome outcome;
+            ASSERT_EQ(
+                Write("set.til", { { 1, Filled(0x77) } }, c.field, MissingSet::Refuse, &outcome), 0)
+                << c.name;
+            const std::string first = Record(Contents("set.til"), 1);
+            EXPECT_EQ(first.substr(0, 21), c.kept ? named.substr(0, 21) : std::string(21, 'w'))
+                << c.name;
+            EXPECT_EQ(first.substr(21), std::string(779, 'w')) << c.name;
+            EXPECT_EQ(outcome.nameKept, c.kept) << c.name;
+            EXPECT_FALSE(outcome.created) << c.name;
+        }
+    }
+
+    TEST_F(SetUpdateTest, ANewSetIsOneRecordOrExtendsToThePosition)
+    {
+        SetWriteOutcome outcome;
+        ASSERT_EQ(Write("new.til", { { 1, Filled(0x12) } }, NameField::Keep, MissingSet::Create,
+                      &outcome),
+            0);
+        EXPECT_EQ(Contents("new.til"), std::string(kTileRecordBytes, '\x12'));
+        EXPECT_TRUE(outcome.created);
+        EXPECT_FALSE(outcome.nameKept);
+        ASSERT_EQ(
+            Write("far.til", { { 3, Filled(0x12) } }, NameField::Keep, MissingSet::Create), 0);
+        EXPECT_EQ(Contents("far.til"), std::string(1600, '\0') + std::string(800, '\x12'));
+    }
+
+    TEST_F(SetUpdateTest, TwoRecordsChangeTogetherAndNothingElse)
+    {
+        const std::string before = SetBytes(12);
+        MakeFile("set.til", before);
+        ASSERT_EQ(Write("set.til", { { 3, Filled('j') }, { 10, Filled('c') } }), 0);
+        std::string expected = before;
+        expected.replace(2 * 800, 800, std::string(800, 'j'));
+        expected.replace(9 * 800, 800, std::string(800, 'c'));
+        EXPECT_EQ(Contents("set.til"), expected);
+    }
+
+    TEST_F(SetUpdateTest, TheAuthorNameTouchesTwentyOneBytes)
+    {
+        const std::string before = SetBytes(2);
+        MakeFile("set.til", before);
+        ASSERT_EQ(WriteSetAuthorName(Host("set.til"), "Ann"), 0);
+        EXPECT_EQ(Contents("set.til"), "Ann" + std::string(18, '\0') + before.substr(21));
+
+        MakeFile("short.til", std::string(799, 'x'));
+        EXPECT_EQ(WriteSetAuthorName(Host("short.til"), "Ann"), 100);
+        EXPECT_EQ(Contents("short.til"), std::string(799, 'x'));
+        EXPECT_EQ(WriteSetAuthorName(Host("missing.til"), "Ann"), 2);
+        EXPECT_FALSE(Exists("missing.til"));
+    }
+
+    TEST_F(SetUpdateTest, PositionsOutsideTheGridAreRefused)
+    {
+        MakeFile("set.til", SetBytes(1));
+        EXPECT_EQ(Write("set.til", { { 0, Filled(1) } }), 1);
+        EXPECT_EQ(Write("set.til", { { 2, Filled(1) }, { 43, Filled(1) } }), 1);
+        EXPECT_EQ(Contents("set.til"), SetBytes(1));
+    }
+
+    // Every fault a user can cause leaves every file as it was and no temporary file behind.
+    TEST_F(SetUpdateTest, FaultsLeaveEveryByteAsItWas)
+    {
+        MakeFile("locked.til", SetBytes(3));
+        MakeReadOnly("locked.til");
+        MakeDir("X.TIL");
+        MakeDir("shut");
+        MakeFile("shut/set.til", SetBytes(3));
+        chmod((root_ / "shut").c_str(), 0555);
+        struct Case {
+            const char* name;
+            MissingSet missing;
+            int expected;
+            int nameExpected; // the name is never written into a new file
+        };
+        const Case cases[] = {
+            { "locked.til", MissingSet::Refuse, 5, 5 },
+            { "shut/set.til", MissingSet::Refuse, 5, 5 },
+            { "shut/new.til", MissingSet::Create, 5, 2 },
+            { "X.TIL", MissingSet::Create, 5, 5 },
+            { "gone.til", MissingSet::Refuse, 2, 2 },
+            { "gone/set.til", MissingSet::Create, 3, 3 },
+        };
+        const auto before = Snapshot(root_);
+        for (const Case& c : cases) {
+            EXPECT_EQ(Write(c.name, { { 2, Filled(1) } }, NameField::Keep, c.missing), c.expected)
+                << c.name;
+            EXPECT_EQ(WriteSetAuthorName(Host(c.name), "Ann"), c.nameExpected) << c.name;
+            EXPECT_EQ(Snapshot(root_), before) << c.name;
+        }
+        chmod((root_ / "shut").c_str(), 0755);
+
+        testing::FullDisk disk;
+        const std::string set = (disk.Dir() / "set.til").string();
+        {
+            std::ofstream out(set, std::ios::binary);
+            out << SetBytes(20);
+        }
+        disk.Fill();
+        const auto full = Snapshot(disk.Dir());
+        const RecordWrite write { 21, Filled(1) };
+        EXPECT_EQ(
+            WriteSetRecords(set, std::span(&write, 1), NameField::Keep, MissingSet::Refuse), 101);
+        EXPECT_EQ(WriteSetAuthorName(set, "Ann"), 101);
+        EXPECT_EQ(Snapshot(disk.Dir()), full);
+    }
+
+} // namespace
+} // namespace kivrel
