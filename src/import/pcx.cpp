@@ -127,7 +127,7 @@ PcxResult ShowPcxPicture(int column, int row, const std::string& fileName)
         return { PcxStatus::DosError, readError };
     if (closeError != 0)
         return { PcxStatus::DosError, closeError };
-    return { DecodePcx(buffer.data(), static_cast<size_t>(actual), column, row), 0 };
+    return { DecodePcx(buffer.data(), static_cast<size_t>(actual), column, row), 0, actual };
 }
 
 } // namespace kivrel

@@ -26,6 +26,7 @@ enum class PcxStatus {
 struct PcxResult {
     PcxStatus status = PcxStatus::Ok;
     int dosError = 0; // non-zero only with PcxStatus::DosError
+    int bytesRead = 0; // of the file, at most kPcxMaxFileBytes; 128 or fewer hold no picture
 };
 
 // Decodes a whole PCX file held in memory into page 1, its top-left pixel at screen byte column

@@ -255,6 +255,7 @@ namespace {
         WriteFile(dir.Path() / "long.pcx", file);
         const PcxResult result = ShowPcxPicture(0, 0, "long");
         EXPECT_EQ(result.status, PcxStatus::Ok);
+        EXPECT_EQ(result.bytesRead, kPcxMaxFileBytes);
         ExpectPage1(expected);
         // The same bytes given whole to the decoder go on to line 299.
         FillPage1(kMarker);
