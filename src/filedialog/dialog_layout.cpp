@@ -1,0 +1,60 @@
+#include "filedialog/dialog_layout.h"
+
+#include "platform/graphics.h"
+#include "ui/pointer.h"
+
+#include <exception>
+
+namespace kivrel::dialog {
+
+namespace {
+
+    constexpr int kLightGrey = 7;
+
+} // namespace
+
+void ClearArea(const Area& area)
+{
+    SetFillStyle(SolidFill, kLightGrey);
+    Bar(ScreenX(area.x1), ScreenY(area.y1), ScreenX(area.x2), ScreenY(area.y2));
+}
+
+void TextAt(int dx, int dy, const std::string& text)
+{
+    SetTextJustify(LeftText, BottomText);
+    OutTextXY(ScreenX(dx), ScreenY(dy), text);
+}
+
+void ShowPathLine(const std::string& caption)
+{
+    ClearArea(kPathLine);
+    TextAt(kPathLine.x1, kPathLine.y2, Clip(caption, kPathChars));
+}
+
+void ShowNameField(const std::string& name)
+{
+    ClearArea(kNameField);
+    TextAt(kNameField.x1, kNameField.y2, Clip(name, kNameChars));
+}
+
+void PointerShapeInPlace(int shape)
+{
+    if (pointer.pointerDrawn)
+        PointerMove(pointer.pointerX, pointer.pointerY, pointer.pointerX, pointer.pointerY, shape);
+}
+
+PointerOff::PointerOff(int shape_)
+    : shape(shape_)
+    , wasDrawn(pointer.pointerDrawn)
+    , uncaughtOnEntry(std::uncaught_exceptions())
+{
+    PointerHide(pointer.pointerX, pointer.pointerY);
+}
+
+PointerOff::~PointerOff()
+{
+    if (wasDrawn && std::uncaught_exceptions() == uncaughtOnEntry)
+        PointerShow(pointer.pointerX, pointer.pointerY, shape);
+}
+
+} // namespace kivrel::dialog

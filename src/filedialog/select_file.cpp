@@ -1,0 +1,370 @@
+#include "filedialog/select_file.h"
+
+#include "filedialog/dialog_layout.h"
+#include "filedialog/file_list.h"
+#include "platform/devices.h"
+#include "platform/dos.h"
+#include "platform/graphics.h"
+#include "ui/boxes.h"
+#include "ui/panels.h"
+
+#include <algorithm>
+#include <optional>
+
+namespace kivrel {
+
+namespace {
+
+    using namespace dialog;
+
+    constexpr HitRegion RegionOf(const Area& area)
+    {
+        return MakeHitRegion(
+            ScreenX(area.x1), ScreenX(area.x2), ScreenY(area.y1), ScreenY(area.y2));
+    }
+
+} // namespace
+
+const std::array<HitRegion, kFileDialogRegionCount> FileDialogRegions = {
+    RegionOf(kOkButton),
+    RegionOf(kCloseButton),
+    RegionOf(kCancelButton),
+    RegionOf(kUpArrow),
+    RegionOf(kDownArrow),
+    RegionOf(kListRegion),
+    RegionOf(kTrackRegion),
+};
+
+namespace {
+
+    constexpr int kBlack = 0;
+    constexpr int kBlue = 1;
+    constexpr int kGreen = 2;
+    constexpr int kLightGrey = 7;
+    constexpr int kDarkGrey = 8;
+    constexpr int kLightGreen = 10;
+    constexpr int kWhite = 15;
+
+    constexpr uint8_t kEsc = 27;
+    constexpr uint8_t kEnter = 13;
+    constexpr uint8_t kBackspace = 8;
+    constexpr uint8_t kScanUp = 72;
+    constexpr uint8_t kScanPgUp = 73;
+    constexpr uint8_t kScanDown = 80;
+
+    using Outcome = std::optional<FileChoice>; // a value ends the dialog
+
+    FileChoice Named(std::string name)
+    {
+        std::transform(name.begin(), name.end(), name.begin(),
+            [](char c) { return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 32) : c; });
+        return { false, name };
+    }
+
+    bool HasWildcards(const std::string& text)
+    {
+        return text.find_first_of("*?") != std::string::npos;
+    }
+
+    void DrawButton(const Area& area, int labelColour, const char* label)
+    {
+        DrawBevel(ScreenX(area.x1), ScreenY(area.y1), ScreenX(area.x2), ScreenY(area.y2),
+            kLightGrey, kDarkGrey, kWhite);
+        SetColor(labelColour);
+        SetTextJustify(CenterText, CenterText);
+        OutTextXY(ScreenX(area.x1 + kLabelDx), ScreenY(area.y1 + kLabelDy), label);
+    }
+
+    void DrawWindow(const std::string& title)
+    {
+        DrawFramedPanel(ScreenX(kWindow.x1), ScreenY(kWindow.y1), ScreenX(kWindow.x2),
+            ScreenY(kWindow.y2), kLightGrey, kBlue);
+        // The list box, with the scroll column cut off it and the arrow cells off the track.
+        SetColor(kBlack);
+        Rectangle(
+            ScreenX(kListBox.x1), ScreenY(kListBox.y1), ScreenX(kListBox.x2), ScreenY(kListBox.y2));
+        Line(ScreenX(kUpArrow.x1), ScreenY(kUpArrow.y1), ScreenX(kDownArrow.x1),
+            ScreenY(kDownArrow.y2));
+        Line(
+            ScreenX(kUpArrow.x1), ScreenY(kUpArrow.y2), ScreenX(kUpArrow.x2), ScreenY(kUpArrow.y2));
+        Line(ScreenX(kDownArrow.x1), ScreenY(kDownArrow.y1), ScreenX(kDownArrow.x2),
+            ScreenY(kDownArrow.y1));
+
+        DrawButton(kOkButton, kGreen, "OK");
+        DrawButton(kCloseButton, kDarkGrey, "Close");
+        DrawButton(kCancelButton, kDarkGrey, "Cancel");
+
+        SetColor(kBlue);
+        TextAt(kMarginX, kNameField.y2, "Name:");
+        if (!fileDialog.nameField.empty())
+            TextAt(kNameField.x1, kNameField.y2, Clip(fileDialog.nameField, kNameChars));
+        Line(ScreenX(kNameField.x1), ScreenY(kNameField.y2 + 2), ScreenX(kNameField.x2),
+            ScreenY(kNameField.y2 + 2));
+        TextAt(kUpArrow.x1 + 5, kUpArrow.y2, "\x18");
+        TextAt(kDownArrow.x1 + 5, kDownArrow.y2, "\x19");
+
+        ShadowText(
+            ScreenX(kMarginX), ScreenY(15), kLightGreen, kDarkGrey, Clip(title, kTitleChars));
+        SetColor(kBlue);
+        ShowPathLine(PathCaption());
+    }
+
+    void OpenFileDialog(
+        const std::string& mask, const std::string& defaultName, const std::string& title)
+    {
+        FileDialogState& fd = fileDialog;
+        fd.currentDrive = GetCurrentDrive();
+        fd.showingDrives = false;
+        fd.changeDirOnOk = false;
+        fd.typedYet = false;
+        fd.fileMask = mask;
+        PointerHide(pointer.pointerX, pointer.pointerY);
+        fd.nameField = defaultName;
+
+        const int x1 = ScreenX(kWindow.x1), y1 = ScreenY(kWindow.y1);
+        const int x2 = ScreenX(kWindow.x2), y2 = ScreenY(kWindow.y2);
+        fd.dialogSave.assign(ImageSize(x1, y1, x2, y2), 0);
+        GetImage(x1, y1, x2, y2, fd.dialogSave.data());
+
+        ListDirectory(mask, false, fd.fileNames);
+        ListDirectory("*.*", true, fd.dirNames);
+        SetTextStyle(DefaultFont, HorizDir, 1);
+        DrawWindow(title);
+        fd.listTop = 0;
+
+        WaitRelease();
+        pointer.pointerX = ScreenX(kOkButton.x1 + kLabelDx); // the middle of OK
+        pointer.pointerY = ScreenY(kOkButton.y1 + kLabelDy);
+        MouseMoveTo(pointer.pointerX, pointer.pointerY);
+        PointerShow(pointer.pointerX, pointer.pointerY, PointingHandPointer);
+        DrawFileList();
+    }
+
+    // Re-lists the directory the Name field names (or the same one again).
+    NameAction ListNamed()
+    {
+        fileDialog.changeDirOnOk = true;
+        // A typed path names a directory even while the drive letters are shown.
+        fileDialog.showingDrives = false;
+        return ActOnName();
+    }
+
+    // The Enter rules, one after the other on the Name field. A rule that acts consumes the
+    // Enter; an Enter nothing consumed accepts the field (an empty one cancels).
+    Outcome EnterRules()
+    {
+        std::string& field = fileDialog.nameField;
+        bool consumed = false;
+        if (field == ".") {
+            field.clear();
+            PointerOff off(PointingHandPointer);
+            ClearArea({ kNameField.x1, kNameField.y1, kNameField.x1 + 8, kNameField.y2 });
+            consumed = true;
+        }
+        if (field == "..") {
+            GoUp();
+            consumed = true;
+        }
+        bool restUnconsumed = false;
+        if (field.find(':') != std::string::npos) {
+            // The first character names the drive; its root is listed, and the rest of the
+            // field goes on through the rules.
+            const std::string rest = field.size() > 2 ? field.substr(2) : "";
+            const bool wasShowingDrives = fileDialog.showingDrives;
+            fileDialog.showingDrives = true;
+            if (ActOnName() == NameAction::Ignored) {
+                fileDialog.showingDrives = wasShowingDrives;
+                return std::nullopt;
+            }
+            field = rest;
+            restUnconsumed = true;
+            consumed = true;
+        }
+        if (field.find('\\') != std::string::npos) {
+            restUnconsumed = false;
+            consumed = true;
+            if (field == "\\") {
+                ListNamed();
+            } else if (field.back() == '\\') {
+                field.pop_back();
+                ListNamed();
+            } else {
+                const std::size_t split = field.rfind('\\');
+                const std::string tail = field.substr(split + 1);
+                // A leading "\" alone is the root of the drive.
+                field = split == 0 ? "\\" : field.substr(0, split);
+                if (HasWildcards(tail)) {
+                    fileDialog.fileMask = tail;
+                    ListNamed();
+                } else if (ListNamed() == NameAction::Entered) {
+                    return Named(tail);
+                } else {
+                    // The name belongs to a directory that is not there; the same name here
+                    // would be another file.
+                    Beep();
+                }
+            }
+        }
+        if (HasWildcards(field)) {
+            restUnconsumed = false;
+            fileDialog.fileMask = field;
+            ListNamed();
+            consumed = true;
+        }
+        if (!consumed)
+            return field.empty() ? cancelChoice : Named(field);
+        if (restUnconsumed && !field.empty()) {
+            PointerOff off(PointingHandPointer);
+            ShowNameField(field);
+        }
+        return std::nullopt;
+    }
+
+    Outcome PressOk()
+    {
+        // A wildcard is a mask, never a file name: it goes through the Enter rules, which list
+        // with it.
+        if (HasWildcards(fileDialog.nameField))
+            return EnterRules();
+        if (ApplyName())
+            return fileDialog.nameField.empty() ? cancelChoice : Named(fileDialog.nameField);
+        return std::nullopt;
+    }
+
+    Outcome PressOn(int region)
+    {
+        switch (region) {
+        case OkRegion:
+            return PressOk();
+        case CloseRegion:
+            GoUp();
+            break;
+        case CancelRegion:
+            return cancelChoice;
+        case ScrollUpRegion:
+            ListScrollUp();
+            break;
+        case ScrollDownRegion:
+            ListScrollDown();
+            break;
+        case ListRegion:
+            if (PickRow())
+                return Named(fileDialog.nameField);
+            break;
+        case TrackRegion:
+            ListScrollTo();
+            break;
+        default:
+            Delay(1);
+            break;
+        }
+        return std::nullopt;
+    }
+
+    void Backspace()
+    {
+        std::string& field = fileDialog.nameField;
+        fileDialog.typedYet = true;
+        if (field.empty())
+            return;
+        field.pop_back();
+        const int n = static_cast<int>(field.size());
+        if (n < kNameChars) { // a longer name shows its start only, which stays as it was
+            PointerOff off(PointingHandPointer);
+            ClearArea({ kNameField.x1 + kCharWidth * n, kNameField.y1,
+                kNameField.x1 + kCharWidth * (n + 1), kNameField.y2 });
+        }
+    }
+
+    void Printable(char c)
+    {
+        std::string& field = fileDialog.nameField;
+        if (!fileDialog.typedYet) {
+            fileDialog.typedYet = true;
+            field.assign(1, c);
+            PointerOff off(PointingHandPointer);
+            ShowNameField(field);
+        } else if (static_cast<int>(field.size()) < kNameChars) {
+            field.push_back(c);
+            const int n = static_cast<int>(field.size());
+            PointerOff off(PointingHandPointer);
+            TextAt(kNameField.x1 + kCharWidth * (n - 1), kNameField.y2, std::string(1, c));
+        } else {
+            Beep();
+        }
+    }
+
+    Outcome PressKey(uint8_t key)
+    {
+        if (key == 0) {
+            switch (ReadKey()) {
+            case kScanUp:
+                ListScrollUp();
+                break;
+            case kScanPgUp:
+                GoUp();
+                break;
+            case kScanDown:
+                ListScrollDown();
+                break;
+            default:
+                break;
+            }
+            return std::nullopt;
+        }
+        if (key == kEsc)
+            return cancelChoice;
+        if (key == kEnter)
+            return EnterRules();
+        if (key == kBackspace)
+            Backspace();
+        else if (key >= 33 && key <= 127)
+            Printable(static_cast<char>(key));
+        return std::nullopt;
+    }
+
+    FileChoice RunFileDialog()
+    {
+        for (;;) {
+            TrackPointer(PointingHandPointer);
+            if (pointer.mouseButtons != pointer.lastButtons) {
+                if (pointer.mouseButtons > 0) {
+                    Click();
+                    const Outcome outcome = PressOn(HitTest(pointer.pointerX, pointer.pointerY,
+                        kFileDialogRegionCount, FileDialogRegions.data()));
+                    if (outcome) {
+                        pointer.lastButtons = pointer.mouseButtons;
+                        return *outcome;
+                    }
+                }
+                pointer.lastButtons = pointer.mouseButtons;
+            }
+            if (KeyPressed()) {
+                if (const Outcome outcome = PressKey(ReadKey()))
+                    return *outcome;
+            }
+        }
+    }
+
+} // namespace
+
+FileChoice SelectFile(
+    const std::string& mask, const std::string& defaultName, const std::string& title)
+{
+    OpenFileDialog(mask, defaultName, title);
+    FileChoice choice = RunFileDialog();
+    CloseFileDialog();
+    return choice;
+}
+
+void CloseFileDialog()
+{
+    FileDialogState& fd = fileDialog;
+    PointerHide(pointer.pointerX, pointer.pointerY);
+    if (!fd.dialogSave.empty())
+        PutImage(ScreenX(kWindow.x1), ScreenY(kWindow.y1), fd.dialogSave.data(), CopyPut);
+    PointerShow(pointer.pointerX, pointer.pointerY, OpenHandPointer);
+    std::vector<uint8_t>().swap(fd.dialogSave);
+}
+
+} // namespace kivrel

@@ -1,0 +1,187 @@
+// The dialog end to end: SelectFile under the script runner, driven by keys and clicks.
+#include "file_dialog_test_support.h"
+
+namespace kivrel {
+namespace {
+
+    using testing::DialogArgs;
+    using testing::DialogRun;
+    using testing::RunDialog;
+
+    // Screen places of the dialog's parts, for clicks and for comparing shots.
+    constexpr const char* kClickOk = "click 308 139\n";
+    constexpr const char* kClickClose = "click 308 191\n";
+    constexpr const char* kClickCancel = "click 308 243\n";
+    std::string ClickRow(int row) { return "click 150 " + std::to_string(145 + 10 * row) + "\n"; }
+
+    struct Area {
+        int x1, y1, x2, y2;
+    };
+    constexpr Area kNameFieldArea { 164, 260, 340, 272 };
+    constexpr Area kPathLineArea { 116, 117, 340, 125 };
+    constexpr Area kListArea { 124, 140, 258, 240 }; // list window and track
+
+    std::vector<uint8_t> ShotOf(const DialogRun& run, const Area& a, const std::string& shot = "f")
+    {
+        return run.ShotArea(shot, a.x1, a.y1, a.x2, a.y2);
+    }
+
+    class SelectFileTest : public testing::FileDialogTest {
+    protected:
+        // Rows at the tree's top: 0 ".", 1 "..", 2 TILES, 3 A.TIL, 4 ZZ.TIL.
+        void SetUp() override
+        {
+            FileDialogTest::SetUp();
+            MakeDir("TILES/SUB");
+            MakeFile("TILES/SET1.TIL", "");
+            MakeFile("A.TIL", "");
+            MakeFile("ZZ.TIL", "");
+            MakeFile("PIC.PCX", "");
+        }
+
+        // GetDir's text for a directory under the tree ("/" for the machine's root).
+        std::string DosDir(const std::string& relative) const
+        {
+            std::string dos = "C:";
+            for (char c : std::filesystem::canonical(root_ / relative).string())
+                dos += c == '/' ? '\\' : c;
+            return dos;
+        }
+    };
+
+    TEST_F(SelectFileTest, OfferedNameAndTheFirstKeys)
+    {
+        const std::string longName(30, 'n');
+        struct Case {
+            std::string defaultName;
+            std::string keys; // script steps before the field is looked at
+            std::string typedAlike; // typed into an empty field, it shows the same
+            std::string result;
+        } cases[] = {
+            { "SET1.TIL", "", "SET1.TIL", "SET1.TIL" }, // shown, and Enter takes it
+            { "SET1.TIL", "key x\n", "x", "X" }, // the first key replaces it
+            { "SET1.TIL", "key Backspace\n", "SET1.TI", "SET1.TI" }, // Backspace shortens it
+            { "SET1.TIL", "key Backspace\nkey x\n", "SET1.TIx", "SET1.TIX" },
+            { "SET1.TIL", "key Up\nkey x\n", "x", "X" }, // other keys leave it offered
+            // A long name shows its first 22 characters and is kept whole.
+            { longName, "", longName.substr(0, 22), std::string(30, 'N') },
+            { longName, "key Backspace\n", longName.substr(0, 22), std::string(29, 'N') },
+            { longName, "key x\n", "x", "X" },
+        };
+        for (const Case& c : cases) {
+            DialogArgs args;
+            args.defaultName = c.defaultName;
+            const DialogRun offered = RunDialog(c.keys + "shot f\nkey Enter\n", args);
+            ASSERT_TRUE(offered.finished) << c.keys;
+            EXPECT_EQ(offered.choice, (FileChoice { false, c.result })) << c.keys;
+            const DialogRun typed = RunDialog("type " + c.typedAlike + "\nshot f\nkey Esc\n");
+            EXPECT_EQ(ShotOf(offered, kNameFieldArea), ShotOf(typed, kNameFieldArea))
+                << c.defaultName << " " << c.keys;
+        }
+    }
+
+    TEST_F(SelectFileTest, TypedMaskListsOtherFiles)
+    {
+        DialogArgs pictures;
+        pictures.mask = "*.PCX";
+        const DialogRun opened = RunDialog("shot f\nkey Esc\n", pictures);
+        // Enter, and OK too: a wildcard is never taken as a file name.
+        for (const std::string& accept : { std::string("key Enter\n"), std::string(kClickOk) }) {
+            const DialogRun run = RunDialog("type *.pcx\n" + accept + "shot f\nkey Esc\n");
+            ASSERT_TRUE(run.finished) << accept;
+            EXPECT_EQ(run.choice, cancelChoice);
+            EXPECT_EQ(fileDialog.fileMask, "*.pcx");
+            EXPECT_EQ(fileDialog.fileNames, std::vector<std::string> { "PIC.PCX" });
+            EXPECT_EQ(ShotOf(run, kListArea), ShotOf(opened, kListArea)) << accept;
+            const DialogRun empty = RunDialog("shot f\nkey Esc\n");
+            EXPECT_EQ(ShotOf(run, kNameFieldArea), ShotOf(empty, kNameFieldArea)) << accept;
+        }
+        // The path line shows the new mask; here at the root, where the line has room for it.
+        const DialogRun typed = RunDialog("type \\*.pcx\nkey Enter\nshot f\nkey Esc\n");
+        ASSERT_EQ(ChDir("C:\\"), 0);
+        pictures.mask = "*.pcx";
+        const DialogRun openedAtRoot = RunDialog("shot f\nkey Esc\n", pictures);
+        EXPECT_EQ(ShotOf(typed, kPathLineArea), ShotOf(openedAtRoot, kPathLineArea));
+        EXPECT_NE(
+            ShotOf(typed, kPathLineArea), ShotOf(RunDialog("shot f\nkey Esc\n"), kPathLineArea));
+    }
+
+    TEST_F(SelectFileTest, EnterRulesOkAndPicks)
+    {
+        const std::string top = DosDir("");
+        const std::string tiles = DosDir("TILES");
+        const std::string parent = DosDir("..");
+        const FileChoice none = cancelChoice;
+        const auto named = [](const std::string& name) { return FileChoice { false, name }; };
+        struct Case {
+            std::string script;
+            FileChoice choice;
+            std::string dir; // GetDir() afterwards
+            int beeps;
+        } cases[] = {
+            { "key Enter\n", none, top, 0 }, // an empty field cancels
+            { "type a.til\nkey Enter\n", named("A.TIL"), top, 0 },
+            { "type .\nkey Enter\nkey Enter\n", none, top, 0 }, // "." only empties the field
+            { "type ..\nkey Enter\nkey Esc\n", none, parent, 0 },
+            { "type TILES\\\nkey Enter\nkey Esc\n", none, tiles, 0 },
+            { "type TILES\\SET1.TIL\nkey Enter\n", named("SET1.TIL"), tiles, 0 },
+            // The whole name after the last backslash, not its first 13 characters.
+            { "type tiles\\abcdefghijklmnop\nkey Enter\n", named("ABCDEFGHIJKLMNOP"), tiles, 0 },
+            { "type TILES\\*.XYZ\nkey Enter\nkey Esc\n", none, tiles, 0 },
+            // A leading backslash is the root of the drive.
+            { "type \\SET1.TIL\nkey Enter\n", named("SET1.TIL"), "C:\\", 0 },
+            { "type \\\nkey Enter\nkey Esc\n", none, "C:\\", 0 },
+            // A file in a directory that is not there is not taken from here instead.
+            { "type NOSUCH\\A.TIL\nkey Enter\nkey Esc\n", none, top, 1 },
+            { "type A:\nkey Enter\nkey Esc\n", none, "A:\\", 0 },
+            { "type Q:\nkey Enter\nkey Esc\n", none, top, 1 }, // no such drive
+            // What follows the drive stays in the field for a further Enter.
+            { "type c:zz\nkey Enter\nkey Enter\n", named("ZZ"), "C:\\", 0 },
+            { "type c:\\tmp\\\nkey Enter\nkey Esc\n", none, DosDir("/tmp"), 0 },
+            { kClickCancel, none, top, 0 },
+            { "type TILES\\\nkey Enter\n" + std::string(kClickCancel), none, tiles, 0 },
+            { std::string(kClickClose) + "key Esc\n", none, parent, 0 },
+            { "key PgUp\nkey Esc\n", none, parent, 0 },
+            { "type ZZ.TIL\n" + std::string(kClickOk), named("ZZ.TIL"), top, 0 },
+            { std::string(kClickOk), none, top, 0 }, // OK on an empty field
+            { "click 20 20\nkey Esc\n", none, top, 0 }, // a press on nothing
+            // Picks: twice accepts a file or enters a directory; once, Enter takes the name.
+            { ClickRow(3) + ClickRow(3), named("A.TIL"), top, 0 },
+            { ClickRow(3) + kClickOk, named("A.TIL"), top, 0 },
+            { ClickRow(2) + ClickRow(2) + "key Esc\n", none, tiles, 0 },
+            { ClickRow(2) + kClickOk + "key Esc\n", none, tiles, 0 },
+            { ClickRow(2) + "key Enter\n", named("TILES"), top, 0 },
+            { ClickRow(1) + "key Enter\nkey Esc\n", none, parent, 0 },
+            { ClickRow(0) + "key Enter\nkey Enter\n", none, top, 0 },
+            // A picked name is edited like a typed one.
+            { ClickRow(3) + "key Backspace\nkey x\nkey Enter\n", named("A.TIX"), top, 0 },
+            { ClickRow(3) + "key x\nkey Enter\n", named("X"), top, 0 },
+            // The drive list: up from the root, pick drive A twice.
+            { "type \\\nkey Enter\nkey PgUp\n" + ClickRow(0) + ClickRow(0) + "key Esc\n", none,
+                "A:\\", 0 },
+            { "type abcdefghijklmnopqrstuvw\nkey Enter\n", named("ABCDEFGHIJKLMNOPQRSTUV"), top,
+                1 }, // the 23rd key beeps
+            { "key Up\nkey Down\nkey Esc\n", none, top, 2 }, // nothing to scroll
+        };
+        for (const Case& c : cases) {
+            std::filesystem::current_path(root_);
+            const DialogRun run = RunDialog(c.script);
+            ASSERT_TRUE(run.finished) << c.script;
+            EXPECT_EQ(run.choice, c.choice) << c.script << run.choice.name;
+            EXPECT_EQ(run.dirAfter, c.dir) << c.script;
+            EXPECT_EQ(run.Beeps(), c.beeps) << c.script;
+            EXPECT_EQ(run.screenAfter, run.screenBefore) << c.script;
+        }
+    }
+
+    TEST_F(SelectFileTest, KeyboardAloneWithoutAMouse)
+    {
+        const DialogRun run = RunDialog("type TILES\\SET1.TIL\nkey Enter\n", {}, false);
+        ASSERT_TRUE(run.finished);
+        EXPECT_EQ(run.choice, (FileChoice { false, "SET1.TIL" }));
+        EXPECT_EQ(run.dirAfter, DosDir("TILES"));
+        EXPECT_EQ(run.screenAfter, run.screenBefore);
+    }
+
+} // namespace
+} // namespace kivrel
