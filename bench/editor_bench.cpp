@@ -5,7 +5,7 @@
 #include "editor/editor_state.h"
 #include "platform/graphics.h"
 #include "shell/main_screen.h"
-#include "shell/palette.h"
+#include "tileset/palette.h"
 #include "ui/pointer.h"
 
 #include <benchmark/benchmark.h>

@@ -3,7 +3,7 @@
 // temporary file beside the target first and renamed over it, so a failure leaves the old file
 // as it was.
 #include "platform/present/png.h"
-#include "shell/palette.h"
+#include "tileset/palette.h"
 #include "tileset/tilerecord.h"
 
 #include <sys/stat.h>

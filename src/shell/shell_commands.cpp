@@ -3,7 +3,7 @@
 #include "editor/canvas.h"
 #include "editor/editor_state.h"
 #include "platform/graphics.h"
-#include "shell/palette.h"
+#include "tileset/palette.h"
 #include "ui/boxes.h"
 #include "ui/pointer.h"
 

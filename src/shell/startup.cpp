@@ -8,7 +8,7 @@
 #include "platform/graphics.h"
 #include "shell/main_loop.h"
 #include "shell/main_screen.h"
-#include "shell/palette.h"
+#include "tileset/palette.h"
 #include "shell/shell_commands.h"
 #include "ui/boxes.h"
 #include "ui/panels.h"

@@ -2,7 +2,7 @@
 // editor's 16 colours go out as 16-colour planar PCX files.
 #pragma once
 
-#include "shell/palette.h"
+#include "tileset/palette.h"
 
 #include <cstdint>
 #include <cstdlib>

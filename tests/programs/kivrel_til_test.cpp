@@ -1,7 +1,7 @@
 // Runs the built kivrel-til on files in a scratch directory.
 #include "platform/graphics.h"
 #include "platform/present/png.h"
-#include "shell/palette.h"
+#include "tileset/palette.h"
 
 #include <gtest/gtest.h>
 #include <png.h>

@@ -4,7 +4,7 @@
 #ifdef KIVREL_WINDOW_TEST
 
 #include "platform/graphics.h"
-#include "shell/palette.h"
+#include "tileset/palette.h"
 
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>

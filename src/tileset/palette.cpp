@@ -1,4 +1,4 @@
-#include "shell/palette.h"
+#include "tileset/palette.h"
 
 namespace kivrel {
 
