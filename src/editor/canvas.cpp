@@ -19,7 +19,7 @@ namespace {
     void PaintCell(int tileX, int tileY, int colour)
     {
         SetFillStyle(SolidFill, colour);
-        Bar(52 + 5 * tileX, 22 + 5 * tileY, 55 + 5 * tileX, 25 + 5 * tileY);
+        Bar(CellLeft(tileX), CellTop(tileY), CellRight(tileX), CellBottom(tileY));
     }
 
     void Plot(int tileX, int tileY)
@@ -67,14 +67,16 @@ void RenderCanvas()
 void DrawCanvasGrid()
 {
     SetColor(8);
-    for (int i = 0; i <= 40; ++i) {
-        Line(51 + 5 * i, 21, 51 + 5 * i, 221);
-        Line(51, 21 + 5 * i, 251, 21 + 5 * i);
+    const int right = CanvasLineX(kTileSide);
+    const int bottom = CanvasLineY(kTileSide);
+    for (int i = 0; i <= kTileSide; ++i) {
+        Line(CanvasLineX(i), kCanvasGridY, CanvasLineX(i), bottom);
+        Line(kCanvasGridX, CanvasLineY(i), right, CanvasLineY(i));
     }
     // The face's two axes lie between columns 21 and 22 and between rows 17 and 18.
     SetColor(1);
-    Line(161, 21, 161, 221);
-    Line(51, 111, 251, 111);
+    Line(CanvasLineX(22), kCanvasGridY, CanvasLineX(22), bottom);
+    Line(kCanvasGridX, CanvasLineY(18), right, CanvasLineY(18));
     ToggleCursorBox();
 }
 
@@ -82,14 +84,14 @@ int RegionPointerShape(int screenX, int screenY)
 {
     const int region = MainRegionAt(screenX, screenY);
     if (region == RegionNone)
-        return 1;
+        return OpenHandPointer;
     if (region != RegionCanvas)
-        return 2;
+        return PointingHandPointer;
     if (editor.tool == ToolFill)
-        return 6;
+        return FillPointer;
     if (editor.tool == ToolText)
-        return 5;
-    return 3;
+        return PencilPointer;
+    return ArrowPointer;
 }
 
 void PointerShowForRegion()

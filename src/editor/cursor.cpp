@@ -2,12 +2,11 @@
 
 #include "editor/canvas.h"
 #include "editor/editor_state.h"
+#include "editor/screen_layout.h"
 #include "platform/devices.h"
 #include "platform/graphics.h"
 #include "ui/panels.h"
 #include "ui/pointer.h"
-
-#include <array>
 
 namespace kivrel {
 
@@ -15,7 +14,10 @@ CursorState cursor;
 
 void ResetCursorState() { cursor = CursorState {}; }
 
-Cell CanvasToCell(int screenX, int screenY) { return { (screenX - 52) / 5, (screenY - 22) / 5 }; }
+Cell CanvasToCell(int screenX, int screenY)
+{
+    return { (screenX - CellLeft(0)) / kCellPitch, (screenY - CellTop(0)) / kCellPitch };
+}
 
 int SnapPointer(int v) { return v - (v % 5) - 2; }
 
@@ -51,34 +53,25 @@ namespace {
         ShowReadoutY(y);
     }
 
-    // How a key moves the cursor. A step moves by (dx, dy) per axis unless that axis is at its
-    // limit; a jump sets the axes it names (-1 leaves an axis alone).
-    enum class MoveKind { Arrow, Diagonal, Jump };
+    using enum CursorMove::Kind;
 
-    struct CursorMove {
-        int scanCode;
-        MoveKind kind;
-        int dx;
-        int dy;
+    constexpr CursorMove kCursorMoves[] = {
+        { "Up", 72, Arrow, 0, -1 },
+        { "Down", 80, Arrow, 0, 1 },
+        { "Left", 75, Arrow, -1, 0 },
+        { "Right", 77, Arrow, 1, 0 },
+        { "Home", 71, Diagonal, -1, -1 },
+        { "End", 79, Diagonal, -1, 1 },
+        { "PgUp", 73, Diagonal, 1, -1 },
+        { "PgDn", 81, Diagonal, 1, 1 },
+        { "Center", 76, Jump, 20, 20 }, // keypad 5
+        { "Ctrl-Home", 119, Jump, 0, 0 },
+        { "Ctrl-End", 117, Jump, 0, kLast },
+        { "Ctrl-PgUp", 132, Jump, kLast, 0 },
+        { "Ctrl-PgDn", 118, Jump, kLast, kLast },
+        { "Ctrl-Left", 115, Jump, 0, -1 },
+        { "Ctrl-Right", 116, Jump, kLast, -1 },
     };
-
-    constexpr std::array<CursorMove, 15> kCursorMoves = { {
-        { 72, MoveKind::Arrow, 0, -1 }, // Up
-        { 80, MoveKind::Arrow, 0, 1 }, // Down
-        { 75, MoveKind::Arrow, -1, 0 }, // Left
-        { 77, MoveKind::Arrow, 1, 0 }, // Right
-        { 71, MoveKind::Diagonal, -1, -1 }, // Home
-        { 79, MoveKind::Diagonal, -1, 1 }, // End
-        { 73, MoveKind::Diagonal, 1, -1 }, // PgUp
-        { 81, MoveKind::Diagonal, 1, 1 }, // PgDn
-        { 76, MoveKind::Jump, 20, 20 }, // keypad 5
-        { 119, MoveKind::Jump, 0, 0 }, // Ctrl-Home
-        { 117, MoveKind::Jump, 0, kLast }, // Ctrl-End
-        { 132, MoveKind::Jump, kLast, 0 }, // Ctrl-PgUp
-        { 118, MoveKind::Jump, kLast, kLast }, // Ctrl-PgDn
-        { 115, MoveKind::Jump, 0, -1 }, // Ctrl-Left
-        { 116, MoveKind::Jump, kLast, -1 }, // Ctrl-Right
-    } };
 
     const CursorMove* FindMove(int scanCode)
     {
@@ -110,13 +103,15 @@ void ToggleCursorBox()
     const int y = editor.cursorY;
     SetColor(6);
     SetWriteMode(XORPut);
-    Rectangle(51 + 5 * x, 21 + 5 * y, 56 + 5 * x, 26 + 5 * y);
+    Rectangle(CanvasLineX(x), CanvasLineY(y), CanvasLineX(x + 1), CanvasLineY(y + 1));
     SetWriteMode(CopyPut);
     UpdateReadout(x, y);
 
     if (hide)
         PointerShowForRegion();
 }
+
+std::span<const CursorMove> CursorMoves() { return kCursorMoves; }
 
 bool IsCursorMoveKey(int scanCode) { return FindMove(scanCode) != nullptr; }
 
@@ -128,18 +123,18 @@ void MoveCursorByKey(int scanCode)
     int x = editor.cursorX;
     int y = editor.cursorY;
     switch (move->kind) {
-    case MoveKind::Arrow:
+    case CursorMove::Kind::Arrow:
         // A plain arrow at its limit draws nothing at all.
         x = StepWithin(x, move->dx);
         y = StepWithin(y, move->dy);
         if (x == editor.cursorX && y == editor.cursorY)
             return;
         break;
-    case MoveKind::Diagonal:
+    case CursorMove::Kind::Diagonal:
         x = StepWithin(x, move->dx);
         y = StepWithin(y, move->dy);
         break;
-    case MoveKind::Jump:
+    case CursorMove::Kind::Jump:
         if (move->dx >= 0)
             x = move->dx;
         if (move->dy >= 0)
@@ -184,10 +179,11 @@ void CanvasPointerMove(int shape)
     if (editor.snapCursor) {
         pointer.mouseX = SnapPointer(pointer.mouseX);
         pointer.mouseY = SnapPointer(pointer.mouseY);
-        if (pointer.mouseX < 52)
-            pointer.mouseX = 53;
-        if (pointer.mouseY < 22)
-            pointer.mouseY = 23;
+        // A point on the canvas's left or top grid line snaps outside it: take the first cell.
+        if (pointer.mouseX < CellLeft(0))
+            pointer.mouseX = CellLeft(0) + 1;
+        if (pointer.mouseY < CellTop(0))
+            pointer.mouseY = CellTop(0) + 1;
         if (pointer.mouseX != pointer.pointerX || pointer.mouseY != pointer.pointerY)
             PointerMove(pointer.mouseX, pointer.mouseY, pointer.pointerX, pointer.pointerY, shape);
     } else {

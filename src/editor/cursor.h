@@ -1,6 +1,8 @@
 // The keyboard cursor on the canvas, the X:/Y: readout, and freehand drawing with the pointer.
 #pragma once
 
+#include <span>
+
 namespace kivrel {
 
 struct CursorState {
@@ -26,6 +28,19 @@ int SnapPointer(int v);
 
 // XORs the cursor box at the cursor and brings the readout up to date with the cursor.
 void ToggleCursorBox();
+
+// How an extended key moves the cursor. A step moves by (dx, dy) per axis unless that axis is at
+// its limit; a jump sets the axes it names (-1 leaves an axis alone).
+struct CursorMove {
+    enum class Kind { Arrow, Diagonal, Jump };
+    const char* keyName; // as scripts and the key listing name it
+    int scanCode;
+    Kind kind;
+    int dx;
+    int dy;
+};
+// The cursor keys of the main screen, one row a key.
+std::span<const CursorMove> CursorMoves();
 
 // The cursor move of an extended key; false when the scan code moves nothing.
 bool IsCursorMoveKey(int scanCode);

@@ -1,28 +1,37 @@
 #include "editor/screen_layout.h"
 
 #include "platform/graphics.h"
+#include "tileset/tilerecord.h"
 #include "ui/panels.h"
 
 namespace kivrel {
 
 // Searched from the first entry; no two entries overlap. Each tool button's region is one pixel
 // wider on the right than the drawn button, and the grid region takes in the gaps and labels.
-const std::array<HitRegion, kMainRegionCount> MainRegions = { {
-    { 294, 334, 25, 248 }, // palette column
-    { 51, 251, 22, 221 }, // canvas
-    { 0, 49, 0, 12 }, // Help
-    { 52, 105, 0, 12 }, // Info
-    { 108, 161, 0, 12 }, // File
-    { 164, 217, 0, 12 }, // Edit
-    { 220, 297, 0, 12 }, // Options
-    { 356, 409, 0, 12 }, // Quit
-    { 10, 34, 250, 274 }, // tool buttons 1..9
-    { 35, 59, 250, 274 }, { 60, 84, 250, 274 }, { 85, 109, 250, 274 }, { 110, 134, 250, 274 },
-    { 135, 159, 250, 274 }, { 160, 184, 250, 274 }, { 185, 209, 250, 274 }, { 210, 234, 250, 274 },
-    { 2, 41, 71, 110 }, // undo slots 1..3
-    { 2, 41, 121, 160 }, { 2, 41, 171, 210 }, { 354, 639, 20, 325 }, // tile set grid
-    { 300, 353, 0, 12 }, // Text
-} };
+const std::array<HitRegion, kMainRegionCount> MainRegions = [] {
+    std::array<HitRegion, kMainRegionCount> regions {};
+    const auto set = [&regions](int region, int x1, int x2, int y1, int y2) {
+        regions[static_cast<size_t>(region - 1)] = MakeHitRegion(x1, x2, y1, y2);
+    };
+    set(RegionPalette, kSwatchLeft, kSwatchRight, kSwatchTop, SwatchBottom(kColourCount - 1));
+    set(RegionCanvas, CanvasLineX(0), CanvasLineX(kTileSide), CellTop(0), CanvasLineY(kTileSide));
+    // The menu bar's words, each reaching into the separator cells beside it.
+    set(RegionHelp, 0, 49, 0, 12);
+    set(RegionInfo, 52, 105, 0, 12);
+    set(RegionFile, 108, 161, 0, 12);
+    set(RegionEdit, 164, 217, 0, 12);
+    set(RegionOptions, 220, 297, 0, 12);
+    set(RegionQuit, 356, 409, 0, 12);
+    set(RegionText, 300, 353, 0, 12);
+    for (int tool = 1; tool <= kToolCount; ++tool)
+        set(RegionToolFirst + tool - 1, ToolButtonLeft(tool), ToolButtonRight(tool) + 1,
+            kToolButtonTop, kToolButtonBottom);
+    for (int slot = 1; slot <= kUndoSlotCount; ++slot)
+        set(RegionUndoSlot1 + slot - 1, kTileAreaX, kTileAreaX + kTileSide - 1, UndoSlotTop(slot),
+            UndoSlotTop(slot) + kTileSide - 1);
+    set(RegionTileSetGrid, kGridLeft, kScreenWidth - 1, kGridTop, 325);
+    return regions;
+}();
 
 int MainRegionAt(int x, int y) { return HitTest(x, y, kMainRegionCount, MainRegions.data()); }
 

@@ -1,6 +1,7 @@
 // kivrel: the tile set editor. Runs in a window, or under a script with --script.
 #include "platform/script/runtime.h"
 #include "platform/sdl/window.h"
+#include "shell/commands.h"
 #include "shell/startup.h"
 
 #include <cstdio>
@@ -15,6 +16,10 @@ int main(int argc, char** argv)
     }
     if (options.help) {
         std::fputs(kivrel::UsageText("kivrel").c_str(), stdout);
+        return 0;
+    }
+    if (options.keys) {
+        std::fputs(kivrel::BindingsListing().c_str(), stdout);
         return 0;
     }
     if (options.version) {

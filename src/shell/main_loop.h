@@ -1,13 +1,13 @@
-// The editor's event loop on the main screen and its three dispatch tables.
+// The editor's event loop on the main screen: polling, pointer tracking, freehand while the
+// button is held and the right-button colour swap; every other key and press goes to Dispatch.
 #pragma once
 
 namespace kivrel {
 
-// Runs until the user confirms Quit with the Q key. Quit by the menu bar, F10 or Alt-Q ends
-// the program from inside the loop.
-void MainLoop();
+// Runs until the user confirms Quit, which ends the program through Halt(0).
+[[noreturn]] void MainLoop();
 
-// One pass of the loop; answers false when the loop is to end.
-bool MainLoopPass();
+// One pass of the loop.
+void MainLoopPass();
 
 } // namespace kivrel

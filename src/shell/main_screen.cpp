@@ -1,7 +1,9 @@
 #include "shell/main_screen.h"
 
+#include "editor/screen_layout.h"
+#include "editor/tool_colour_panels.h"
 #include "platform/graphics.h"
-#include "shell/shell_commands.h"
+#include "tileset/tilerecord.h"
 #include "ui/panels.h"
 
 #include <string>
@@ -60,12 +62,15 @@ namespace {
 void DrawGridAndTools()
 {
     SetTextJustify(CenterText, BottomText);
-    for (int column = 0; column <= 6; ++column) {
-        for (int row = 0; row <= 5; ++row) {
+    for (int column = 0; column < kGridColumns; ++column) {
+        for (int row = 0; row < kGridRows; ++row) {
+            const int left = kGridLeft + kGridStepX * column;
+            const int top = kGridTop + kGridStepY * row;
             SetColor(3);
-            OutTextXY(374 + 41 * column, 69 + 51 * row, IntToText(7 * row + column + 1));
+            OutTextXY(left + kTileSide / 2, top + kTileSide + 9,
+                IntToText(kGridColumns * row + column + 1));
             SetColor(6);
-            Rectangle(354 + 41 * column, 20 + 51 * row, 393 + 41 * column, 59 + 51 * row);
+            Rectangle(left, top, left + kTileSide - 1, top + kTileSide - 1);
         }
     }
 
@@ -77,8 +82,8 @@ void DrawGridAndTools()
     SetColor(8);
     Line(245, 241, 245, 284);
     Line(0, 284, 245, 284);
-    for (int k = 0; k <= 8; ++k)
-        DrawButton(10 + 25 * k, 250, 33 + 25 * k, 274);
+    for (int tool = 1; tool <= kToolCount; ++tool)
+        DrawButton(ToolButtonLeft(tool), kToolButtonTop, ToolButtonRight(tool), kToolButtonBottom);
     DrawToolIcons();
 }
 
@@ -98,11 +103,11 @@ void DrawMainScreen()
     OutTextXY(267, 278, "X:");
     OutTextXY(307, 278, "Y:");
 
-    for (int i = 0; i <= 15; ++i) {
+    for (int i = 0; i < kColourCount; ++i) {
         SetFillStyle(SolidFill, i);
-        Bar(294, 25 + 14 * i, 334, 38 + 14 * i);
+        Bar(kSwatchLeft, SwatchTop(i), kSwatchRight, SwatchBottom(i));
         SetColor(9);
-        OutTextXY(275, 37 + 14 * i, ColourLabel(i));
+        OutTextXY(kPaletteLabelX, SwatchBottom(i) - 1, ColourLabel(i));
     }
 
     SetFillStyle(SolidFill, 1);

@@ -3,13 +3,13 @@
 #include "editor/canvas.h"
 #include "editor/cursor.h"
 #include "editor/editor_state.h"
+#include "editor/tool_colour_panels.h"
 #include "platform/devices.h"
 #include "platform/dos.h"
 #include "platform/graphics.h"
 #include "shell/main_loop.h"
 #include "shell/main_screen.h"
 #include "tileset/palette.h"
-#include "shell/shell_commands.h"
 #include "ui/boxes.h"
 #include "ui/panels.h"
 #include "ui/pointer.h"
@@ -137,7 +137,7 @@ void KivrelMain()
     pointer.lastButtons = 0;
     MouseMoveTo(290, 125);
     AllocatePointerSave();
-    PointerShow(290, 125, 1);
+    PointerShow(290, 125, OpenHandPointer);
 
     NewTile();
     SelectTool(ToolFreehand);
@@ -147,7 +147,6 @@ void KivrelMain()
     TakeSetFileArgument();
 
     MainLoop();
-    Halt(0);
 }
 
 } // namespace kivrel

@@ -116,6 +116,21 @@ TEST_F(KivrelCli, OptionsHelpVersionAndRefusals)
     EXPECT_EQ(missing.status, 2);
 }
 
+TEST_F(KivrelCli, KeysListsTheBindingsWithoutADisplay)
+{
+    const Outcome keys = Run("--keys", "env -u DISPLAY -u WAYLAND_DISPLAY");
+    EXPECT_EQ(keys.status, 0);
+    EXPECT_TRUE(keys.err.empty()) << keys.err;
+    std::istringstream lines(keys.out);
+    std::string line;
+    int quitLines = 0;
+    while (std::getline(lines, line))
+        quitLines += line.ends_with(" Quit") ? 1 : 0;
+    EXPECT_EQ(quitLines, 4) << "Q, F10, Alt-Q and the menu bar's Quit:\n" << keys.out;
+    EXPECT_NE(keys.out.find("\nCtrl-PgUp "), std::string::npos);
+    EXPECT_EQ(Run("--keys=all").status, 2);
+}
+
 TEST_F(KivrelCli, NoDisplayPrintsTheTwoLinesAndExitsOne)
 {
     const Outcome outcome = Run("", "env -u DISPLAY -u WAYLAND_DISPLAY SDL_VIDEODRIVER=x11");

@@ -161,5 +161,24 @@ namespace {
             EXPECT_EQ(MainRegionAt(c.x, c.y), c.region) << "(" << c.x << "," << c.y << ")";
     }
 
+    // The table is computed from the layout's geometry; these are its 22 rectangles.
+    TEST(MainRegions, EveryRectangle)
+    {
+        const int expected[kMainRegionCount][4] = { { 294, 334, 25, 248 }, { 51, 251, 22, 221 },
+            { 0, 49, 0, 12 }, { 52, 105, 0, 12 }, { 108, 161, 0, 12 }, { 164, 217, 0, 12 },
+            { 220, 297, 0, 12 }, { 356, 409, 0, 12 }, { 10, 34, 250, 274 }, { 35, 59, 250, 274 },
+            { 60, 84, 250, 274 }, { 85, 109, 250, 274 }, { 110, 134, 250, 274 },
+            { 135, 159, 250, 274 }, { 160, 184, 250, 274 }, { 185, 209, 250, 274 },
+            { 210, 234, 250, 274 }, { 2, 41, 71, 110 }, { 2, 41, 121, 160 }, { 2, 41, 171, 210 },
+            { 354, 639, 20, 325 }, { 300, 353, 0, 12 } };
+        for (int i = 0; i < kMainRegionCount; ++i) {
+            const HitRegion& r = MainRegions[static_cast<size_t>(i)];
+            EXPECT_EQ((std::array<int, 4> { r.x1, r.x2, r.y1, r.y2 }),
+                (std::array<int, 4> {
+                    expected[i][0], expected[i][1], expected[i][2], expected[i][3] }))
+                << "region " << i + 1;
+        }
+    }
+
 } // namespace
 } // namespace kivrel::testing

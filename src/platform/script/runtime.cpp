@@ -127,6 +127,8 @@ int ParseRuntimeOptions(int argc, char** argv, RuntimeOptions& options, std::str
             options.help = true;
         } else if (name == "--version") {
             options.version = true;
+        } else if (name == "--keys") {
+            options.keys = true;
         } else {
             error = "unknown option '" + name + "'";
             return 2;
@@ -149,6 +151,7 @@ std::string UsageText(const std::string& programName)
         + std::to_string(kMaxScale)
         + ")\n"
           "  --square-pixels  keep the window's pixels square instead of the 4:3 screen shape\n"
+          "  --keys           list every key and mouse binding of the main screen and exit\n"
           "  --help           show this text and exit\n"
           "  --version        show the version and exit\n";
 }

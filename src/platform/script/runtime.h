@@ -19,6 +19,7 @@ struct RuntimeOptions {
     bool squarePixels = false; // --square-pixels: no stretching to the 4:3 shape
     bool help = false;
     bool version = false;
+    bool keys = false; // --keys: list the program's key bindings
     std::vector<std::string> arguments; // the program's own arguments
 };
 

@@ -1,0 +1,59 @@
+#include "editor/tool_colour_panels.h"
+
+#include "editor/canvas.h"
+#include "editor/editor_state.h"
+#include "editor/screen_layout.h"
+#include "platform/graphics.h"
+#include "tileset/palette.h"
+#include "ui/pointer.h"
+
+namespace kivrel {
+
+std::string ColourLabel(int colour)
+{
+    return std::string(1, static_cast<char>(colour <= 9 ? '0' + colour : 'A' + colour - 10));
+}
+
+void SelectTool(int tool)
+{
+    PointerHide(pointer.pointerX, pointer.pointerY);
+    for (int i = 1; i <= kToolCount; ++i) {
+        const int left = ToolButtonLeft(i);
+        const int right = ToolButtonRight(i);
+        // Raised: white outline, dark grey right and bottom edges; pressed: the other way round.
+        const bool pressed = i == tool;
+        SetColor(pressed ? 8 : 15);
+        Rectangle(left, kToolButtonTop, right, kToolButtonBottom);
+        SetColor(pressed ? 15 : 8);
+        Line(right, kToolButtonTop, right, kToolButtonBottom);
+        Line(left, kToolButtonBottom, right, kToolButtonBottom);
+    }
+    editor.tool = tool;
+    PointerShowForRegion();
+}
+
+void PickPaletteColour()
+{
+    editor.otherColour = editor.currentColour;
+    editor.currentColour = (pointer.pointerY - kSwatchTop) / kSwatchPitch;
+    ShowCurrentColour();
+}
+
+void ShowCurrentColour()
+{
+    const bool wasDrawn = pointer.pointerDrawn;
+    if (wasDrawn)
+        PointerHide(pointer.pointerX, pointer.pointerY);
+    SetFillStyle(SolidFill, 0);
+    Bar(kColourDisplayLeft, kColourDisplayTop, kColourDisplayRight, kColourDisplayBottom);
+    // A colour that shows as black would not show on the black bar.
+    const int colour = editor.currentColour;
+    SetColor(PaletteTable[static_cast<size_t>(colour)] == 0 ? 7 : colour);
+    SetTextStyle(DefaultFont, HorizDir, 1);
+    SetTextJustify(LeftText, BottomText);
+    OutTextXY(kColourDisplayLeft, kColourDisplayBottom, "Color=" + ColourLabel(colour));
+    if (wasDrawn)
+        PointerShowForRegion();
+}
+
+} // namespace kivrel

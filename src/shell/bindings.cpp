@@ -1,0 +1,193 @@
+// The main screen's keys and mouse places, and the pop-up menus' items, bound to commands.
+#include "shell/commands.h"
+
+#include "editor/cursor.h"
+#include "editor/screen_layout.h"
+#include "platform/devices.h"
+#include "ui/boxes.h"
+
+#include <iterator>
+
+namespace kivrel {
+
+namespace {
+
+    using enum CommandId;
+
+    // Plain keys after upper-casing, so a lower-case letter acts as its capital.
+    struct KeyBinding {
+        uint8_t first;
+        uint8_t last;
+        CommandId command;
+    };
+    constexpr KeyBinding Key(char key, CommandId command)
+    {
+        return { static_cast<uint8_t>(key), static_cast<uint8_t>(key), command };
+    }
+    constexpr KeyBinding Keys(char first, char last, CommandId command)
+    {
+        return { static_cast<uint8_t>(first), static_cast<uint8_t>(last), command };
+    }
+
+    constexpr KeyBinding kPlainKeys[] = {
+        Keys('0', '9', ChooseColour),
+        Keys('A', 'F', ChooseColour),
+        Key(' ', PlotAndRepeat),
+        Key('#', ToggleSnap),
+        Key('M', ToggleMirrorLeftRight),
+        Key('Q', Quit),
+        Key('X', NewTile),
+    };
+
+    // Extended keys by scan code, named as scripts name them. The cursor keys are not here:
+    // every key of the editor's cursor movement table runs MoveCursor.
+    struct ExtendedKeyBinding {
+        uint8_t scanCode;
+        const char* name;
+        CommandId command;
+    };
+
+    constexpr ExtendedKeyBinding kExtendedKeys[] = {
+        { 68, "F10", Quit },
+        { 16, "Alt-Q", Quit },
+        { 50, "Alt-M", ToggleMirrorTopBottom },
+    };
+
+    // Presses by MainRegions entry; a press of the right button alone never comes here.
+    struct RegionBinding {
+        int first;
+        int last;
+        const char* place;
+        CommandId command;
+    };
+
+    constexpr RegionBinding kRegions[] = {
+        { RegionPalette, RegionPalette, "palette column", PickPaletteColour },
+        { RegionCanvas, RegionCanvas, "canvas", CanvasPress },
+        { RegionQuit, RegionQuit, "Quit on the menu bar", Quit },
+        { RegionToolFirst, RegionToolLast, "tool buttons 1..9", SelectTool },
+    };
+
+    // Item n of a menu is row n - 1; the "Abort" item that ends every menu has no row.
+    constexpr CommandId kFileMenu[] = { NewTile, SaveTile, ReadTileSet, LoadTile, ImportPicture,
+        AddName, SwapTiles, DeleteTileSet };
+    constexpr CommandId kEditMenu[] = { FlipLeftRight, FlipTopBottom, RotateClockwise, ShiftRight,
+        ShiftLeft, ShiftUp, ShiftDown, Undo };
+    constexpr CommandId kOptionsMenu[]
+        = { ToggleSnap, ToggleMirrorLeftRight, ToggleMirrorTopBottom };
+    constexpr CommandId kTextMenu[]
+        = { JustifyLeft, JustifyRight, JustifyCentre, SmallFont, LargeFont, ToggleTextBorder };
+
+    uint8_t UpperCase(uint8_t code) { return code >= 'a' && code <= 'z' ? code - 32 : code; }
+
+    std::string PlainKeyName(uint8_t key)
+    {
+        return key == ' ' ? "Space" : std::string(1, static_cast<char>(key));
+    }
+
+} // namespace
+
+std::optional<CommandId> PlainKeyCommand(uint8_t key)
+{
+    for (const auto& row : kPlainKeys)
+        if (key >= row.first && key <= row.last)
+            return row.command;
+    return std::nullopt;
+}
+
+std::optional<CommandId> ExtendedKeyCommand(uint8_t scanCode)
+{
+    for (const auto& row : kExtendedKeys)
+        if (row.scanCode == scanCode)
+            return row.command;
+    if (IsCursorMoveKey(scanCode))
+        return MoveCursor;
+    return std::nullopt;
+}
+
+std::optional<CommandId> RegionCommand(int region)
+{
+    for (const auto& row : kRegions)
+        if (region >= row.first && region <= row.last)
+            return row.command;
+    return std::nullopt;
+}
+
+void Dispatch(CommandInput input)
+{
+    if (input.IsPress()) {
+        if (input.region == RegionNone)
+            Delay(1);
+        else if (const auto command = RegionCommand(input.region))
+            RunCommand(*command, input);
+        return;
+    }
+    std::optional<CommandId> command;
+    if (input.key != 0) {
+        input.key = UpperCase(input.key);
+        command = PlainKeyCommand(input.key);
+    } else {
+        cursor.lastScanCode = input.scanCode;
+        command = ExtendedKeyCommand(input.scanCode);
+    }
+    if (command)
+        RunCommand(*command, input);
+    else
+        Beep();
+}
+
+std::vector<Binding> Bindings()
+{
+    std::vector<Binding> bindings;
+    for (const auto& row : kPlainKeys) {
+        const std::string first = PlainKeyName(row.first);
+        bindings.push_back(
+            { row.first == row.last ? first : first + ".." + PlainKeyName(row.last), row.command });
+    }
+    for (const auto& row : kExtendedKeys)
+        bindings.push_back({ row.name, row.command });
+    for (const auto& move : CursorMoves())
+        bindings.push_back({ move.keyName, MoveCursor });
+    for (const auto& row : kRegions)
+        bindings.push_back({ std::string("click ") + row.place, row.command });
+    return bindings;
+}
+
+std::string BindingsListing()
+{
+    constexpr size_t kPlaceWidth = 32;
+    std::string listing;
+    for (const auto& binding : Bindings()) {
+        listing += binding.place;
+        listing.append(
+            binding.place.size() < kPlaceWidth ? kPlaceWidth - binding.place.size() : 1, ' ');
+        listing += CommandName(binding.command);
+        listing += '\n';
+    }
+    return listing;
+}
+
+std::span<const CommandId> MenuItems(Menu menu)
+{
+    switch (menu) {
+    case Menu::File:
+        return kFileMenu;
+    case Menu::Edit:
+        return kEditMenu;
+    case Menu::Options:
+        return kOptionsMenu;
+    case Menu::Text:
+        return kTextMenu;
+    }
+    return {};
+}
+
+std::optional<CommandId> MenuItemCommand(Menu menu, int item)
+{
+    const auto items = MenuItems(menu);
+    if (item < 1 || static_cast<size_t>(item) > items.size())
+        return std::nullopt;
+    return items[static_cast<size_t>(item - 1)];
+}
+
+} // namespace kivrel

@@ -1,0 +1,114 @@
+#include "shell/commands.h"
+
+#include "editor/canvas.h"
+#include "editor/canvas_click.h"
+#include "editor/cursor.h"
+#include "editor/editor_state.h"
+#include "editor/screen_layout.h"
+#include "editor/tool_colour_panels.h"
+#include "platform/devices.h"
+#include "shell/shell_commands.h"
+
+#include <iterator>
+
+namespace kivrel {
+
+namespace {
+
+    using In = const CommandInput&;
+
+    // "0".."9" and "A".."F" choose colours 0..15; the old colour becomes the other one.
+    void ChooseColourCommand(In input)
+    {
+        editor.otherColour = editor.currentColour;
+        editor.currentColour = input.key <= '9' ? input.key - '0' : input.key - 'A' + 10;
+        ShowCurrentColour();
+    }
+
+    void SelectToolCommand(In input) { SelectTool(input.region - RegionToolFirst + 1); }
+
+    void NewTileCommand(In)
+    {
+        if (ConfirmClear())
+            NewTile();
+    }
+
+    // Every way to quit asks first; Yes ends the program here, with exit code 0.
+    void QuitCommand(In)
+    {
+        if (ConfirmQuit())
+            Halt(0);
+    }
+
+    // One row per command, in CommandId order. A command not built yet has no procedure.
+    constexpr Command kCommands[] = {
+        { CommandId::ChooseColour, "Choose colour", ChooseColourCommand },
+        { CommandId::PickPaletteColour, "Pick colour", [](In) { PickPaletteColour(); } },
+        { CommandId::SelectTool, "Select tool", SelectToolCommand },
+        { CommandId::CanvasPress, "Use tool on canvas", [](In) { CanvasClick(); } },
+        { CommandId::MoveCursor, "Move cursor", [](In input) { MoveCursorByKey(input.scanCode); } },
+        { CommandId::PlotAndRepeat, "Plot and repeat move", [](In) { PlotAndRepeat(); } },
+        { CommandId::ToggleSnap, "Snap Cursor on/off",
+            [](In) { editor.snapCursor = !editor.snapCursor; } },
+        { CommandId::ToggleMirrorLeftRight, "Mirror left/right on/off",
+            [](In) { editor.mirrorLeftRight = !editor.mirrorLeftRight; } },
+        { CommandId::ToggleMirrorTopBottom, "Mirror top/bottom on/off",
+            [](In) { editor.mirrorTopBottom = !editor.mirrorTopBottom; } },
+        { CommandId::FillAtCursor, "Fill at cursor", nullptr },
+        { CommandId::LetteringAtCursor, "Lettering at cursor", nullptr },
+        { CommandId::Undo, "Undo", nullptr },
+        { CommandId::RestoreUndoCopy, "Restore undo copy", nullptr },
+        { CommandId::FlipLeftRight, "Flip left to right", nullptr },
+        { CommandId::FlipTopBottom, "Flip top to bottom", nullptr },
+        { CommandId::RotateClockwise, "Rotate clock-wise", nullptr },
+        { CommandId::ShiftRight, "Shift Right", nullptr },
+        { CommandId::ShiftLeft, "Shift Left", nullptr },
+        { CommandId::ShiftUp, "Shift Up", nullptr },
+        { CommandId::ShiftDown, "Shift Down", nullptr },
+        { CommandId::NewTile, "New", NewTileCommand },
+        { CommandId::SaveTile, "Save Tile", nullptr },
+        { CommandId::ReadTileSet, "Read Tile Set", nullptr },
+        { CommandId::LoadTile, "Load Tile", nullptr },
+        { CommandId::LoadTileFromGrid, "Load tile from grid", nullptr },
+        { CommandId::ImportPicture, "Import .PCX Picture", nullptr },
+        { CommandId::AddName, "Add Name To File", nullptr },
+        { CommandId::SwapTiles, "Swap Two Tiles", nullptr },
+        { CommandId::DeleteTileSet, "Delete Tile Set", nullptr },
+        { CommandId::JustifyLeft, "Left Justify", nullptr },
+        { CommandId::JustifyRight, "Right Justify", nullptr },
+        { CommandId::JustifyCentre, "Centered", nullptr },
+        { CommandId::SmallFont, "Small Font", nullptr },
+        { CommandId::LargeFont, "Large Font", nullptr },
+        { CommandId::ToggleTextBorder, "Border on text on/off", nullptr },
+        { CommandId::Help, "Help", nullptr },
+        { CommandId::About, "Info", nullptr },
+        { CommandId::FileMenu, "File menu", nullptr },
+        { CommandId::EditMenu, "Edit menu", nullptr },
+        { CommandId::OptionsMenu, "Options menu", nullptr },
+        { CommandId::TextMenu, "Text menu", nullptr },
+        { CommandId::Quit, "Quit", QuitCommand },
+    };
+
+    constexpr bool RowsInIdOrder()
+    {
+        for (size_t i = 0; i < std::size(kCommands); ++i)
+            if (kCommands[i].id != static_cast<CommandId>(i))
+                return false;
+        return true;
+    }
+    static_assert(std::size(kCommands) == kCommandCount, "one row per command");
+    static_assert(RowsInIdOrder(), "rows in CommandId order");
+
+} // namespace
+
+std::span<const Command> Commands() { return kCommands; }
+
+const Command& CommandOf(CommandId id) { return kCommands[static_cast<size_t>(id)]; }
+
+void RunCommand(CommandId id, const CommandInput& input)
+{
+    if (const CommandProcedure procedure = CommandOf(id).procedure)
+        procedure(input);
+}
+
+} // namespace kivrel

@@ -1,0 +1,133 @@
+// The editor's commands, each named once, and what binds keys, mouse places and menu items to
+// them.
+//
+// To add a command:
+//   1. Its identity is already in CommandId (every command of the finished editor is there); if
+//      not, add it, and its row in kCommands (commands.cpp) in the same place.
+//   2. Give its row in kCommands its procedure. The procedure takes the CommandInput that ran
+//      it and reads nothing else about the key or press.
+//   3. Bind it in bindings.cpp: a plain key (or range), an extended key, a region (or range), a
+//      menu item. A command without a procedure stays unbound, so its keys go on beeping.
+// The README's key table and `kivrel --keys` follow these tables; the tests check both.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <optional>
+#include <span>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace kivrel {
+
+enum class CommandId : uint8_t {
+    // Colours and tools
+    ChooseColour,
+    PickPaletteColour,
+    SelectTool,
+    CanvasPress,
+    // Cursor, drawing modes, fill and lettering
+    MoveCursor,
+    PlotAndRepeat,
+    ToggleSnap,
+    ToggleMirrorLeftRight,
+    ToggleMirrorTopBottom,
+    FillAtCursor,
+    LetteringAtCursor,
+    // Undo and transforms
+    Undo,
+    RestoreUndoCopy,
+    FlipLeftRight,
+    FlipTopBottom,
+    RotateClockwise,
+    ShiftRight,
+    ShiftLeft,
+    ShiftUp,
+    ShiftDown,
+    // The tile and tile sets
+    NewTile,
+    SaveTile,
+    ReadTileSet,
+    LoadTile,
+    LoadTileFromGrid,
+    ImportPicture,
+    AddName,
+    SwapTiles,
+    DeleteTileSet,
+    // Lettering options
+    JustifyLeft,
+    JustifyRight,
+    JustifyCentre,
+    SmallFont,
+    LargeFont,
+    ToggleTextBorder,
+    // The menu bar
+    Help,
+    About,
+    FileMenu,
+    EditMenu,
+    OptionsMenu,
+    TextMenu,
+    Quit, // stays last: kCommandCount counts up to it
+};
+constexpr size_t kCommandCount = static_cast<size_t>(CommandId::Quit) + 1;
+
+// What ran a command: one key or one press on the main screen.
+struct CommandInput {
+    uint8_t key = 0; // a plain key, upper-cased; 0 for an extended key or a press
+    uint8_t scanCode = 0; // an extended key's scan code
+    int region = 0; // the MainRegions entry pressed; 0 for a key
+    int buttons = 0; // the button bits of a press; 0 for a key
+
+    static CommandInput PlainKey(uint8_t key) { return { key, 0, 0, 0 }; }
+    static CommandInput ExtendedKey(uint8_t scanCode) { return { 0, scanCode, 0, 0 }; }
+    static CommandInput Press(int region, int buttons) { return { 0, 0, region, buttons }; }
+    bool IsPress() const { return buttons > 0; }
+};
+
+using CommandProcedure = void (*)(const CommandInput& input);
+
+struct Command {
+    CommandId id;
+    const char* name; // as the user sees it: menus, README, help, `kivrel --keys`
+    CommandProcedure procedure; // nullptr while the command is not built
+};
+
+// Every command, in CommandId order.
+std::span<const Command> Commands();
+const Command& CommandOf(CommandId id);
+inline std::string_view CommandName(CommandId id) { return CommandOf(id).name; }
+
+// Runs a command; one not built yet does nothing.
+void RunCommand(CommandId id, const CommandInput& input);
+
+// --- Bindings (bindings.cpp) ----------------------------------------------------------------
+
+// The command of a plain key (upper-cased), an extended key's scan code, or a region.
+std::optional<CommandId> PlainKeyCommand(uint8_t key);
+std::optional<CommandId> ExtendedKeyCommand(uint8_t scanCode);
+std::optional<CommandId> RegionCommand(int region);
+
+// What the main screen does with one key or press. A plain key is upper-cased first; an
+// extended key's scan code becomes the one Space repeats. A key bound to nothing beeps; a press
+// on no region pauses 1 ms.
+void Dispatch(CommandInput input);
+
+// One binding for listings: the key, key range or mouse place, and its command.
+struct Binding {
+    std::string place;
+    CommandId command;
+};
+// Every binding: plain keys, extended keys, then mouse places, each in table order.
+std::vector<Binding> Bindings();
+// One line a binding: the place, padded, then the command's name.
+std::string BindingsListing();
+
+// The pop-up menus' items. Item n (from 1) runs MenuItems(menu)[n - 1]; the last item of every
+// menu, "Abort", and any answer without an item run nothing.
+enum class Menu { File, Edit, Options, Text };
+std::span<const CommandId> MenuItems(Menu menu);
+std::optional<CommandId> MenuItemCommand(Menu menu, int item);
+
+} // namespace kivrel
