@@ -3,7 +3,7 @@
 #include "platform/devices.h"
 #include "platform/graphics.h"
 #include "shell/main_screen.h"
-#include "shell/palette.h"
+#include "tileset/palette.h"
 #include "ui/panels.h"
 #include "ui/pointer.h"
 #include "ui/popup_menu.h"
