@@ -7,7 +7,7 @@
 #include "platform/script/runtime.h"
 #include "shell/kivrel_run.h"
 #include "shell/main_screen.h"
-#include "shell/palette.h"
+#include "tileset/palette.h"
 #include "ui/pointer.h"
 
 #include <set>
