@@ -66,6 +66,18 @@ int ChDir(const std::string& path);
 // directory cannot be read.
 std::string GetDir();
 
+// INT 21h AH=60h (TRUENAME): the full name a DOS name stands for, from the drive letter
+// down, e.g. "C:\home\ann\TILES\set1.til": the directories as they resolve now (from the
+// current directory for a relative name, with linked directories followed), every existing
+// component with its real name, a missing last component as given. Unlike the name itself,
+// the result names the same file whatever the current drive and directory become.
+// 3 when a directory on the way is missing, 2 for an empty name.
+int TrueName(const std::string& name, std::string& fullName);
+// The host path a DOS name stands for, for the host services below (UpdateHostFile); a missing
+// last component is kept as given. 3 when a directory on the way is missing, 2 for an empty
+// name.
+int HostPathOf(const std::string& name, std::string& hostPath);
+
 // --- Finding files -------------------------------------------------------------------------
 constexpr uint8_t kAttrReadOnly = 0x01;
 constexpr uint8_t kAttrHidden = 0x02;

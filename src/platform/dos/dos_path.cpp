@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstdlib>
 #include <dirent.h>
 #include <memory>
 #include <sys/stat.h>
@@ -285,6 +286,34 @@ int ChDir(const std::string& path) // INT 21h AH=3Bh
     if (chdir(host.c_str()) != 0)
         return errno == ENOENT ? 3 : DosErrorFromErrno(errno);
     currentDrive = kDriveC;
+    return 0;
+}
+
+int HostPathOf(const std::string& name, std::string& hostPath)
+{
+    return ResolveDosPath(name, true, hostPath);
+}
+
+int TrueName(const std::string& name, std::string& fullName) // INT 21h AH=60h
+{
+    std::string host;
+    if (int result = HostPathOf(name, host))
+        return result;
+    // A directory is made canonical whole; a file's directory is, and the file keeps its
+    // name, so that a link is still the link.
+    struct stat st;
+    const bool isDir = stat(host.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+    const std::size_t slash = host.rfind('/');
+    std::string dir = isDir ? host : host.substr(0, slash == 0 ? 1 : slash);
+    std::unique_ptr<char, decltype(&free)> real(realpath(dir.c_str(), nullptr), &free);
+    if (!real)
+        return 3;
+    std::string absolute = real.get();
+    if (!isDir)
+        absolute = Join(absolute, host.substr(slash + 1));
+    fullName = "C:";
+    for (char c : absolute)
+        fullName += c == '/' ? '\\' : c;
     return 0;
 }
 

@@ -103,6 +103,46 @@ namespace {
         EXPECT_EQ(std::filesystem::current_path(), root_ / "TILES");
     }
 
+    TEST_F(DosDirectoryTest, TrueNamesKeepNamingTheFileWhereverWeGo)
+    {
+        MakeDir("Sub/Deeper");
+        MakeFile("Sub/Set1.til", "one");
+        ASSERT_EQ(symlink("Sub", (root_ / "link").c_str()), 0);
+        ASSERT_EQ(symlink("Set1.til", (root_ / "Sub/alias.til").c_str()), 0);
+        ASSERT_EQ(ChDir("sub\\deeper"), 0);
+        struct Case {
+            std::string name;
+            int result;
+            std::string full;
+        };
+        const Case cases[] = {
+            { "..\\SET1.TIL", 0, DosRoot() + "\\Sub\\Set1.til" }, // the real name
+            { "..\\new.til", 0, DosRoot() + "\\Sub\\new.til" }, // a new name as given
+            { "C:..\\..\\LINK\\set1.til", 0, DosRoot() + "\\Sub\\Set1.til" },
+            { "..\\alias.til", 0, DosRoot() + "\\Sub\\alias.til" }, // the file's own link stays
+            { DosRoot() + "\\sub", 0, DosRoot() + "\\Sub" },
+            { ".", 0, DosRoot() + "\\Sub\\Deeper" },
+            { "nodir\\x.til", 3, "" },
+            { "A:X.TIL", 3, "" },
+            { "", 2, "" },
+        };
+        for (const Case& c : cases) {
+            std::string full;
+            EXPECT_EQ(TrueName(c.name, full), c.result) << c.name;
+            EXPECT_EQ(full, c.full) << c.name;
+        }
+
+        // Away from where it was named, the true name still opens the file.
+        std::string full;
+        ASSERT_EQ(TrueName("..\\set1.til", full), 0);
+        ASSERT_EQ(ChDir("\\"), 0);
+        ByteFile file;
+        ASSERT_EQ(file.Reset(full), 0);
+        std::string host;
+        ASSERT_EQ(HostPathOf(full, host), 0);
+        EXPECT_EQ(host, (root_ / "Sub/Set1.til").string());
+    }
+
     TEST_F(DosDirectoryTest, ChDirFailuresLeaveTheDirectory)
     {
         MakeFile("plain.til", "x");
