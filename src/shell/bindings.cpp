@@ -35,7 +35,9 @@ namespace {
         Key(' ', PlotAndRepeat),
         Key('#', ToggleSnap),
         Key('M', ToggleMirrorLeftRight),
+        Key('L', LetteringAtCursor),
         Key('Q', Quit),
+        Key('T', ToggleTextBorder),
         Key('X', NewTile),
     };
 
@@ -48,6 +50,14 @@ namespace {
     };
 
     constexpr ExtendedKeyBinding kExtendedKeys[] = {
+        { 61, "F3", FileMenu },
+        { 33, "Alt-F", FileMenu },
+        { 62, "F4", EditMenu },
+        { 18, "Alt-E", EditMenu },
+        { 63, "F5", OptionsMenu },
+        { 24, "Alt-O", OptionsMenu },
+        { 64, "F6", TextMenu },
+        { 20, "Alt-T", TextMenu },
         { 68, "F10", Quit },
         { 16, "Alt-Q", Quit },
         { 50, "Alt-M", ToggleMirrorTopBottom },
@@ -64,19 +74,27 @@ namespace {
     constexpr RegionBinding kRegions[] = {
         { RegionPalette, RegionPalette, "palette column", PickPaletteColour },
         { RegionCanvas, RegionCanvas, "canvas", CanvasPress },
+        { RegionFile, RegionFile, "File on the menu bar", FileMenu },
+        { RegionEdit, RegionEdit, "Edit on the menu bar", EditMenu },
+        { RegionOptions, RegionOptions, "Options on the menu bar", OptionsMenu },
         { RegionQuit, RegionQuit, "Quit on the menu bar", Quit },
         { RegionToolFirst, RegionToolLast, "tool buttons 1..9", SelectTool },
+        { RegionText, RegionText, "Text on the menu bar", TextMenu },
     };
 
-    // Item n of a menu is row n - 1; the "Abort" item that ends every menu has no row.
-    constexpr CommandId kFileMenu[] = { NewTile, SaveTile, ReadTileSet, LoadTile, ImportPicture,
-        AddName, SwapTiles, DeleteTileSet };
-    constexpr CommandId kEditMenu[] = { FlipLeftRight, FlipTopBottom, RotateClockwise, ShiftRight,
-        ShiftLeft, ShiftUp, ShiftDown, Undo };
-    constexpr CommandId kOptionsMenu[]
-        = { ToggleSnap, ToggleMirrorLeftRight, ToggleMirrorTopBottom };
-    constexpr CommandId kTextMenu[]
-        = { JustifyLeft, JustifyRight, JustifyCentre, SmallFont, LargeFont, ToggleTextBorder };
+    // Item n of a menu is row n - 1; the "Abort" item that ends every menu has no row. The keys
+    // shown are the bindings above; the menus' tests hold the two together.
+    constexpr MenuItem kFileMenu[] = { { NewTile, "X" }, { SaveTile, "S" }, { ReadTileSet, "R" },
+        { LoadTile, "Alt-L" }, { ImportPicture, "P" }, { AddName, "N" }, { SwapTiles, "Alt-S" },
+        { DeleteTileSet, "Alt-D" } };
+    constexpr MenuItem kEditMenu[] = { { FlipLeftRight, "<" }, { FlipTopBottom, ">" },
+        { RotateClockwise, "@" }, { ShiftRight, "-" }, { ShiftLeft, "+" }, { ShiftUp, "^" },
+        { ShiftDown, "|" }, { Undo, "U" } };
+    constexpr MenuItem kOptionsMenu[] = { { ToggleSnap, "#" }, { ToggleMirrorLeftRight, "M" },
+        { ToggleMirrorTopBottom, "Alt-M" } };
+    constexpr MenuItem kTextMenu[]
+        = { { JustifyLeft, nullptr }, { JustifyRight, nullptr }, { JustifyCentre, nullptr },
+              { SmallFont, nullptr }, { LargeFont, nullptr }, { ToggleTextBorder, nullptr } };
 
     uint8_t UpperCase(uint8_t code) { return code >= 'a' && code <= 'z' ? code - 32 : code; }
 
@@ -167,7 +185,7 @@ std::string BindingsListing()
     return listing;
 }
 
-std::span<const CommandId> MenuItems(Menu menu)
+std::span<const MenuItem> MenuItems(Menu menu)
 {
     switch (menu) {
     case Menu::File:
@@ -187,7 +205,15 @@ std::optional<CommandId> MenuItemCommand(Menu menu, int item)
     const auto items = MenuItems(menu);
     if (item < 1 || static_cast<size_t>(item) > items.size())
         return std::nullopt;
-    return items[static_cast<size_t>(item - 1)];
+    return items[static_cast<size_t>(item - 1)].command;
+}
+
+std::string MenuItemText(const MenuItem& item)
+{
+    std::string text(CommandName(item.command));
+    if (item.key != nullptr)
+        text = text + " (" + item.key + ")";
+    return text;
 }
 
 } // namespace kivrel

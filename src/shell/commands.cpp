@@ -4,9 +4,11 @@
 #include "editor/canvas_click.h"
 #include "editor/cursor.h"
 #include "editor/editor_state.h"
+#include "editor/lettering_command.h"
 #include "editor/screen_layout.h"
 #include "editor/tool_colour_panels.h"
 #include "platform/devices.h"
+#include "shell/menus.h"
 #include "shell/shell_commands.h"
 
 #include <iterator>
@@ -55,7 +57,7 @@ namespace {
         { CommandId::ToggleMirrorTopBottom, "Mirror top/bottom on/off",
             [](In) { editor.mirrorTopBottom = !editor.mirrorTopBottom; } },
         { CommandId::FillAtCursor, "Fill at cursor", nullptr },
-        { CommandId::LetteringAtCursor, "Lettering at cursor", nullptr },
+        { CommandId::LetteringAtCursor, "Lettering at cursor", [](In) { LetteringCommand(true); } },
         { CommandId::Undo, "Undo", nullptr },
         { CommandId::RestoreUndoCopy, "Restore undo copy", nullptr },
         { CommandId::FlipLeftRight, "Flip left to right", nullptr },
@@ -74,18 +76,19 @@ namespace {
         { CommandId::AddName, "Add Name To File", nullptr },
         { CommandId::SwapTiles, "Swap Two Tiles", nullptr },
         { CommandId::DeleteTileSet, "Delete Tile Set", nullptr },
-        { CommandId::JustifyLeft, "Left Justify", nullptr },
-        { CommandId::JustifyRight, "Right Justify", nullptr },
-        { CommandId::JustifyCentre, "Centered", nullptr },
-        { CommandId::SmallFont, "Small Font", nullptr },
-        { CommandId::LargeFont, "Large Font", nullptr },
-        { CommandId::ToggleTextBorder, "Border on text on/off", nullptr },
+        { CommandId::JustifyLeft, "Left Justify", [](In) { editor.textJustify = 1; } },
+        { CommandId::JustifyRight, "Right Justify", [](In) { editor.textJustify = 2; } },
+        { CommandId::JustifyCentre, "Centered", [](In) { editor.textJustify = 3; } },
+        { CommandId::SmallFont, "Small Font", [](In) { editor.textFont = 1; } },
+        { CommandId::LargeFont, "Large Font", [](In) { editor.textFont = 2; } },
+        { CommandId::ToggleTextBorder, "Border on text on/off",
+            [](In) { editor.textBorder = 1 - editor.textBorder; } },
         { CommandId::Help, "Help", nullptr },
         { CommandId::About, "Info", nullptr },
-        { CommandId::FileMenu, "File menu", nullptr },
-        { CommandId::EditMenu, "Edit menu", nullptr },
-        { CommandId::OptionsMenu, "Options menu", nullptr },
-        { CommandId::TextMenu, "Text menu", nullptr },
+        { CommandId::FileMenu, "File menu", [](In) { FileMenuCommand(); } },
+        { CommandId::EditMenu, "Edit menu", [](In) { EditMenuCommand(); } },
+        { CommandId::OptionsMenu, "Options menu", [](In) { OptionsMenuCommand(); } },
+        { CommandId::TextMenu, "Text menu", [](In) { TextOptionsCommand(); } },
         { CommandId::Quit, "Quit", QuitCommand },
     };
 

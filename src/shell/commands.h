@@ -127,7 +127,13 @@ std::string BindingsListing();
 // The pop-up menus' items. Item n (from 1) runs MenuItems(menu)[n - 1]; the last item of every
 // menu, "Abort", and any answer without an item run nothing.
 enum class Menu { File, Edit, Options, Text };
-std::span<const CommandId> MenuItems(Menu menu);
+struct MenuItem {
+    CommandId command;
+    const char* key; // the main screen's key for it, shown in brackets; nullptr for none
+};
+std::span<const MenuItem> MenuItems(Menu menu);
 std::optional<CommandId> MenuItemCommand(Menu menu, int item);
+// The item's text: the command's name, then its key in brackets, as "Save Tile (S)".
+std::string MenuItemText(const MenuItem& item);
 
 } // namespace kivrel

@@ -31,7 +31,8 @@ namespace {
     TEST(Bindings, EveryKeyAndRegionRunsItsCommand)
     {
         std::vector<KeyCase> plain = { { ' ', PlotAndRepeat }, { '#', ToggleSnap },
-            { 'M', ToggleMirrorLeftRight }, { 'Q', Quit }, { 'X', NewTile } };
+            { 'M', ToggleMirrorLeftRight }, { 'Q', Quit }, { 'X', NewTile },
+            { 'L', LetteringAtCursor }, { 'T', ToggleTextBorder } };
         for (int code = '0'; code <= '9'; ++code)
             plain.push_back({ code, ChooseColour });
         for (int code = 'A'; code <= 'F'; ++code)
@@ -39,15 +40,17 @@ namespace {
         for (const auto& c : plain)
             EXPECT_EQ(PlainKeyCommand(static_cast<uint8_t>(c.code)), c.command) << c.code;
 
-        std::vector<KeyCase> extended
-            = { { 68, Quit }, { 16, Quit }, { 50, ToggleMirrorTopBottom } };
+        std::vector<KeyCase> extended = { { 68, Quit }, { 16, Quit }, { 50, ToggleMirrorTopBottom },
+            { 61, FileMenu }, { 33, FileMenu }, { 62, EditMenu }, { 18, EditMenu },
+            { 63, OptionsMenu }, { 24, OptionsMenu }, { 64, TextMenu }, { 20, TextMenu } };
         for (int scanCode : { 71, 72, 73, 75, 76, 77, 79, 80, 81, 115, 116, 117, 118, 119, 132 })
             extended.push_back({ scanCode, MoveCursor });
         for (const auto& c : extended)
             EXPECT_EQ(ExtendedKeyCommand(static_cast<uint8_t>(c.code)), c.command) << c.code;
 
         std::vector<KeyCase> regions = { { RegionPalette, PickPaletteColour },
-            { RegionCanvas, CanvasPress }, { RegionQuit, Quit } };
+            { RegionCanvas, CanvasPress }, { RegionQuit, Quit }, { RegionFile, FileMenu },
+            { RegionEdit, EditMenu }, { RegionOptions, OptionsMenu }, { RegionText, TextMenu } };
         for (int region = RegionToolFirst; region <= RegionToolLast; ++region)
             regions.push_back({ region, SelectTool });
         for (const auto& c : regions)
