@@ -369,6 +369,37 @@ TEST_F(WindowTest, SquarePixelsKeysMouseAndClose)
     EXPECT_FALSE(boxShown(shot)) << "the box stayed after N";
     EXPECT_TRUE(dragged(shot) && plotted(shot)) << "the drawing was not put back";
 
+    // A click on File opens its list (108, 12)-(336, 222); Up eight times goes from "Abort" to
+    // "New (X)", Enter takes it, and Y answers the question: the tile is blank again.
+    auto fileList = [&](const Screenshot& s) {
+        return page(s, 108, 12) == kColours[8] && page(s, 336, 222) == kColours[8];
+    };
+    session.Xdotool(moveTo + "130 5 click 1");
+    shot = session.WaitFor(fileList);
+    EXPECT_TRUE(fileList(shot)) << "no File list after a click on File";
+    session.Xdotool("key Up Up Up Up Up Up Up Up Return");
+    session.Xdotool("sleep 0.3 key y");
+    auto blank = [&](const Screenshot& s) {
+        return !fileList(s) && page(s, 4, 22) == kColours[0] && page(s, 12, 24) == kColours[7];
+    };
+    shot = session.WaitFor(blank);
+    EXPECT_TRUE(blank(shot)) << "New from the File list did not clear the tile";
+
+    // L with the cursor at (20, 20) letters HI in magenta: H's top-left pixel at tile (20, 20),
+    // on the tile and on the canvas.
+    session.Xdotool(
+        "key ctrl+Home key --repeat 20 --delay 15 Right key --repeat 20 --delay 15 Down");
+    session.Xdotool("sleep 0.2 key l");
+    session.Xdotool("sleep 0.3 type HI");
+    session.Xdotool("key Return");
+    auto lettered = [&](const Screenshot& s) {
+        return page(s, 22, 41) == kColours[5] && page(s, 26, 41) == kColours[5]
+            && allColour(area(s, 152, 122, 155, 125), kColours[5]);
+    };
+    shot = session.WaitFor(lettered);
+    EXPECT_TRUE(lettered(shot)) << "L did not letter HI at the cursor";
+    EXPECT_NE(page(shot, 23, 41), kColours[5]) << "H's top row is set only at its sides";
+
     // Q asks the same below the word Quit, in two lines as the tile is not saved: the box reaches
     // down to row 82 (one line would end at row 72). Y ends the program with exit code 0.
     session.Xdotool("key q");
