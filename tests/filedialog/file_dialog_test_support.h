@@ -32,8 +32,9 @@ struct DialogRun {
     bool finished = false; // SelectFile returned
     FileChoice choice;
     std::string dirAfter; // GetDir() when it returned
-    std::vector<int> screenBefore; // the whole screen before it opened, pointer off
-    std::vector<int> screenAfter; // after it closed, pointer off
+    int lastButtonsAfter = -1; // the buttons the dialog saw last
+    std::vector<uint8_t> screenBefore; // the whole screen before it opened, pointer off
+    std::vector<uint8_t> screenAfter; // after it closed, pointer off
 
     int Beeps() const
     {
@@ -58,7 +59,8 @@ struct DialogRun {
         std::vector<uint8_t> area;
         for (int y = y1; y <= y2; ++y)
             for (int x = x1; x <= x2; ++x)
-                area.push_back(pixels[static_cast<std::size_t>(y * kScreenWidth + x)]);
+                area.push_back(pixels[static_cast<std::size_t>(y) * kScreenWidth
+                    + static_cast<std::size_t>(x)]);
         return area;
     }
 };
@@ -70,6 +72,12 @@ struct DialogArgs {
 };
 
 namespace detail {
+    inline std::vector<uint8_t> Screen()
+    {
+        const uint8_t* page = PagePixels(GetActivePage());
+        return std::vector<uint8_t>(page, page + kPageBytes);
+    }
+
     inline DialogArgs args;
     inline DialogRun* run = nullptr;
 
@@ -86,12 +94,13 @@ namespace detail {
         AllocatePointerSave();
         pointer.pointerX = 10;
         pointer.pointerY = 10;
-        run->screenBefore = WholeScreen();
+        run->screenBefore = Screen();
         PointerShow(10, 10, OpenHandPointer);
         run->choice = SelectFile(args.mask, args.defaultName, args.title);
         run->dirAfter = GetDir();
+        run->lastButtonsAfter = pointer.lastButtons;
         PointerHide(pointer.pointerX, pointer.pointerY);
-        run->screenAfter = WholeScreen();
+        run->screenAfter = Screen();
         run->finished = true;
     }
 } // namespace detail

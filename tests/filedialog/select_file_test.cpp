@@ -174,6 +174,30 @@ namespace {
         }
     }
 
+    TEST_F(SelectFileTest, TitleShowsItsFirst28Characters)
+    {
+        const Area titleArea { 116, 98, 356, 106 };
+        const auto titleShown = [&](const std::string& title) {
+            DialogArgs args;
+            args.title = title;
+            return ShotOf(RunDialog("shot f\nkey Esc\n", args), titleArea);
+        };
+        const std::string title30 = "Select the tile set to delete:";
+        ASSERT_EQ(title30.size(), 30u);
+        EXPECT_EQ(titleShown(title30), titleShown(title30.substr(0, 28)));
+        EXPECT_NE(titleShown(title30.substr(0, 28)), titleShown(title30.substr(0, 27)));
+    }
+
+    TEST_F(SelectFileTest, ButtonHeldAfterTheEndIsNoNewPress)
+    {
+        // The dialog ends on the press; the release belongs to whoever polls next, which must
+        // not take the held button for a new press.
+        const DialogRun run = RunDialog(ClickRow(3) + ClickRow(3));
+        ASSERT_TRUE(run.finished);
+        EXPECT_EQ(run.choice, (FileChoice { false, "A.TIL" }));
+        EXPECT_EQ(run.lastButtonsAfter, 1);
+    }
+
     TEST_F(SelectFileTest, KeyboardAloneWithoutAMouse)
     {
         const DialogRun run = RunDialog("type TILES\\SET1.TIL\nkey Enter\n", {}, false);
