@@ -2,7 +2,9 @@
 
 #include "editor/cursor.h"
 #include "editor/editor_state.h"
+#include "editor/fill.h"
 #include "editor/lettering_command.h"
+#include "editor/shape_tools.h"
 #include "ui/pointer.h"
 
 #include <array>
@@ -19,10 +21,17 @@ namespace {
     void LetteringAtPressedCell() { LetteringCommand(false); }
 
     // What a press on the canvas does, by selected tool. Tools without a row do nothing.
-    constexpr std::array<ToolAction, 2> kToolActions = { {
-        { ToolFreehand, FreehandPlot },
-        { ToolText, LetteringAtPressedCell },
-    } };
+    constexpr std::array kToolActions = {
+        ToolAction { ToolFreehand, FreehandPlot },
+        ToolAction { ToolLine, LineTool },
+        ToolAction { ToolCircle, [] { CircleTool(false); } },
+        ToolAction { ToolBox, [] { BoxTool(BoxKind::Outline); } },
+        ToolAction { ToolFilledCircle, [] { CircleTool(true); } },
+        ToolAction { ToolFilledBox, [] { BoxTool(BoxKind::Filled); } },
+        ToolAction { ToolReplaceColour, [] { BoxTool(BoxKind::ReplaceColour); } },
+        ToolAction { ToolFill, [] { FloodFillFace(false); } },
+        ToolAction { ToolText, LetteringAtPressedCell },
+    };
 
 } // namespace
 
