@@ -39,6 +39,15 @@ namespace {
         Key('Q', Quit),
         Key('T', ToggleTextBorder),
         Key('X', NewTile),
+        Key('Z', FillAtCursor),
+        Key('U', Undo),
+        Key('<', FlipLeftRight),
+        Key('>', FlipTopBottom),
+        Key('@', RotateClockwise),
+        Key('-', ShiftRight),
+        Key('+', ShiftLeft),
+        Key('^', ShiftUp),
+        Key('|', ShiftDown),
     };
 
     // Extended keys by scan code, named as scripts name them. The cursor keys are not here:
@@ -79,6 +88,7 @@ namespace {
         { RegionOptions, RegionOptions, "Options on the menu bar", OptionsMenu },
         { RegionQuit, RegionQuit, "Quit on the menu bar", Quit },
         { RegionToolFirst, RegionToolLast, "tool buttons 1..9", SelectTool },
+        { RegionUndoSlot1, RegionUndoSlot3, "undo slots 1..3", RestoreUndoCopy },
         { RegionText, RegionText, "Text on the menu bar", TextMenu },
     };
 

@@ -4,9 +4,12 @@
 #include "editor/canvas_click.h"
 #include "editor/cursor.h"
 #include "editor/editor_state.h"
+#include "editor/fill.h"
 #include "editor/lettering_command.h"
 #include "editor/screen_layout.h"
 #include "editor/tool_colour_panels.h"
+#include "editor/transforms.h"
+#include "editor/undo.h"
 #include "platform/devices.h"
 #include "shell/menus.h"
 #include "shell/shell_commands.h"
@@ -27,7 +30,15 @@ namespace {
         ShowCurrentColour();
     }
 
-    void SelectToolCommand(In input) { SelectTool(input.region - RegionToolFirst + 1); }
+    // Freehand plots push no undo copies of their own: choosing the freehand tool pushes one,
+    // also when it is already chosen. The pointer on the button covers neither tile nor slots.
+    void SelectToolCommand(In input)
+    {
+        const int tool = input.region - RegionToolFirst + 1;
+        if (tool == ToolFreehand)
+            PushUndo();
+        SelectTool(tool);
+    }
 
     void NewTileCommand(In)
     {
@@ -56,17 +67,21 @@ namespace {
             [](In) { editor.mirrorLeftRight = !editor.mirrorLeftRight; } },
         { CommandId::ToggleMirrorTopBottom, "Mirror top/bottom on/off",
             [](In) { editor.mirrorTopBottom = !editor.mirrorTopBottom; } },
-        { CommandId::FillAtCursor, "Fill at cursor", nullptr },
+        { CommandId::FillAtCursor, "Fill at cursor", [](In) { FloodFillFace(true); } },
         { CommandId::LetteringAtCursor, "Lettering at cursor", [](In) { LetteringCommand(true); } },
-        { CommandId::Undo, "Undo", nullptr },
-        { CommandId::RestoreUndoCopy, "Restore undo copy", nullptr },
-        { CommandId::FlipLeftRight, "Flip left to right", nullptr },
-        { CommandId::FlipTopBottom, "Flip top to bottom", nullptr },
-        { CommandId::RotateClockwise, "Rotate clock-wise", nullptr },
-        { CommandId::ShiftRight, "Shift Right", nullptr },
-        { CommandId::ShiftLeft, "Shift Left", nullptr },
-        { CommandId::ShiftUp, "Shift Up", nullptr },
-        { CommandId::ShiftDown, "Shift Down", nullptr },
+        { CommandId::Undo, "Undo", [](In) { RestoreUndo(1); } },
+        { CommandId::RestoreUndoCopy, "Restore undo copy",
+            [](In input) { RestoreUndo(input.region - RegionUndoSlot1 + 1); } },
+        { CommandId::FlipLeftRight, "Flip left to right",
+            [](In) { FlipRotate(FaceTransform::FlipLeftRight); } },
+        { CommandId::FlipTopBottom, "Flip top to bottom",
+            [](In) { FlipRotate(FaceTransform::FlipTopBottom); } },
+        { CommandId::RotateClockwise, "Rotate clock-wise",
+            [](In) { FlipRotate(FaceTransform::RotateClockwise); } },
+        { CommandId::ShiftRight, "Shift Right", [](In) { ShiftFace(ShiftDirection::Right); } },
+        { CommandId::ShiftLeft, "Shift Left", [](In) { ShiftFace(ShiftDirection::Left); } },
+        { CommandId::ShiftUp, "Shift Up", [](In) { ShiftFace(ShiftDirection::Up); } },
+        { CommandId::ShiftDown, "Shift Down", [](In) { ShiftFace(ShiftDirection::Down); } },
         { CommandId::NewTile, "New", NewTileCommand },
         { CommandId::SaveTile, "Save Tile", nullptr },
         { CommandId::ReadTileSet, "Read Tile Set", nullptr },
