@@ -18,10 +18,29 @@ void ResetDeviceState();
 // A plain key is one code; an extended key is 0 followed by its scan code.
 bool KeyPressed();
 uint8_t ReadKey();
-// Hosts put keys into the buffer.
-void KeyboardPushPlain(uint8_t code);
-void KeyboardPushExtended(uint8_t scanCode);
+
+// The buffer holds 15 keys, as the machine's did; an extended key takes one place. A key that
+// arrives at a full buffer is lost.
+constexpr int kKeyboardBufferKeys = 15;
+// The click for lost keys sounds at most this often, however fast keys arrive.
+constexpr uint64_t kLostKeyClickInterval_ms = 100;
+
+// Hosts put keys into the buffer. `repeat` marks a key the keyboard's auto-repeat made: it is
+// taken only into an empty buffer, so a key held down never builds a backlog the program would
+// work through long after it was let go. A key lost at a full buffer makes the short click the
+// machine made, timed by the host's clock `now_ms`. Answers whether the key was taken.
+bool KeyboardKeyArrives(bool extended, uint8_t code, bool repeat, uint64_t now_ms);
+// A typed key without the click (scripts and tests). Answers whether it was taken.
+bool KeyboardPushPlain(uint8_t code);
+bool KeyboardPushExtended(uint8_t scanCode);
 bool KeyboardBufferEmpty();
+
+// The window's close button reaches the program as its Quit key (F10), taken even into a full
+// buffer. The request is also remembered until TakeCloseRequest, so that a wait which drops
+// whatever key it gets (the title screen) can hand it on.
+void KeyboardCloseRequest();
+// Whether a close request arrived since the start or the last call.
+bool TakeCloseRequest();
 
 // --- Speaker and clock ---------------------------------------------------------------------
 void Sound(int hertz);
@@ -79,7 +98,10 @@ struct ProgramHalt {
 [[noreturn]] void RunError(int errorCode);
 // Calls RunError when a guarded DOS operation answered an error code other than 0.
 void Guard(int dosResult);
-// Runs the program's body; a body that returns normally ends as Halt(0). Answers the exit code.
+// The run-time error of a failed heap allocation.
+constexpr int kHeapOverflow = 203;
+// Runs the program's body; a body that returns normally ends as Halt(0), one whose allocation
+// fails as RunError(kHeapOverflow). Answers the exit code.
 int RunProgramBody(void (*body)());
 
 // Texts of the DOS and run-time error codes ("Unknown" for any code not listed).

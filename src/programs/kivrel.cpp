@@ -5,8 +5,11 @@
 #include "shell/startup.h"
 
 #include <cstdio>
+#include <new>
 
-int main(int argc, char** argv)
+namespace {
+
+int Run(int argc, char** argv)
 {
     kivrel::RuntimeOptions options;
     std::string error;
@@ -29,4 +32,16 @@ int main(int argc, char** argv)
     if (!options.scriptFile.empty())
         return kivrel::RunUnderScript(options, kivrel::KivrelMain);
     return kivrel::RunInWindow(options, kivrel::KivrelMain);
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    try {
+        return Run(argc, argv);
+    } catch (const std::bad_alloc&) {
+        std::fputs("kivrel: out of memory\n", stderr);
+        return 1;
+    }
 }

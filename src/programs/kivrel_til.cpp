@@ -428,6 +428,9 @@ int main(int argc, char** argv)
     } catch (const Failure& failure) {
         std::cerr << "kivrel-til: " << failure.message << '\n';
         return failure.status;
+    } catch (const std::bad_alloc&) {
+        std::cerr << "kivrel-til: out of memory\n";
+        return kExitFailure;
     } catch (const std::exception& exception) {
         std::cerr << "kivrel-til: " << exception.what() << '\n';
         return kExitFailure;

@@ -125,6 +125,10 @@ void KivrelMain()
     pointer.pointerY = 0;
     pointer.lastButtons = 0;
     WaitInput(0);
+    // Closing the window on the title screen ends the title like any key, and then asks the
+    // quit question of the main screen.
+    if (TakeCloseRequest() && KeyboardBufferEmpty())
+        KeyboardCloseRequest();
 
     ClearDevice();
     shell.tileBlockSize = ImageSize(0, 0, 39, 39);

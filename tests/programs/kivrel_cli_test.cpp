@@ -114,6 +114,10 @@ TEST_F(KivrelCli, OptionsHelpVersionAndRefusals)
 
     const Outcome missing = Run("--script nothing-here.txt");
     EXPECT_EQ(missing.status, 2);
+
+    const Outcome directory = Run("--script .");
+    EXPECT_EQ(directory.status, 2);
+    EXPECT_EQ(directory.err, "kivrel: .: the script is not a regular file\n");
 }
 
 TEST_F(KivrelCli, KeysListsTheBindingsWithoutADisplay)
@@ -142,6 +146,35 @@ TEST_F(KivrelCli, NoDisplayPrintsTheTwoLinesAndExitsOne)
     std::getline(lines, second);
     EXPECT_EQ(first, "Cannot initialize graphics, error #-2");
     EXPECT_FALSE(second.empty());
+}
+
+// Without any display the program must not wait on a screen nobody sees: SDL's stand-in drivers
+// are refused unless asked for, whether no display is named or the one named is not there.
+TEST_F(KivrelCli, NoDisplayAtAllEndsAtOnceNamingDisplay)
+{
+    for (const char* display : { "-u DISPLAY", "DISPLAY=:917" }) {
+        const Outcome outcome = Run(
+            "", std::string("timeout 10 env -u WAYLAND_DISPLAY -u SDL_VIDEODRIVER ") + display);
+        EXPECT_EQ(outcome.status, 1) << display;
+        EXPECT_EQ(outcome.out.rfind("Cannot initialize graphics, error #-2\n", 0), 0u)
+            << outcome.out;
+        EXPECT_NE(outcome.err.find("DISPLAY"), std::string::npos) << outcome.err;
+    }
+}
+
+// A shot that cannot be written completely (here: the file size limit, as on a full disk)
+// leaves the picture that was there before, and no temporary file.
+TEST_F(KivrelCli, AShotThatFailsKeepsTheOldPicture)
+{
+    std::ofstream(dir_ / "old.png") << "the old picture";
+    WriteScript("key Enter\nshot old.png\n");
+    const Outcome outcome = Run("--script s.txt", "trap '' XFSZ; ulimit -f 1;");
+    EXPECT_EQ(outcome.status, 2);
+    EXPECT_NE(outcome.err.find("old.png: File too large"), std::string::npos) << outcome.err;
+    EXPECT_EQ(ReadText(dir_ / "old.png"), "the old picture");
+    for (const auto& entry : fs::directory_iterator(dir_))
+        EXPECT_EQ(entry.path().filename().string().rfind(".old.png", 0), std::string::npos)
+            << entry.path();
 }
 
 TEST_F(KivrelCli, KeyboardOnlyScriptQuits)

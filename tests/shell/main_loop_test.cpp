@@ -154,6 +154,20 @@ namespace {
         EXPECT_TRUE(clickSounded);
     }
 
+    // Closing the window ends the title like a key would, then asks to quit on the main screen.
+    TEST(Title, CloseRequestAsksTheQuitQuestionAfterTheTitle)
+    {
+        KivrelRun run;
+        run.exitCode
+            = RunScriptText("close\nshot box\nkey n\nshot main\nclose\nkey y\nshot never\n", {},
+                KivrelMain, false, run.report);
+        EXPECT_EQ(run.exitCode, 0);
+        EXPECT_EQ(run.Pixel("box", 0, 5), 1) << "main screen shown";
+        EXPECT_EQ(run.Pixel("box", kBoxX, 40), 7) << "quit question asked";
+        EXPECT_EQ(run.Pixel("main", kBoxX, 40), 0) << "No keeps the editor running";
+        EXPECT_EQ(run.report.shots.size(), 2U) << "a close on the main screen asks too";
+    }
+
     // Pointer pictures tell shape 1 (open hand: transparent corner, dark pixel at +3),
     // 2 (pointing hand: dark at +0 and +1) and 3 (arrow: dark at +0, transparent at +1).
     int ShapeAt(const KivrelRun& run, const std::string& shot, int x, int y)

@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <deque>
+#include <new>
 #include <sys/stat.h>
 #include <utility>
 
@@ -15,7 +16,17 @@ namespace kivrel {
 namespace {
 
     // --- Keyboard ---
-    std::deque<uint8_t> keyboardBuffer;
+    struct BufferedKey {
+        bool extended = false;
+        uint8_t code = 0;
+    };
+    std::deque<BufferedKey> keyboardBuffer;
+    // The scan code of an extended key whose leading 0 ReadKey has already answered.
+    int pendingScanCode = -1;
+    bool lostKeyClicked = false;
+    uint64_t lastLostKeyClick_ms = 0;
+    bool closeRequested = false;
+    constexpr uint8_t kQuitScanCode = 68; // F10
 
     // --- Mouse driver ---
     MouseDriverState mouse;
@@ -71,6 +82,10 @@ namespace {
 void ResetDeviceState()
 {
     keyboardBuffer.clear();
+    pendingScanCode = -1;
+    lostKeyClicked = false;
+    lastLostKeyClick_ms = 0;
+    closeRequested = false;
     mouse = MouseDriverState {};
     mouseDisabled = false;
     programName = "kivrel";
@@ -84,27 +99,66 @@ void ResetDeviceState()
 bool KeyPressed()
 {
     CurrentHost().Poll(PollKind::Keyboard);
-    return !keyboardBuffer.empty();
+    return !KeyboardBufferEmpty();
 }
 
 uint8_t ReadKey()
 {
+    if (pendingScanCode >= 0)
+        return static_cast<uint8_t>(std::exchange(pendingScanCode, -1));
     while (keyboardBuffer.empty())
         CurrentHost().WaitForKey();
-    uint8_t code = keyboardBuffer.front();
+    const BufferedKey key = keyboardBuffer.front();
     keyboardBuffer.pop_front();
-    return code;
+    if (!key.extended)
+        return key.code;
+    pendingScanCode = key.code;
+    return 0;
 }
 
-void KeyboardPushPlain(uint8_t code) { keyboardBuffer.push_back(code); }
-
-void KeyboardPushExtended(uint8_t scanCode)
+bool KeyboardKeyArrives(bool extended, uint8_t code, bool repeat, uint64_t now_ms)
 {
-    keyboardBuffer.push_back(0);
-    keyboardBuffer.push_back(scanCode);
+    if (repeat && !KeyboardBufferEmpty())
+        return false;
+    if (keyboardBuffer.size() >= static_cast<size_t>(kKeyboardBufferKeys)) {
+        if (!lostKeyClicked || now_ms - lastLostKeyClick_ms >= kLostKeyClickInterval_ms) {
+            lostKeyClicked = true;
+            lastLostKeyClick_ms = now_ms;
+            CurrentHost().Click();
+        }
+        return false;
+    }
+    keyboardBuffer.push_back({ extended, code });
+    return true;
 }
 
-bool KeyboardBufferEmpty() { return keyboardBuffer.empty(); }
+bool KeyboardPushPlain(uint8_t code)
+{
+    if (keyboardBuffer.size() >= static_cast<size_t>(kKeyboardBufferKeys))
+        return false;
+    keyboardBuffer.push_back({ false, code });
+    return true;
+}
+
+bool KeyboardPushExtended(uint8_t scanCode)
+{
+    if (keyboardBuffer.size() >= static_cast<size_t>(kKeyboardBufferKeys))
+        return false;
+    keyboardBuffer.push_back({ true, scanCode });
+    return true;
+}
+
+bool KeyboardBufferEmpty() { return pendingScanCode < 0 && keyboardBuffer.empty(); }
+
+void KeyboardCloseRequest()
+{
+    // One place beyond the buffer's own keeps the request from being lost, however many come.
+    if (keyboardBuffer.size() <= static_cast<size_t>(kKeyboardBufferKeys))
+        keyboardBuffer.push_back({ true, kQuitScanCode });
+    closeRequested = true;
+}
+
+bool TakeCloseRequest() { return std::exchange(closeRequested, false); }
 
 // --- Speaker and clock ----------------------------------------------------------------------
 
@@ -276,8 +330,14 @@ int RunProgramBody(void (*body)())
 {
     haltDepth = 0;
     try {
-        body();
-        Halt(0);
+        try {
+            body();
+            Halt(0);
+        } catch (const std::bad_alloc&) {
+            // A failed heap allocation is a run-time error like any other: the machine is put
+            // back before the program ends.
+            RunError(kHeapOverflow);
+        }
     } catch (const ProgramHalt& halt) {
         return halt.exitCode;
     }
@@ -334,6 +394,8 @@ std::string DosErrorText(int code)
         return "Device read fault";
     case 162:
         return "Hardware failure";
+    case kHeapOverflow:
+        return "Heap overflow error";
     default:
         return "Unknown";
     }

@@ -262,8 +262,10 @@ void KeyTranslator::Feed(const KeyEvent& event, std::vector<DosKey>& out)
             held = event;
             return;
         }
-        if (const auto meaning = KeyMeaning(event.key, event.modifiers))
+        if (auto meaning = KeyMeaning(event.key, event.modifiers)) {
+            meaning->repeat = event.repeat;
             out.push_back(*meaning);
+        }
         dropNextText = true;
         return;
     }
@@ -272,8 +274,11 @@ void KeyTranslator::Feed(const KeyEvent& event, std::vector<DosKey>& out)
     if (event.modifiers.leftCtrl || event.modifiers.leftAlt)
         return;
     if (held) {
-        held.reset();
+        const size_t first = out.size();
         TextToDosKeys(event.text, out);
+        for (size_t i = first; i < out.size(); ++i)
+            out[i].repeat = held->repeat;
+        held.reset();
         return;
     }
     if (dropNextText) {
@@ -286,8 +291,10 @@ void KeyTranslator::Feed(const KeyEvent& event, std::vector<DosKey>& out)
 void KeyTranslator::Flush(std::vector<DosKey>& out)
 {
     if (held) {
-        if (const auto meaning = KeyMeaning(held->key, held->modifiers))
+        if (auto meaning = KeyMeaning(held->key, held->modifiers)) {
+            meaning->repeat = held->repeat;
             out.push_back(*meaning);
+        }
         held.reset();
     }
     dropNextText = false;

@@ -123,12 +123,14 @@ struct KeyEvent {
     PhysicalKey key = PhysicalKey::None; // KeyDown only
     std::string text; // Text only: UTF-8
     KeyModifiers modifiers; // the state when the event happened, for both kinds
+    bool repeat = false; // KeyDown only: made by the keyboard's auto-repeat
 };
 
 // One entry for the keyboard buffer: a plain code, or 0 followed by a scan code.
 struct DosKey {
     bool extended = false;
     uint8_t code = 0;
+    bool repeat = false; // from an auto-repeated key-down (and the text it made)
     bool operator==(const DosKey&) const = default;
 };
 

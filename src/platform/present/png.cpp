@@ -3,6 +3,8 @@
 // the C++ wrappers at the bottom own the strings and vectors.
 #include "platform/present/png.h"
 
+#include "platform/present/replace_file.h"
+
 #include <png.h>
 
 #include <cerrno>
@@ -181,22 +183,19 @@ bool WriteIndexedPng(const std::string& path, int width, int height, const uint8
     for (int i = 0; i < 16; ++i)
         entries[i] = { palette[i].r, palette[i].g, palette[i].b };
 
+    ReplacingFile file;
+    if (!file.Open(path, error))
+        return false;
     PngJob job;
-    job.file = std::fopen(path.c_str(), "wb");
-    if (!job.file) {
-        error = path + ": " + std::strerror(errno);
+    job.file = file.Stream();
+    errno = 0;
+    if (!WritePngStream(&job, width, height, pixels, entries)) {
+        // libpng reports a failed fwrite only as "Write Error"; errno says why.
+        const bool streamFailed = std::ferror(job.file) != 0 && errno != 0;
+        error = path + ": " + (streamFailed ? std::strerror(errno) : job.message);
         return false;
     }
-    bool ok = WritePngStream(&job, width, height, pixels, entries);
-    if (!ok)
-        error = path + ": " + job.message;
-    if (std::fclose(job.file) != 0 && ok) {
-        error = path + ": " + std::strerror(errno);
-        ok = false;
-    }
-    if (!ok)
-        std::remove(path.c_str());
-    return ok;
+    return file.Commit(error);
 }
 
 bool ReadPngRgba(const std::string& path, int& width, int& height, std::vector<uint8_t>& rgba,

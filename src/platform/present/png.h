@@ -1,7 +1,8 @@
 // PNG files: indexed screenshots out, any PNG in.
 //
-// Every operation answers false with a one-line reason in `error` when it fails; a failed write
-// leaves no file behind.
+// Every operation answers false with a one-line reason in `error` when it fails. A write goes
+// through a temporary file beside the target (see replace_file.h): a failed one leaves whatever
+// file was there as it was, and a target that is not a regular file is refused.
 #pragma once
 
 #include "platform/graphics.h"

@@ -10,8 +10,8 @@
 #include <charconv>
 #include <cstdio>
 #include <cstring>
-#include <fstream>
-#include <sstream>
+#include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #ifndef KIVREL_VERSION
@@ -33,7 +33,7 @@ namespace {
 
     int RunScript(const Script& script, const std::string& programName,
         const std::vector<std::string>& arguments, void (*body)(), bool noMouse,
-        const std::string& shotDirectory, ScriptRunReport& report)
+        const std::string& shotDirectory, bool keepShots, ScriptRunReport& report)
     {
         ResetDeviceState();
         ResetGraphicsState();
@@ -41,7 +41,7 @@ namespace {
         SetProgramName(programName);
         SetCommandLine(arguments);
         SetMouseDriverDisabled(noMouse);
-        ScriptHost host(script, shotDirectory, !noMouse);
+        ScriptHost host(script, shotDirectory, keepShots, !noMouse);
         int exitCode = 0;
         {
             HostScope scope(&host);
@@ -161,30 +161,68 @@ std::string VersionText(const std::string& programName)
     return programName + " " + KIVREL_VERSION + "\n";
 }
 
+bool ReadScriptFile(const std::string& path, std::string& text, std::string& error)
+{
+    // Opened without waiting, so that a FIFO with no writer is refused rather than waited for.
+    const int fd = open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0) {
+        error = std::string("cannot read the script: ") + std::strerror(errno);
+        return false;
+    }
+    struct stat info { };
+    bool ok = fstat(fd, &info) == 0;
+    if (!ok) {
+        error = std::string("cannot read the script: ") + std::strerror(errno);
+    } else if (!S_ISREG(info.st_mode)) {
+        error = "the script is not a regular file";
+        ok = false;
+    } else if (info.st_size > kMaxScriptBytes) {
+        error = "the script is larger than " + std::to_string(kMaxScriptBytes / (1024 * 1024))
+            + " MiB";
+        ok = false;
+    }
+    text.clear();
+    // The limit is checked again while reading: the file may have grown since fstat.
+    std::vector<char> buffer(64 * 1024);
+    while (ok) {
+        const ssize_t got = read(fd, buffer.data(), buffer.size());
+        if (got < 0 && errno == EINTR)
+            continue;
+        if (got < 0) {
+            error = std::string("cannot read the script: ") + std::strerror(errno);
+            ok = false;
+        } else if (got == 0) {
+            break;
+        } else if (text.size() + static_cast<size_t>(got) > static_cast<size_t>(kMaxScriptBytes)) {
+            error = "the script is larger than " + std::to_string(kMaxScriptBytes / (1024 * 1024))
+                + " MiB";
+            ok = false;
+        } else {
+            text.append(buffer.data(), static_cast<size_t>(got));
+        }
+    }
+    close(fd);
+    return ok;
+}
+
 int RunUnderScript(const RuntimeOptions& options, void (*body)())
 {
-    std::ifstream in(options.scriptFile, std::ios::binary);
-    if (!in) {
-        std::fprintf(stderr, "kivrel: %s: cannot read the script: %s\n", options.scriptFile.c_str(),
-            std::strerror(errno));
-        return 2;
-    }
-    std::ostringstream text;
-    text << in.rdbuf();
-    if (in.bad()) {
-        std::fprintf(stderr, "kivrel: %s: cannot read the script\n", options.scriptFile.c_str());
+    std::string text;
+    std::string error;
+    if (!ReadScriptFile(options.scriptFile, text, error)) {
+        std::fprintf(stderr, "kivrel: %s: %s\n", options.scriptFile.c_str(), error.c_str());
         return 2;
     }
     Script script;
-    std::string error;
-    if (!ParseScript(text.str(), script, error)) {
+    if (!ParseScript(text, script, error)) {
         std::fprintf(stderr, "kivrel: %s: %s\n", options.scriptFile.c_str(), error.c_str());
         return 2;
     }
 
     ScriptRunReport report;
+    // Shots go to their files only: a long script may take thousands.
     int exitCode = RunScript(script, options.programName, options.arguments, body, options.noMouse,
-        CurrentDirectory(), report);
+        CurrentDirectory(), false, report);
     for (const std::string& shotError : report.shotErrors)
         std::fprintf(stderr, "kivrel: %s: %s\n", options.scriptFile.c_str(), shotError.c_str());
     if (exitCode == 0 && !report.shotErrors.empty())
@@ -201,7 +239,7 @@ int RunScriptText(const std::string& scriptText, const std::vector<std::string>&
         std::fprintf(stderr, "kivrel: script: %s\n", report.error.c_str());
         return 2;
     }
-    return RunScript(script, "kivrel", arguments, body, noMouse, shotDirectory, report);
+    return RunScript(script, "kivrel", arguments, body, noMouse, shotDirectory, true, report);
 }
 
 int RunScriptText(const std::string& scriptText, const std::vector<std::string>& arguments,

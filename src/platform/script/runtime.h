@@ -30,6 +30,12 @@ int ParseRuntimeOptions(int argc, char** argv, RuntimeOptions& options, std::str
 std::string UsageText(const std::string& programName);
 std::string VersionText(const std::string& programName);
 
+// Scripts are small text files; anything bigger is refused before it is read.
+constexpr long kMaxScriptBytes = 4L * 1024 * 1024;
+// Reads a script file: a regular file of at most kMaxScriptBytes. Answers false with a short
+// reason in `error` (directories, devices, FIFOs and larger files are refused).
+bool ReadScriptFile(const std::string& path, std::string& text, std::string& error);
+
 // Runs `body` under the script runner with the script file of the options. A script that cannot
 // be read or is malformed is reported on standard error and answers 2 before the body runs.
 // Relative shot files are written under the directory current at the call. Answers the
@@ -46,8 +52,8 @@ struct ScriptRunReport {
     size_t stepsDelivered = 0;
 };
 
-// Runs `body` with a script given as text, for tests. Shots stay in memory unless
-// `shotDirectory` names a directory to write them to. Device and graphics state are reset
+// Runs `body` with a script given as text, for tests. Shots are kept in memory, and written too
+// when `shotDirectory` names a directory. Device and graphics state are reset
 // first, so runs are independent; the pages keep their content afterwards.
 int RunScriptText(const std::string& scriptText, const std::vector<std::string>& arguments,
     void (*body)(), bool noMouse, ScriptRunReport& report, const std::string& shotDirectory = "");

@@ -154,6 +154,11 @@ namespace {
             if (arguments == 1 && !ParseButtons(tokens[1], step.buttons))
                 return "unknown button '" + tokens[1] + "'";
             steps.push_back(step);
+        } else if (name == "close") {
+            if (arguments != 0)
+                return "'close' takes nothing";
+            step.kind = StepKind::Close;
+            steps.push_back(step);
         } else if (name == "release") {
             if (arguments != 0)
                 return "'release' takes nothing";
@@ -251,9 +256,10 @@ bool ParseScript(const std::string& text, Script& script, std::string& error)
 
 // --- The host --------------------------------------------------------------------------------
 
-ScriptHost::ScriptHost(Script script_, std::string shotDirectory_, bool mouse_)
+ScriptHost::ScriptHost(Script script_, std::string shotDirectory_, bool keepShots_, bool mouse_)
     : script(std::move(script_))
     , shotDirectory(std::move(shotDirectory_))
+    , keepShots(keepShots_)
     , mouse(mouse_)
 {
 }
@@ -335,6 +341,7 @@ void ScriptHost::DeliverNext(Moment moment)
             ++next;
             continue;
         case StepKind::Key:
+        case StepKind::Close:
             // A loop that has read only the mouse since the last input may be one that waits
             // for a button to come up before the command empties the keyboard buffer: the key
             // waits for a loop that also looks at the keyboard, unless the mouse loop goes on
@@ -342,7 +349,9 @@ void ScriptHost::DeliverNext(Moment moment)
             if (moment == Moment::MousePoll && !keyboardPolled
                 && quietPolls < kMouseOnlyIdlePollCount)
                 return;
-            if (step.key.extended)
+            if (step.kind == StepKind::Close)
+                KeyboardCloseRequest();
+            else if (step.key.extended)
                 KeyboardPushExtended(step.key.code);
             else
                 KeyboardPushPlain(step.key.code);
@@ -384,10 +393,12 @@ void ScriptHost::ApplyMouseStep(const ScriptStep& step)
 void ScriptHost::TakeShot(const ScriptStep& step)
 {
     const uint8_t* page = PagePixels(GetVisualPage());
-    ScriptShot shot;
-    shot.name = step.file;
-    shot.pixels.assign(page, page + kPageBytes);
-    shots.push_back(std::move(shot));
+    if (keepShots) {
+        ScriptShot shot;
+        shot.name = step.file;
+        shot.pixels.assign(page, page + kPageBytes);
+        shots.push_back(std::move(shot));
+    }
     if (shotDirectory.empty())
         return;
 

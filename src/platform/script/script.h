@@ -10,6 +10,7 @@
 //   click X Y [B]    move, press, release
 //   wait MS          the virtual clock advances
 //   shot FILE        the visible page is kept (and written as a PNG of colour indices)
+//   close            the window's close button
 //
 // Steps reach the program the way a slow user would give them: the next one comes only once the
 // program has seen the one before and is waiting for input again, that is, when it blocks on a
@@ -26,7 +27,7 @@
 
 namespace kivrel {
 
-enum class StepKind { Key, Move, Press, Release, Wait, Shot };
+enum class StepKind { Key, Move, Press, Release, Wait, Shot, Close };
 
 struct ScriptKey {
     bool extended = false; // 0 then `code` in the keyboard buffer
@@ -79,8 +80,9 @@ constexpr int kUnseenPollLimit = 100000;
 class ScriptHost final : public Host {
 public:
     // Relative shot files are written under `shotDirectory`; with an empty `shotDirectory`
-    // shots are only kept in memory. `mouse` says whether a mouse is present.
-    ScriptHost(Script script, std::string shotDirectory, bool mouse);
+    // nothing is written. `keepShots` keeps each shot's page in memory (for tests in the same
+    // process). `mouse` says whether a mouse is present.
+    ScriptHost(Script script, std::string shotDirectory, bool keepShots, bool mouse);
 
     bool OpenDisplay() override { return true; }
     void CloseDisplay() override { }
@@ -120,6 +122,7 @@ private:
 
     Script script;
     std::string shotDirectory;
+    bool keepShots;
     bool mouse;
     size_t next = 0;
     uint64_t clock_ms = 0;

@@ -10,6 +10,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <deque>
+#include <string>
 #include <vector>
 
 namespace kivrel {
@@ -200,12 +201,8 @@ namespace {
 
     void WindowHost::DeliverKeys()
     {
-        for (const DosKey& key : keys) {
-            if (key.extended)
-                KeyboardPushExtended(key.code);
-            else
-                KeyboardPushPlain(key.code);
-        }
+        for (const DosKey& key : keys)
+            KeyboardKeyArrives(key.extended, key.code, key.repeat, SDL_GetTicks64());
         if (trace && !keys.empty())
             std::fprintf(stderr, "kivrel-trace key %lld\n", TraceTime_us());
         keys.clear();
@@ -216,7 +213,7 @@ namespace {
         switch (event.type) {
         case SDL_QUIT:
             // Closing the window is the program's own Quit key, so it can ask first.
-            KeyboardPushExtended(68);
+            KeyboardCloseRequest();
             break;
         case SDL_KEYDOWN:
             HandleKeyDown(event.key);
@@ -276,6 +273,7 @@ namespace {
         down.kind = KeyEvent::Kind::KeyDown;
         down.key = PhysicalKeyFromScancode(code);
         down.modifiers = ModifiersFromSdl(key.keysym.mod);
+        down.repeat = key.repeat != 0;
         if (down.key != PhysicalKey::None)
             translator.Feed(down, keys);
     }
@@ -359,6 +357,40 @@ namespace {
         rangeYMax = std::clamp(std::max(yMin, yMax), 0, kScreenHeight - 1);
     }
 
+    bool StartVideo(std::string& problem)
+    {
+        // Without a display SDL would fall back to a driver that shows nothing and takes no input,
+        // and the title screen would wait for ever. Those drivers are used only when asked for.
+        const char* asked = std::getenv("SDL_VIDEODRIVER");
+        const bool driverAsked = asked != nullptr && *asked != '\0';
+        if (!driverAsked)
+            SDL_SetHint(SDL_HINT_VIDEODRIVER, "x11,wayland,KMSDRM");
+        if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
+            problem = SDL_GetError();
+            return false;
+        }
+        const std::string driver
+            = SDL_GetCurrentVideoDriver() != nullptr ? SDL_GetCurrentVideoDriver() : "";
+        if (!driverAsked && (driver == "offscreen" || driver == "dummy")) {
+            problem = "no display";
+            SDL_QuitSubSystem(SDL_INIT_VIDEO);
+            return false;
+        }
+        return true;
+    }
+
+    // A line that tells the user where the display was looked for.
+    void ReportNoDisplay(const std::string& problem)
+    {
+        const char* display = std::getenv("DISPLAY");
+        const char* wayland = std::getenv("WAYLAND_DISPLAY");
+        if ((display == nullptr || *display == '\0') && (wayland == nullptr || *wayland == '\0'))
+            std::fprintf(stderr, "kivrel: no display: DISPLAY is not set (%s)\n", problem.c_str());
+        else
+            std::fprintf(stderr, "kivrel: cannot open the display DISPLAY=%s (%s)\n",
+                display != nullptr ? display : "", problem.c_str());
+    }
+
 } // namespace
 
 int RunInWindow(const RuntimeOptions& options, void (*body)())
@@ -370,8 +402,10 @@ int RunInWindow(const RuntimeOptions& options, void (*body)())
     SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
     SDL_SetHint(SDL_HINT_VIDEO_X11_NET_WM_BYPASS_COMPOSITOR, "0");
     // Only video and events: the joystick and sensor subsystems would make every wait poll.
-    // Audio starts when the program first makes a sound. Without video, InitGraph fails.
-    SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
+    // Audio starts when the program first makes a sound. Without video, InitGraph fails and the
+    // program says so as on a machine without a suitable adapter.
+    std::string problem;
+    const bool video = StartVideo(problem);
     TraceStage(trace, "video");
     SetCommandLine(options.arguments);
     SetMouseDriverDisabled(options.noMouse);
@@ -382,6 +416,8 @@ int RunInWindow(const RuntimeOptions& options, void (*body)())
         exitCode = RunProgramBody(body);
         SetHost(nullptr);
     }
+    if (!video)
+        ReportNoDisplay(problem);
     SDL_Quit();
     return exitCode;
 }

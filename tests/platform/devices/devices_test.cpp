@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <new>
 #include <string>
 #include <unistd.h>
 #include <vector>
@@ -96,6 +97,81 @@ namespace {
         EXPECT_EQ(host.waits, 0);
         EXPECT_EQ(ReadKey(), 'w');
         EXPECT_EQ(host.waits, 1);
+    }
+
+    TEST_F(DevicesTest, BufferHoldsFifteenKeysAndClicksForLostOnesAtMostEach100ms)
+    {
+        // A burst of 40 keys, every tenth one extended, 10 ms apart.
+        std::vector<int> taken;
+        for (int i = 0; i < 40; ++i) {
+            const bool extended = i % 10 == 0;
+            if (KeyboardKeyArrives(extended, uint8_t(60 + i), false, uint64_t(i) * 10)) {
+                if (extended)
+                    taken.push_back(0);
+                taken.push_back(60 + i);
+            }
+        }
+        std::vector<int> read;
+        while (!KeyboardBufferEmpty())
+            read.push_back(ReadKey());
+        EXPECT_EQ(read, taken) << "the first 15 keys, in order";
+        EXPECT_EQ(read.size(), size_t(kKeyboardBufferKeys + 2)) << "two of them extended";
+        // Keys 15..39 were lost between 150 and 390 ms: a click at 150, 250 and 350.
+        EXPECT_EQ(host.clicks, 3);
+    }
+
+    TEST_F(DevicesTest, RepeatsAreTakenOnlyIntoAnEmptyBuffer)
+    {
+        EXPECT_TRUE(KeyboardKeyArrives(false, 'a', true, 0));
+        EXPECT_FALSE(KeyboardKeyArrives(false, 'a', true, 30));
+        EXPECT_TRUE(KeyboardKeyArrives(true, 72, false, 40)) << "a typed key still goes in";
+        EXPECT_EQ(ReadKey(), 'a');
+        EXPECT_EQ(ReadKey(), 0);
+        EXPECT_FALSE(KeyboardKeyArrives(false, 'a', true, 60)) << "half an extended key waits";
+        EXPECT_EQ(ReadKey(), 72);
+        EXPECT_TRUE(KeyboardKeyArrives(false, 'a', true, 90));
+        EXPECT_EQ(host.clicks, 0);
+    }
+
+    // A program that beeps 250 ms for every key, while a key is held for 2 s with the
+    // keyboard's repeat at 30 a second: when it is let go, the key typed next is read after at
+    // most the beep under way and one more, not after a backlog of beeps.
+    TEST_F(DevicesTest, HeldKeyLeavesNoBacklog)
+    {
+        constexpr uint64_t kBeep_ms = 250;
+        constexpr uint64_t kRelease_ms = 2000;
+        uint64_t busyUntil = 0;
+        uint64_t quitRead_ms = 0;
+        for (uint64_t now = 0; now < 10000 && quitRead_ms == 0; ++now) {
+            if (now < kRelease_ms && now % 33 == 0)
+                KeyboardKeyArrives(false, 'k', now > 0, now);
+            if (now == kRelease_ms)
+                KeyboardKeyArrives(false, 'q', false, now);
+            if (now >= busyUntil && !KeyboardBufferEmpty()) {
+                if (ReadKey() == 'q')
+                    quitRead_ms = now;
+                busyUntil = now + kBeep_ms;
+            }
+        }
+        ASSERT_GT(quitRead_ms, kRelease_ms);
+        EXPECT_LE(quitRead_ms, kRelease_ms + 2 * kBeep_ms);
+    }
+
+    TEST_F(DevicesTest, CloseRequestIsTakenIntoAFullBufferAndRemembered)
+    {
+        for (int i = 0; i < kKeyboardBufferKeys; ++i)
+            KeyboardPushPlain('x');
+        EXPECT_FALSE(KeyboardPushPlain('y'));
+        KeyboardCloseRequest();
+        KeyboardCloseRequest();
+        std::vector<int> tail;
+        while (!KeyboardBufferEmpty())
+            tail.push_back(ReadKey());
+        ASSERT_EQ(tail.size(), size_t(kKeyboardBufferKeys + 2)) << "one F10 beyond the 15";
+        EXPECT_EQ(tail[tail.size() - 2], 0);
+        EXPECT_EQ(tail.back(), 68);
+        EXPECT_TRUE(TakeCloseRequest());
+        EXPECT_FALSE(TakeCloseRequest());
     }
 
     TEST_F(DevicesTest, SpeakerAndClockGoToTheHost)
@@ -326,6 +402,18 @@ namespace {
             EXPECT_EQ(::testing::internal::GetCapturedStderr(), c.message);
             EXPECT_EQ(exitCode, c.code);
         }
+    }
+
+    TEST_F(ProgramEndTest, FailedAllocationIsARunErrorAfterTheExitProcedures)
+    {
+        ::testing::internal::CaptureStderr();
+        const int exitCode = RunProgramBody([] {
+            SetExitProc(StderrExitProc);
+            throw std::bad_alloc();
+        });
+        EXPECT_EQ(::testing::internal::GetCapturedStderr(),
+            "closing\nRuntime error 203: Heap overflow error.\n");
+        EXPECT_EQ(exitCode, kHeapOverflow);
     }
 
     void HaltingExitProc()

@@ -175,5 +175,29 @@ namespace {
         }
     }
 
+    // A repeated key-down marks what it makes, whether its meaning comes at once, from its text
+    // or from the fallback at the end of the batch; the first press and stray text do not.
+    TEST(KeyTranslator, RepeatsAreMarkedWhereverTheirKeysComeFrom)
+    {
+        auto repeated = [](KeyEvent down) {
+            down.repeat = true;
+            return down;
+        };
+        KeyTranslator translator;
+        std::vector<DosKey> keys;
+        translator.Feed(Down(K::Up), keys);
+        translator.Feed(repeated(Down(K::Up)), keys);
+        translator.Feed(repeated(Down(K::A)), keys);
+        translator.Feed(Text("a"), keys);
+        translator.Feed(repeated(Down(K::Enter)), keys);
+        translator.Feed(repeated(Down(K::Digit5)), keys);
+        translator.Flush(keys);
+        translator.Feed(Text("\xc3\xa9"), keys);
+        const std::vector<DosKey> expected { { true, 72, false }, { true, 72, true },
+            { false, 'a', true }, { false, 13, true }, { false, '5', true },
+            { false, 130, false } };
+        EXPECT_EQ(keys, expected);
+    }
+
 } // namespace
 } // namespace kivrel

@@ -6,9 +6,11 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <sys/stat.h>
 #include <unistd.h>
 #include <vector>
 
@@ -201,6 +203,55 @@ namespace {
         std::string errors;
         EXPECT_EQ(Run("shot no-such-dir/screen.png\n", PaintingBody, errors), 2);
         EXPECT_NE(errors.find("kivrel: script.txt: line 1:"), std::string::npos) << errors;
+    }
+
+    TEST_F(ScriptFileTest, OnlyARegularFileOfAFewMegabytesIsAScript)
+    {
+        std::filesystem::create_directory("adir");
+        ASSERT_EQ(mkfifo("fifo", 0600), 0);
+        {
+            std::ofstream("huge.txt");
+        }
+        std::filesystem::resize_file("huge.txt", uintmax_t(kMaxScriptBytes) + 1);
+        for (const char* file : { "adir", "fifo", "/dev/zero", "huge.txt" }) {
+            RuntimeOptions options;
+            options.scriptFile = file;
+            bodyRan = false;
+            ::testing::internal::CaptureStderr();
+            EXPECT_EQ(RunUnderScript(options, [] { bodyRan = true; }), 2) << file;
+            const std::string errors = ::testing::internal::GetCapturedStderr();
+            EXPECT_EQ(errors.rfind(std::string("kivrel: ") + file + ": ", 0), 0u) << errors;
+            EXPECT_FALSE(bodyRan) << file;
+        }
+    }
+
+    // A shot replaces its file only once the new picture is complete, refuses what is not a
+    // plain file, and writes through a symbolic link.
+    TEST_F(ScriptFileTest, ShotTargetsThatAreNotPlainFiles)
+    {
+        std::filesystem::create_directory("adir");
+        ASSERT_EQ(mkfifo("fifo", 0600), 0);
+        std::filesystem::create_symlink("made/by-link.png", "link.png");
+        std::filesystem::create_directory("made");
+        std::string errors;
+        EXPECT_EQ(Run("shot fifo\nshot adir\nshot link.png\n", PaintingBody, errors), 2);
+        EXPECT_NE(errors.find("line 1: " + (dir / "fifo").string() + ": not a regular file"),
+            std::string::npos)
+            << errors;
+        EXPECT_NE(errors.find("line 2: "), std::string::npos) << errors;
+        // The body moved to "elsewhere"; the shots still went beside the script.
+        EXPECT_TRUE(std::filesystem::is_fifo(dir / "fifo"));
+        EXPECT_TRUE(std::filesystem::is_directory(dir / "adir"));
+        EXPECT_TRUE(std::filesystem::is_symlink(dir / "link.png"));
+        EXPECT_TRUE(std::filesystem::is_regular_file(dir / "made/by-link.png"));
+        std::vector<std::string> names;
+        for (const auto& entry : std::filesystem::directory_iterator(dir))
+            names.push_back(entry.path().filename().string());
+        std::sort(names.begin(), names.end());
+        EXPECT_EQ(names,
+            (std::vector<std::string> {
+                "adir", "elsewhere", "fifo", "link.png", "made", "script.txt" }))
+            << "no temporary file left";
     }
 
 } // namespace

@@ -1,0 +1,45 @@
+// Writing a file so that the one it replaces stays whole until the new one is complete.
+//
+// The new contents go to a temporary file beside the target, which is renamed over the target
+// only once every byte is written and flushed to the disk. A failure at any step leaves the
+// target as it was and removes only the temporary file: the caller's path is never removed.
+#pragma once
+
+#include <cstdio>
+#include <string>
+
+namespace kivrel {
+
+// The file a write to `path` should change: `path` itself, or, when it is a symbolic link, the
+// file the chain of links ends at (which may not exist yet; it is then created). Answers false
+// with a reason for a chain of links that loops or cannot be read.
+bool ResolveWriteTarget(const std::string& path, std::string& target, std::string& error);
+
+class ReplacingFile {
+public:
+    ReplacingFile() = default;
+    ReplacingFile(const ReplacingFile&) = delete;
+    ReplacingFile& operator=(const ReplacingFile&) = delete;
+    ~ReplacingFile(); // removes the temporary file unless it was committed
+
+    // Resolves `path` (above), refuses a target that exists and is not a regular file (a
+    // directory, a FIFO, a device), and creates the temporary file. Answers false with a
+    // one-line reason naming `path`.
+    bool Open(const std::string& path, std::string& error);
+    // Where to write; valid between a successful Open and Commit.
+    FILE* Stream() const { return stream; }
+    // Flushes the temporary file to the disk, gives it the target's permissions (or those of a
+    // newly created file) and renames it over the target. Answers false with a reason, the
+    // target unchanged.
+    bool Commit(std::string& error);
+
+private:
+    void Discard();
+
+    std::string path; // as the caller gave it, for messages
+    std::string target;
+    std::string temporary;
+    FILE* stream = nullptr;
+};
+
+} // namespace kivrel
