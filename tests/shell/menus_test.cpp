@@ -112,6 +112,15 @@ namespace {
         EXPECT_EQ(ChangedTilePixels(run, "before", "after"), (Pixels { { 10, 5 }, { 10, 30 } }));
     }
 
+    TEST(Menus, EditOneFlipsTheFace)
+    {
+        // Flipped left to right, face column x goes to 43 - x.
+        const KivrelRun run = RunKivrel(
+            "key 4\n" + CursorTo(10, 5) + "key Space\nshot before\nkey F4\nkey 1\nshot after\n");
+        EXPECT_EQ(ChangedTilePixels(run, "before", "after"), (Pixels { { 10, 5 }, { 33, 5 } }));
+        EXPECT_EQ(run.Pixel("after", 2 + 33, 21 + 5), 4);
+    }
+
     TEST(Menus, TextFiveTakesTheLargeFontForTheLKey)
     {
         // The large A is 7 rows high, the small one 5.

@@ -1,0 +1,15 @@
+// Starting a new tile from a piece of a PCX picture.
+#pragma once
+
+#include <string>
+
+namespace kivrel {
+
+// Shows the picture on display page 1 with a 34 x 34 yellow frame that follows the mouse and the
+// arrow keys, and on Enter or the left button takes the block inside the frame as the face of a
+// fresh blank tile; Esc leaves the screen and the tile as they were. A picture that cannot be
+// read or shown is reported and nothing changes. No undo copy is pushed; the new tile belongs to
+// no tile set.
+void ImportPictureFile(const std::string& fileName);
+
+} // namespace kivrel
