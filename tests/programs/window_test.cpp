@@ -400,6 +400,43 @@ TEST_F(WindowTest, SquarePixelsKeysMouseAndClose)
     EXPECT_TRUE(lettered(shot)) << "L did not letter HI at the cursor";
     EXPECT_NE(page(shot, 23, 41), kColours[5]) << "H's top row is set only at its sides";
 
+    // The line tool: a drag from cell (3, 4) to cell (30, 20) shows a white rubber band in XOR
+    // while the button is held (light grey cells turn dark grey under it), and on release the
+    // line lies on the tile and the canvas once the pointer has left it.
+    session.Xdotool(moveTo + "46 262 click 1");
+    session.Xdotool(moveTo + "70 45 mousedown 1 sleep 0.05 " + moveTo + "140 90 sleep 0.05 "
+        + moveTo + "205 125 sleep 0.1");
+    // The band from the snapped press (68, 43) to the snapped pointer (203, 123) passes (135, 83)
+    // in cell (16, 12) and ends on (203, 123) in cell (30, 20).
+    auto band = [&](const Screenshot& s) {
+        return page(s, 135, 83) == kColours[8] && page(s, 203, 123) == kColours[8];
+    };
+    shot = session.WaitFor(band);
+    EXPECT_TRUE(band(shot)) << "no rubber band while the button is held";
+    EXPECT_EQ(page(shot, 136, 83), kColours[7]) << "the band is one pixel wide";
+    session.Xdotool("mouseup 1 sleep 0.1 " + moveTo + "600 330");
+    auto line = [&](const Screenshot& s) {
+        return page(s, 2 + 3, 21 + 4) == kColours[5] && page(s, 2 + 30, 21 + 20) == kColours[5]
+            && allColour(area(s, 202, 122, 205, 125), kColours[5]) && !band(s);
+    };
+    shot = session.WaitFor(line);
+    EXPECT_TRUE(line(shot)) << "the line was not drawn from (3, 4) to (30, 20)";
+    EXPECT_EQ(page(shot, 2 + 30, 21 + 4), kColours[7]) << "the line drew off its way";
+
+    // Z with the cursor at (10, 30) fills the light grey face in dark green, up to the line, the
+    // letters and the face's edge.
+    session.Xdotool("key 2 ctrl+Home key --repeat 10 --delay 15 Right key --repeat 30 --delay 15 "
+                    "Down sleep 0.2 key z");
+    auto filled = [&](const Screenshot& s) {
+        return page(s, 2 + 10, 21 + 30) == kColours[2] && page(s, 2 + 38, 21 + 1) == kColours[2]
+            && allColour(area(s, 102, 172, 105, 175), kColours[2]);
+    };
+    shot = session.WaitFor(filled);
+    EXPECT_TRUE(filled(shot)) << "Z did not fill the face";
+    EXPECT_EQ(page(shot, 2 + 3, 21 + 30), kColours[8]) << "the fill left the face";
+    EXPECT_TRUE(line(shot)) << "the fill painted over the line";
+    EXPECT_TRUE(lettered(shot)) << "the fill painted over the letters";
+
     // Q asks the same below the word Quit, in two lines as the tile is not saved: the box reaches
     // down to row 82 (one line would end at row 72). Y ends the program with exit code 0.
     session.Xdotool("key q");
