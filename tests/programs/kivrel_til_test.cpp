@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 #include <png.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -436,6 +437,90 @@ TEST_F(KivrelTil, HelpAndVersion)
     result = Run({ "--version" });
     EXPECT_EQ(result.status, 0);
     EXPECT_EQ(result.out, std::string("kivrel-til ") + KIVREL_VERSION + "\n");
+}
+
+// 42 imports at once into one set, each its own tile: the lock keeps every one of them.
+TEST_F(KivrelTil, ConcurrentImportsLoseNoTile)
+{
+    WriteBytes(At("SET.TIL"), Bytes(42 * 800, 0));
+    std::string command = "cd " + ShellQuoted(dir_.string()) + " && for i in $(seq 1 42); do ";
+    for (int colour = 1; colour <= 15; ++colour)
+        WriteTilePng("c" + std::to_string(colour) + ".png", Bytes(1600, uint8_t(colour)));
+    command += ShellQuoted(kTool)
+        + " import c$(( (i - 1) % 15 + 1 )).png SET.TIL --tile $i --replace-name & done; wait";
+    ASSERT_EQ(std::system(command.c_str()), 0);
+    const Bytes set = ReadBytes(At("SET.TIL"));
+    ASSERT_EQ(set.size(), 42u * 800u);
+    for (int tile = 1; tile <= 42; ++tile) {
+        const uint8_t colour = uint8_t((tile - 1) % 15 + 1);
+        EXPECT_EQ(Bytes(set.begin() + (tile - 1) * 800, set.begin() + tile * 800),
+            Bytes(800, uint8_t(colour << 4 | colour)))
+            << "tile " << tile;
+    }
+}
+
+// A set far longer than any tile set (1 GiB, nearly all of it a hole) is patched, not read
+// whole or written back dense.
+TEST_F(KivrelTil, ImportIntoAHugeSparseSetPatchesOnlyTheRecord)
+{
+    const uint64_t size = uint64_t(1) << 30;
+    WriteBytes(At("HUGE.TIL"), PatternedSet(1));
+    fs::resize_file(At("HUGE.TIL"), size);
+    WriteTilePng("red.png", Bytes(1600, 4));
+    const Outcome result = Run({ "import", "red.png", "HUGE.TIL", "--tile", "3" });
+    ASSERT_EQ(result.status, 0) << result.err;
+    EXPECT_EQ(fs::file_size(At("HUGE.TIL")), size);
+    struct stat info { };
+    ASSERT_EQ(stat(At("HUGE.TIL").c_str(), &info), 0);
+    EXPECT_LT(info.st_blocks * 512, 64 << 20) << "the holes stayed holes";
+    std::ifstream in(At("HUGE.TIL"), std::ios::binary);
+    Bytes start(3 * 800);
+    in.read(reinterpret_cast<char*>(start.data()), std::streamsize(start.size()));
+    EXPECT_EQ(Bytes(start.begin(), start.begin() + 800), PatternedSet(1));
+    EXPECT_EQ(Bytes(start.begin() + 800, start.begin() + 1600), Bytes(800, 0));
+    EXPECT_EQ(Bytes(start.begin() + 1600, start.end()), Bytes(800, 0x44));
+}
+
+TEST_F(KivrelTil, LinksAreFollowedAndWhatIsNotAFileIsLeftAlone)
+{
+    // Import through a dangling link creates the file it names; the link stays.
+    WriteTilePng("red.png", Bytes(1600, 4));
+    fs::create_directory(At("sets"));
+    fs::create_symlink("sets/NEW.TIL", At("LINK.TIL"));
+    Outcome result = Run({ "import", "red.png", "LINK.TIL", "--tile", "1" });
+    ASSERT_EQ(result.status, 0) << result.err;
+    EXPECT_TRUE(fs::is_symlink(At("LINK.TIL")));
+    EXPECT_EQ(ReadBytes(At("sets/NEW.TIL")), Bytes(800, 0x44));
+
+    // Export onto a FIFO is refused at once and leaves it a FIFO; onto the set too.
+    ASSERT_EQ(mkfifo(At("fifo").c_str(), 0600), 0);
+    result = Run({ "export", "LINK.TIL", "fifo" });
+    EXPECT_EQ(result.status, 1);
+    EXPECT_NE(result.err.find("fifo: not a regular file"), std::string::npos) << result.err;
+    EXPECT_TRUE(fs::is_fifo(At("fifo")));
+    result = Run({ "export", "LINK.TIL", "sets/NEW.TIL", "--tile", "1" });
+    EXPECT_EQ(result.status, 1);
+    EXPECT_NE(result.err.find("is the set itself"), std::string::npos) << result.err;
+    EXPECT_EQ(ReadBytes(At("sets/NEW.TIL")), Bytes(800, 0x44));
+}
+
+TEST_F(KivrelTil, ArgumentsInMessagesAreEscapedAndCut)
+{
+    const std::string longName(100000, 'n');
+    std::string binary = "x";
+    binary += '\x1b';
+    binary += "[2J\xff";
+    for (const auto& arguments : { std::vector<std::string> { "info", longName },
+             std::vector<std::string> { "info", binary },
+             std::vector<std::string> { "export", "A.TIL", "b.png", "--tile", longName },
+             std::vector<std::string> { "import", "a.png", "B.TIL", "--tile", "1", binary } }) {
+        const Outcome result = Run(arguments);
+        EXPECT_NE(result.status, 0);
+        EXPECT_LT(result.err.size(), 400u) << result.err.substr(0, 100);
+        EXPECT_EQ(std::count(result.err.begin(), result.err.end(), '\n'), 1);
+        EXPECT_EQ(result.err.find('\x1b'), std::string::npos) << result.err;
+        EXPECT_EQ(result.err.find('\xff'), std::string::npos) << result.err;
+    }
 }
 
 } // namespace

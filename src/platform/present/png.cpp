@@ -7,6 +7,7 @@
 
 #include <png.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <csetjmp>
 #include <cstdio>
@@ -21,12 +22,18 @@ namespace {
     constexpr uint32_t kMaxSide = 16384;
     constexpr uint64_t kMaxPixels = uint64_t(1) << 24;
 
+    enum class ReadAs { Indices, Rgba };
+
     struct PngJob {
         FILE* file = nullptr;
         char message[256] = {};
+        ReadAs readAs = ReadAs::Rgba;
+        uint32_t onlyWidth = 0; // with onlyHeight: the one size accepted, 0 for any
+        uint32_t onlyHeight = 0;
         uint32_t width = 0;
         uint32_t height = 0;
         int channels = 0;
+        int bitDepth = 8; // of the samples read: 8 or 16
         uint8_t* pixels = nullptr; // malloc'd by the reader, freed by the wrapper
         png_color palette[256] = {};
         int paletteCount = 0;
@@ -68,8 +75,9 @@ namespace {
         return true;
     }
 
-    // Reads the whole picture into job->pixels: palette indices when `indexed`, else RGBA.
-    bool ReadPngStream(PngJob* job, bool indexed)
+    // Reads the whole picture into job->pixels: palette indices, or RGBA samples of 8 or 16
+    // bits (16-bit ones as stored, most significant byte first).
+    bool ReadPngStream(PngJob* job)
     {
         png_byte signature[8];
         if (std::fread(signature, 1, 8, job->file) != 8 || png_sig_cmp(signature, 0, 8) != 0) {
@@ -95,9 +103,18 @@ namespace {
         png_set_user_limits(png, kMaxSide, kMaxSide);
         png_read_info(png, info);
 
+        // A picture of the wrong size is refused from its header, before any pixel is decoded.
+        const uint32_t fileWidth = png_get_image_width(png, info);
+        const uint32_t fileHeight = png_get_image_height(png, info);
+        if (job->onlyWidth > 0 && (fileWidth != job->onlyWidth || fileHeight != job->onlyHeight)) {
+            std::snprintf(job->message, sizeof job->message, "picture is %u x %u, not %u x %u",
+                fileWidth, fileHeight, job->onlyWidth, job->onlyHeight);
+            png_longjmp(png, 1);
+        }
+
         const int colourType = png_get_color_type(png, info);
         const int bitDepth = png_get_bit_depth(png, info);
-        if (indexed) {
+        if (job->readAs == ReadAs::Indices) {
             if (colourType != PNG_COLOR_TYPE_PALETTE)
                 png_error(png, "not a palette image");
             png_colorp entries = nullptr;
@@ -109,6 +126,7 @@ namespace {
             if (bitDepth < 8)
                 png_set_packing(png);
             job->channels = 1;
+            job->bitDepth = 8;
         } else {
             if (colourType == PNG_COLOR_TYPE_PALETTE)
                 png_set_palette_to_rgb(png);
@@ -116,11 +134,10 @@ namespace {
                 png_set_expand_gray_1_2_4_to_8(png);
             if (png_get_valid(png, info, PNG_INFO_tRNS))
                 png_set_tRNS_to_alpha(png);
-            if (bitDepth == 16)
-                png_set_strip_16(png);
             if (colourType == PNG_COLOR_TYPE_GRAY || colourType == PNG_COLOR_TYPE_GRAY_ALPHA)
                 png_set_gray_to_rgb(png);
-            png_set_add_alpha(png, 0xff, PNG_FILLER_AFTER);
+            job->bitDepth = bitDepth == 16 ? 16 : 8;
+            png_set_add_alpha(png, job->bitDepth == 16 ? 0xffff : 0xff, PNG_FILLER_AFTER);
             job->channels = 4;
         }
         const int passes = png_set_interlace_handling(png);
@@ -131,7 +148,7 @@ namespace {
         const size_t rowBytes = png_get_rowbytes(png, info);
         if (uint64_t(job->width) * job->height > kMaxPixels)
             png_error(png, "picture too large");
-        if (rowBytes != size_t(job->width) * size_t(job->channels))
+        if (rowBytes != size_t(job->width) * size_t(job->channels) * size_t(job->bitDepth / 8))
             png_error(png, "unexpected row layout");
         job->pixels = static_cast<uint8_t*>(std::malloc(rowBytes * job->height));
         if (!job->pixels)
@@ -145,14 +162,14 @@ namespace {
         return true;
     }
 
-    bool ReadPicture(const std::string& path, bool indexed, PngJob& job, std::string& error)
+    bool ReadPicture(const std::string& path, PngJob& job, std::string& error)
     {
         job.file = std::fopen(path.c_str(), "rb");
         if (!job.file) {
             error = path + ": " + std::strerror(errno);
             return false;
         }
-        const bool ok = ReadPngStream(&job, indexed);
+        const bool ok = ReadPngStream(&job);
         std::fclose(job.file);
         job.file = nullptr;
         if (!ok) {
@@ -160,6 +177,22 @@ namespace {
             return false;
         }
         return true;
+    }
+
+    void TakeRgba(PngJob& job, PngRgba& picture)
+    {
+        picture.width = int(job.width);
+        picture.height = int(job.height);
+        picture.bitDepth = job.bitDepth;
+        const size_t count = size_t(job.width) * job.height * 4;
+        picture.samples.resize(count);
+        for (size_t i = 0; i < count; ++i) {
+            picture.samples[i] = job.bitDepth == 16
+                ? uint16_t(job.pixels[2 * i] << 8 | job.pixels[2 * i + 1])
+                : uint16_t(job.pixels[i] * 257);
+        }
+        std::free(job.pixels);
+        job.pixels = nullptr;
     }
 
 } // namespace
@@ -198,16 +231,30 @@ bool WriteIndexedPng(const std::string& path, int width, int height, const uint8
     return file.Commit(error);
 }
 
-bool ReadPngRgba(const std::string& path, int& width, int& height, std::vector<uint8_t>& rgba,
-    std::string& error)
+bool ReadPngRgba(
+    const std::string& path, PngRgba& picture, std::string& error, int onlyWidth, int onlyHeight)
 {
     PngJob job;
-    if (!ReadPicture(path, false, job, error))
+    job.onlyWidth = uint32_t(std::max(onlyWidth, 0));
+    job.onlyHeight = uint32_t(std::max(onlyHeight, 0));
+    if (!ReadPicture(path, job, error))
         return false;
-    width = int(job.width);
-    height = int(job.height);
-    rgba.assign(job.pixels, job.pixels + size_t(job.width) * job.height * 4);
-    std::free(job.pixels);
+    TakeRgba(job, picture);
+    return true;
+}
+
+bool ReadPngRgba(FILE* stream, const std::string& name, PngRgba& picture, std::string& error,
+    int onlyWidth, int onlyHeight)
+{
+    PngJob job;
+    job.file = stream;
+    job.onlyWidth = uint32_t(std::max(onlyWidth, 0));
+    job.onlyHeight = uint32_t(std::max(onlyHeight, 0));
+    if (!ReadPngStream(&job)) {
+        error = name + ": " + job.message;
+        return false;
+    }
+    TakeRgba(job, picture);
     return true;
 }
 
@@ -215,7 +262,8 @@ bool ReadIndexedPng(const std::string& path, int& width, int& height, std::vecto
     std::vector<Rgb>& palette, std::string& error)
 {
     PngJob job;
-    if (!ReadPicture(path, true, job, error))
+    job.readAs = ReadAs::Indices;
+    if (!ReadPicture(path, job, error))
         return false;
     width = int(job.width);
     height = int(job.height);

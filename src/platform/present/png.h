@@ -8,6 +8,7 @@
 #include "platform/graphics.h"
 
 #include <cstdint>
+#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -18,12 +19,25 @@ namespace kivrel {
 bool WriteIndexedPng(const std::string& path, int width, int height, const uint8_t* pixels,
     const Rgb palette[16], std::string& error);
 
-// Reads any PNG (palette, grey, RGB, with or without alpha, any bit depth, interlaced or not)
-// as 8-bit RGBA, four bytes a pixel, rows top first. Sample values are taken as stored: no gamma
-// or colour-space conversion, 16-bit samples keep their high byte, and a pixel without alpha
-// gets 255.
-bool ReadPngRgba(const std::string& path, int& width, int& height, std::vector<uint8_t>& rgba,
-    std::string& error);
+// A picture as RGBA with 16 bits a sample, four samples a pixel, rows top first.
+struct PngRgba {
+    int width = 0;
+    int height = 0;
+    int bitDepth = 8; // the file's: 8 (also for pictures of 1, 2 or 4 bits) or 16
+    std::vector<uint16_t> samples;
+};
+
+// Reads any PNG (palette, grey, RGB, with or without alpha, any bit depth, interlaced or not).
+// Sample values are taken as stored, with no gamma or colour-space conversion: 8-bit samples
+// are scaled exactly (v * 257), 16-bit ones kept whole, so a 16-bit colour near an 8-bit one
+// is not mistaken for it. A pixel without alpha gets the full value. With `onlyWidth` and
+// `onlyHeight` above 0, a picture of another size is refused from its header ("picture is
+// W x H, not ..."), before any pixel is decoded.
+bool ReadPngRgba(const std::string& path, PngRgba& picture, std::string& error, int onlyWidth = 0,
+    int onlyHeight = 0);
+// The same from an open stream; `name` stands for it in messages.
+bool ReadPngRgba(FILE* stream, const std::string& name, PngRgba& picture, std::string& error,
+    int onlyWidth = 0, int onlyHeight = 0);
 
 // Reads a palette PNG as its indices (one byte a pixel, low bit depths unpacked) and its palette.
 // Fails for any other colour type.

@@ -15,6 +15,7 @@ using namespace kivrel;
 namespace {
 
 using Bytes = std::vector<uint8_t>;
+using Samples = std::vector<uint16_t>;
 
 class PngFiles : public ::testing::Test {
 protected:
@@ -77,13 +78,19 @@ TEST_F(PngFiles, IndexedPictureReadsBackAsIndicesAndAsColours)
         EXPECT_EQ(palette[size_t(i)].b, palette_[i].b);
     }
 
-    Bytes rgba;
-    ASSERT_TRUE(ReadPngRgba(At("shot.png"), w, h, rgba, error)) << error;
-    ASSERT_EQ(rgba.size(), pixels.size() * 4);
+    PngRgba rgba;
+    ASSERT_TRUE(ReadPngRgba(At("shot.png"), rgba, error)) << error;
+    EXPECT_EQ(rgba.width, width);
+    EXPECT_EQ(rgba.bitDepth, 8);
+    ASSERT_EQ(rgba.samples.size(), pixels.size() * 4);
     for (size_t i = 0; i < pixels.size(); ++i) {
         const Rgb colour = palette_[pixels[i]];
-        const Bytes expected { colour.r, colour.g, colour.b, 255 };
-        EXPECT_EQ(Bytes(rgba.begin() + long(i * 4), rgba.begin() + long(i * 4 + 4)), expected) << i;
+        const Samples expected { uint16_t(colour.r * 257), uint16_t(colour.g * 257),
+            uint16_t(colour.b * 257), 0xFFFF };
+        EXPECT_EQ(
+            Samples(rgba.samples.begin() + long(i * 4), rgba.samples.begin() + long(i * 4 + 4)),
+            expected)
+            << i;
     }
 }
 
@@ -92,28 +99,38 @@ TEST_F(PngFiles, OtherColourTypesBecomeRgba)
     std::string error;
     int w = 0;
     int h = 0;
-    Bytes rgba;
+    PngRgba rgba;
 
-    // 16-bit grey keeps the high byte of each sample, with no gamma applied.
+    // 16-bit grey keeps every sample whole, with no gamma applied.
     const uint16_t grey16[3] = { 0x0000, 0xABCD, 0xFFFF };
     WriteSimple("grey16.png", 3, 1, PNG_FORMAT_LINEAR_Y, grey16);
-    ASSERT_TRUE(ReadPngRgba(At("grey16.png"), w, h, rgba, error)) << error;
-    EXPECT_EQ(rgba, (Bytes { 0, 0, 0, 255, 0xAB, 0xAB, 0xAB, 255, 255, 255, 255, 255 }));
+    ASSERT_TRUE(ReadPngRgba(At("grey16.png"), rgba, error)) << error;
+    EXPECT_EQ(rgba.bitDepth, 16);
+    EXPECT_EQ(rgba.samples,
+        (Samples {
+            0, 0, 0, 0xFFFF, 0xABCD, 0xABCD, 0xABCD, 0xFFFF, 0xFFFF, 0xFFFF, 0xFFFF, 0xFFFF }));
 
     // Grey with alpha.
     const uint8_t greyAlpha[4] = { 10, 20, 30, 255 };
     WriteSimple("ga.png", 2, 1, PNG_FORMAT_GA, greyAlpha);
-    ASSERT_TRUE(ReadPngRgba(At("ga.png"), w, h, rgba, error)) << error;
-    EXPECT_EQ(rgba, (Bytes { 10, 10, 10, 20, 30, 30, 30, 255 }));
+    ASSERT_TRUE(ReadPngRgba(At("ga.png"), rgba, error)) << error;
+    EXPECT_EQ(rgba.samples, (Samples { 2570, 2570, 2570, 5140, 7710, 7710, 7710, 0xFFFF }));
 
     // A two-colour map is written one bit a pixel; its transparency becomes alpha.
     const uint8_t map[8] = { 255, 0, 0, 0, 0, 0, 255, 255 };
     const uint8_t bits[9] = { 0, 1, 1, 0, 1, 0, 0, 0, 1 };
     WriteSimple("bits.png", 9, 1, PNG_FORMAT_RGBA_COLORMAP, bits, map, 2);
-    ASSERT_TRUE(ReadPngRgba(At("bits.png"), w, h, rgba, error)) << error;
-    ASSERT_EQ(rgba.size(), 36u);
-    EXPECT_EQ(Bytes(rgba.begin(), rgba.begin() + 8), (Bytes { 255, 0, 0, 0, 0, 0, 255, 255 }));
-    EXPECT_EQ(Bytes(rgba.end() - 4, rgba.end()), (Bytes { 0, 0, 255, 255 }));
+    ASSERT_TRUE(ReadPngRgba(At("bits.png"), rgba, error)) << error;
+    ASSERT_EQ(rgba.samples.size(), 36u);
+    EXPECT_EQ(Samples(rgba.samples.begin(), rgba.samples.begin() + 8),
+        (Samples { 0xFFFF, 0, 0, 0, 0, 0, 0xFFFF, 0xFFFF }));
+    EXPECT_EQ(
+        Samples(rgba.samples.end() - 4, rgba.samples.end()), (Samples { 0, 0, 0xFFFF, 0xFFFF }));
+
+    // Only a picture of the size asked for is decoded.
+    EXPECT_FALSE(ReadPngRgba(At("bits.png"), rgba, error, 40, 40));
+    EXPECT_NE(error.find("picture is 9 x 1, not 40 x 40"), std::string::npos) << error;
+    EXPECT_TRUE(ReadPngRgba(At("bits.png"), rgba, error, 9, 1)) << error;
 
     // The same file read as indices is unpacked to one byte a pixel.
     Bytes indices;
@@ -129,15 +146,13 @@ TEST_F(PngFiles, OtherColourTypesBecomeRgba)
 TEST_F(PngFiles, FailuresAreReportedAndLeaveNoFile)
 {
     std::string error;
-    int w = 0;
-    int h = 0;
-    Bytes rgba;
+    PngRgba rgba;
 
-    EXPECT_FALSE(ReadPngRgba(At("none.png"), w, h, rgba, error));
+    EXPECT_FALSE(ReadPngRgba(At("none.png"), rgba, error));
     EXPECT_NE(error.find("none.png"), std::string::npos) << error;
 
     std::ofstream(At("text.png")) << "not a picture at all";
-    EXPECT_FALSE(ReadPngRgba(At("text.png"), w, h, rgba, error));
+    EXPECT_FALSE(ReadPngRgba(At("text.png"), rgba, error));
     EXPECT_NE(error.find("not a PNG file"), std::string::npos) << error;
 
     // A picture cut off in its pixel data.
@@ -149,7 +164,7 @@ TEST_F(PngFiles, FailuresAreReportedAndLeaveNoFile)
         std::ofstream out(At("cut.png"), std::ios::binary);
         out.write(reinterpret_cast<const char*>(whole.data()), std::streamsize(whole.size() - 20));
     }
-    EXPECT_FALSE(ReadPngRgba(At("cut.png"), w, h, rgba, error));
+    EXPECT_FALSE(ReadPngRgba(At("cut.png"), rgba, error));
     EXPECT_NE(error.find("cut.png"), std::string::npos) << error;
 
     Bytes bad(4, 0);
