@@ -102,10 +102,7 @@ void PointerShowForRegion()
 
 void NewTile()
 {
-    const bool wasDrawn = pointer.pointerDrawn;
-    if (wasDrawn)
-        PointerHide(pointer.pointerX, pointer.pointerY);
-
+    const PointerHidden hidden(PointerShowForRegion);
     SetFillStyle(SolidFill, 0);
     Bar(2, 21, 41, 60);
     SetColor(8);
@@ -122,9 +119,6 @@ void NewTile()
     RenderCanvas();
     ShowImageLabel("<none>", 0);
     editor.tileDirty = false;
-
-    if (wasDrawn)
-        PointerShowForRegion();
 }
 
 } // namespace kivrel

@@ -8,6 +8,8 @@
 #include "ui/panels.h"
 #include "ui/pointer.h"
 
+#include <optional>
+
 namespace kivrel {
 
 CursorState cursor;
@@ -95,9 +97,9 @@ void ToggleCursorBox()
     const int py = pointer.pointerY;
     const bool covers = (px >= 35 && px <= 252 && py >= 6 && py <= 222)
         || (px >= 266 && px <= 342 && py >= 253 && py <= 279);
-    const bool hide = pointer.pointerDrawn && covers;
-    if (hide)
-        PointerHide(px, py);
+    std::optional<PointerHidden> hidden;
+    if (covers)
+        hidden.emplace(PointerShowForRegion);
 
     const int x = editor.cursorX;
     const int y = editor.cursorY;
@@ -106,9 +108,6 @@ void ToggleCursorBox()
     Rectangle(CanvasLineX(x), CanvasLineY(y), CanvasLineX(x + 1), CanvasLineY(y + 1));
     SetWriteMode(CopyPut);
     UpdateReadout(x, y);
-
-    if (hide)
-        PointerShowForRegion();
 }
 
 std::span<const CursorMove> CursorMoves() { return kCursorMoves; }
@@ -149,13 +148,12 @@ void MoveCursorByKey(int scanCode)
 
 void PlotAndRepeat()
 {
-    PointerHide(pointer.pointerX, pointer.pointerY);
+    const PointerHidden hidden(PointerShowForRegion);
     PlotAtCursor(true);
     if (IsCursorMoveKey(cursor.lastScanCode))
         MoveCursorByKey(cursor.lastScanCode);
     else
         Delay(1);
-    PointerShowForRegion();
     editor.tileDirty = true;
 }
 
@@ -166,9 +164,10 @@ void FreehandPlot()
     const Cell cell = CanvasToCell(pointer.pointerX, pointer.pointerY);
     editor.cursorX = cell.x;
     editor.cursorY = cell.y;
-    PointerHide(pointer.pointerX, pointer.pointerY);
-    PlotAtCursor(true);
-    PointerShowForRegion();
+    {
+        const PointerHidden hidden(PointerShowForRegion);
+        PlotAtCursor(true);
+    }
     editor.cursorX = savedX;
     editor.cursorY = savedY;
     editor.tileDirty = true;

@@ -22,12 +22,6 @@ namespace {
     constexpr int kTextX = 130;
     constexpr int kEntryY = 82;
 
-    void ClosePanelAndShowPointer()
-    {
-        ClosePanel(kPanelLeft, kPanelTop, kPanelRight, kPanelBottom);
-        PointerShowForRegion();
-    }
-
     // The word does not fit even narrowed: an arrow after it, how many pixels it lacks, and a
     // wait for a key or a click.
     void ReportTooWide(const std::string& word, int missing)
@@ -66,7 +60,7 @@ void LetteringCommand(bool atKeyboardCursor)
         return;
     }
 
-    PointerHide(pointer.pointerX, pointer.pointerY);
+    const PointerHidden hidden(PointerShowForRegion);
     PushUndo();
 
     SetColor(8);
@@ -80,7 +74,7 @@ void LetteringCommand(bool atKeyboardCursor)
     std::string word;
     TextEntry(word, kMaxWordLength);
     if (word == escapeText) {
-        ClosePanelAndShowPointer();
+        ClosePanel(kPanelLeft, kPanelTop, kPanelRight, kPanelBottom);
         return;
     }
 
@@ -89,7 +83,7 @@ void LetteringCommand(bool atKeyboardCursor)
     const int room = LetteringArea(editor.textJustify, editor.textBorder, place.x).Room();
     if (WordWidth(word, variants, font) > room && !FitWord(word, variants, font, room)) {
         ReportTooWide(word, WordWidth(word, variants, font) - room);
-        ClosePanelAndShowPointer();
+        ClosePanel(kPanelLeft, kPanelTop, kPanelRight, kPanelBottom);
         return;
     }
     ClosePanel(kPanelLeft, kPanelTop, kPanelRight, kPanelBottom);
@@ -98,7 +92,6 @@ void LetteringCommand(bool atKeyboardCursor)
     DrawWord(word, variants, font, penX, place.y, PlotLetterPixel);
     editor.tileDirty = true;
     RenderCanvas();
-    PointerShowForRegion();
 }
 
 } // namespace kivrel

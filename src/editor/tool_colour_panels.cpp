@@ -16,7 +16,7 @@ std::string ColourLabel(int colour)
 
 void SelectTool(int tool)
 {
-    PointerHide(pointer.pointerX, pointer.pointerY);
+    const PointerHidden hidden(PointerShowForRegion);
     for (int i = 1; i <= kToolCount; ++i) {
         const int left = ToolButtonLeft(i);
         const int right = ToolButtonRight(i);
@@ -28,8 +28,8 @@ void SelectTool(int tool)
         Line(right, kToolButtonTop, right, kToolButtonBottom);
         Line(left, kToolButtonBottom, right, kToolButtonBottom);
     }
+    // The pointer comes back in the shape the new tool gives the canvas.
     editor.tool = tool;
-    PointerShowForRegion();
 }
 
 void PickPaletteColour()
@@ -41,9 +41,7 @@ void PickPaletteColour()
 
 void ShowCurrentColour()
 {
-    const bool wasDrawn = pointer.pointerDrawn;
-    if (wasDrawn)
-        PointerHide(pointer.pointerX, pointer.pointerY);
+    const PointerHidden hidden(PointerShowForRegion);
     SetFillStyle(SolidFill, 0);
     Bar(kColourDisplayLeft, kColourDisplayTop, kColourDisplayRight, kColourDisplayBottom);
     // A colour that shows as black would not show on the black bar.
@@ -52,8 +50,6 @@ void ShowCurrentColour()
     SetTextStyle(DefaultFont, HorizDir, 1);
     SetTextJustify(LeftText, BottomText);
     OutTextXY(kColourDisplayLeft, kColourDisplayBottom, "Color=" + ColourLabel(colour));
-    if (wasDrawn)
-        PointerShowForRegion();
 }
 
 } // namespace kivrel

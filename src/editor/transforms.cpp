@@ -94,7 +94,7 @@ namespace {
 void FlipRotate(FaceTransform kind)
 {
     const SavedCursorAndColour saved;
-    PointerHide(pointer.pointerX, pointer.pointerY);
+    const PointerHidden hidden(PointerShowForRegion);
     PushUndo();
     for (int x = kFaceLeft; x <= kFaceRight; ++x) {
         for (int y = kFaceTop; y <= kFaceBottom; ++y) {
@@ -104,14 +104,13 @@ void FlipRotate(FaceTransform kind)
             PlotAtCursor(false);
         }
     }
-    PointerShowForRegion();
     editor.tileDirty = true;
 }
 
 void ShiftFace(ShiftDirection direction)
 {
     const SavedCursorAndColour saved;
-    PointerHide(pointer.pointerX, pointer.pointerY);
+    const PointerHidden hidden(PointingHandPointer);
     PushUndo();
     for (int x = kFaceLeft; x <= kFaceRight; ++x)
         for (int y = kFaceTop; y <= kFaceBottom; ++y)
@@ -120,7 +119,6 @@ void ShiftFace(ShiftDirection direction)
     SetColor(GetTilePixel(line.colourX, line.colourY));
     Line(kTileAreaX + line.x1, kTileAreaY + line.y1, kTileAreaX + line.x2, kTileAreaY + line.y2);
     RenderCanvas();
-    PointerShow(pointer.pointerX, pointer.pointerY, PointingHandPointer);
     editor.tileDirty = true;
 }
 

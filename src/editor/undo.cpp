@@ -40,11 +40,10 @@ void RestoreUndo(int slot)
 {
     if (slot < 1 || slot > kUndoSlotCount)
         return;
-    PointerHide(pointer.pointerX, pointer.pointerY);
+    const PointerHidden hidden(PointerShowForRegion);
     std::vector<uint8_t> block = TileBlock();
     CopyBlock(block, UndoSlotTop(slot), kTileAreaY);
     RenderCanvas();
-    PointerShowForRegion();
 }
 
 } // namespace kivrel

@@ -3,8 +3,6 @@
 #include "platform/graphics.h"
 #include "ui/pointer.h"
 
-#include <exception>
-
 namespace kivrel::dialog {
 
 namespace {
@@ -41,20 +39,6 @@ void PointerShapeInPlace(int shape)
 {
     if (pointer.pointerDrawn)
         PointerMove(pointer.pointerX, pointer.pointerY, pointer.pointerX, pointer.pointerY, shape);
-}
-
-PointerOff::PointerOff(int shape_)
-    : shape(shape_)
-    , wasDrawn(pointer.pointerDrawn)
-    , uncaughtOnEntry(std::uncaught_exceptions())
-{
-    PointerHide(pointer.pointerX, pointer.pointerY);
-}
-
-PointerOff::~PointerOff()
-{
-    if (wasDrawn && std::uncaught_exceptions() == uncaughtOnEntry)
-        PointerShow(pointer.pointerX, pointer.pointerY, shape);
 }
 
 } // namespace kivrel::dialog

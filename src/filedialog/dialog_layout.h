@@ -73,19 +73,4 @@ void ShowNameField(const std::string& name);
 // Changes the pointer's picture where it stands, when one is drawn.
 void PointerShapeInPlace(int shape);
 
-// Takes the pointer off the screen for a drawing and puts it back afterwards with `shape`, when
-// it was drawn before. While the program is being ended nothing is drawn.
-class PointerOff {
-public:
-    explicit PointerOff(int shape);
-    ~PointerOff();
-    PointerOff(const PointerOff&) = delete;
-    PointerOff& operator=(const PointerOff&) = delete;
-
-private:
-    int shape;
-    bool wasDrawn;
-    int uncaughtOnEntry;
-};
-
 } // namespace kivrel::dialog

@@ -87,7 +87,7 @@ namespace {
         ListDirectory(fileDialog.fileMask, false, fileDialog.fileNames);
         fileDialog.listTop = 0;
         {
-            PointerOff off(OpenHandPointer);
+            const PointerHidden hidden(OpenHandPointer);
             ShowPathLine(PathCaption());
             ClearArea(kNameField);
         }
@@ -131,7 +131,7 @@ std::string PathCaption()
 
 void DrawFileList()
 {
-    PointerOff off(PointingHandPointer);
+    const PointerHidden hidden(PointingHandPointer);
     ClearArea(kListWindow);
     ClearArea(kScrollTrack);
     SetColor(kBlue);
@@ -222,7 +222,7 @@ void GoUp()
     fd.showingDrives = true;
     fd.changeDirOnOk = false;
     {
-        PointerOff off(PointingHandPointer);
+        const PointerHidden hidden(PointingHandPointer);
         ClearArea(kNameField);
         ShowPathLine("Drives:");
     }
@@ -253,7 +253,7 @@ bool PickRow()
         }
     }
     {
-        PointerOff off(PointingHandPointer);
+        const PointerHidden hidden(PointingHandPointer);
         ShowNameField(fd.nameField);
     }
     if (!fd.nameField.empty() && fd.nameField == before)

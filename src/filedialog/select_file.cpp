@@ -7,6 +7,7 @@
 #include "platform/graphics.h"
 #include "ui/boxes.h"
 #include "ui/panels.h"
+#include "ui/pointer.h"
 
 #include <algorithm>
 #include <optional>
@@ -157,7 +158,7 @@ namespace {
         bool consumed = false;
         if (field == ".") {
             field.clear();
-            PointerOff off(PointingHandPointer);
+            const PointerHidden hidden(PointingHandPointer);
             ClearArea({ kNameField.x1, kNameField.y1, kNameField.x1 + 8, kNameField.y2 });
             consumed = true;
         }
@@ -214,7 +215,7 @@ namespace {
         if (!consumed)
             return field.empty() ? cancelChoice : Named(field);
         if (restUnconsumed && !field.empty()) {
-            PointerOff off(PointingHandPointer);
+            const PointerHidden hidden(PointingHandPointer);
             ShowNameField(field);
         }
         return std::nullopt;
@@ -270,7 +271,7 @@ namespace {
         field.pop_back();
         const int n = static_cast<int>(field.size());
         if (n < kNameChars) { // a longer name shows its start only, which stays as it was
-            PointerOff off(PointingHandPointer);
+            const PointerHidden hidden(PointingHandPointer);
             ClearArea({ kNameField.x1 + kCharWidth * n, kNameField.y1,
                 kNameField.x1 + kCharWidth * (n + 1), kNameField.y2 });
         }
@@ -282,12 +283,12 @@ namespace {
         if (!fileDialog.typedYet) {
             fileDialog.typedYet = true;
             field.assign(1, c);
-            PointerOff off(PointingHandPointer);
+            const PointerHidden hidden(PointingHandPointer);
             ShowNameField(field);
         } else if (static_cast<int>(field.size()) < kNameChars) {
             field.push_back(c);
             const int n = static_cast<int>(field.size());
-            PointerOff off(PointingHandPointer);
+            const PointerHidden hidden(PointingHandPointer);
             TextAt(kNameField.x1 + kCharWidth * (n - 1), kNameField.y2, std::string(1, c));
         } else {
             Beep();
@@ -360,10 +361,11 @@ FileChoice SelectFile(
 void CloseFileDialog()
 {
     FileDialogState& fd = fileDialog;
-    PointerHide(pointer.pointerX, pointer.pointerY);
-    if (!fd.dialogSave.empty())
-        PutImage(ScreenX(kWindow.x1), ScreenY(kWindow.y1), fd.dialogSave.data(), CopyPut);
-    PointerShow(pointer.pointerX, pointer.pointerY, OpenHandPointer);
+    {
+        const PointerHidden hidden(OpenHandPointer);
+        if (!fd.dialogSave.empty())
+            PutImage(ScreenX(kWindow.x1), ScreenY(kWindow.y1), fd.dialogSave.data(), CopyPut);
+    }
     std::vector<uint8_t>().swap(fd.dialogSave);
 }
 

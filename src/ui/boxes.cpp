@@ -207,7 +207,7 @@ bool ConfirmBox(int x, int y, const std::string& text)
     }
     const int k = static_cast<int>(lines.size());
 
-    PointerHide(pointer.pointerX, pointer.pointerY);
+    const PointerHidden hidden(PointingHandPointer);
     SetColor(8);
     OpenBox(x, y, x + 130, y + 10 * k + 50, 7);
     SetTextJustify(CenterText, BottomText);
@@ -215,7 +215,6 @@ bool ConfirmBox(int x, int y, const std::string& text)
         ShadowText(x + 65, y + 13 + 11 * j, 10, 8, lines[j - 1]);
     const int answer = YesNoButtons(x + 17, x + 113, y + 29 + 10 * k);
     CloseBox(x, y, x + 130, y + 10 * k + 50);
-    PointerShow(pointer.pointerX, pointer.pointerY, PointingHandPointer);
     return answer == 1;
 }
 
@@ -253,9 +252,10 @@ void MessageBox(int x, int y, int colour, const std::string& text)
     if (keyWaiting)
         DropKey();
 
-    PointerHide(pointer.pointerX, pointer.pointerY);
-    CloseBox(x, y, x2, y2);
-    PointerShow(pointer.pointerX, pointer.pointerY, PointingHandPointer);
+    {
+        const PointerHidden hidden(PointingHandPointer);
+        CloseBox(x, y, x2, y2);
+    }
     WaitRelease();
 }
 

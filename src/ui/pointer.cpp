@@ -304,4 +304,30 @@ ForcedPointer::~ForcedPointer()
     pointer.pointerForced = savedForced;
 }
 
+PointerHidden::PointerHidden(int shape_)
+    : shape(shape_)
+    , wasDrawn(pointer.pointerDrawn)
+    , uncaughtOnEntry(std::uncaught_exceptions())
+{
+    PointerHide(pointer.pointerX, pointer.pointerY);
+}
+
+PointerHidden::PointerHidden(void (*show_)())
+    : show(show_)
+    , wasDrawn(pointer.pointerDrawn)
+    , uncaughtOnEntry(std::uncaught_exceptions())
+{
+    PointerHide(pointer.pointerX, pointer.pointerY);
+}
+
+PointerHidden::~PointerHidden()
+{
+    if (!wasDrawn || std::uncaught_exceptions() != uncaughtOnEntry)
+        return;
+    if (show != nullptr)
+        show();
+    else
+        PointerShow(pointer.pointerX, pointer.pointerY, shape);
+}
+
 } // namespace kivrel

@@ -99,4 +99,23 @@ private:
     int uncaughtOnEntry;
 };
 
+// Takes the pointer off the screen while something is drawn where it may stand, and puts it back
+// on leaving, where the pointer then is: with a fixed shape, or by `show` (the main screen's
+// commands pass PointerShowForRegion). A pointer that was not drawn on entry stays off. While the
+// program is being ended, graphics are closed and nothing is drawn.
+class PointerHidden {
+public:
+    explicit PointerHidden(int shape);
+    explicit PointerHidden(void (*show)());
+    ~PointerHidden();
+    PointerHidden(const PointerHidden&) = delete;
+    PointerHidden& operator=(const PointerHidden&) = delete;
+
+private:
+    int shape = 0;
+    void (*show)() = nullptr;
+    bool wasDrawn;
+    int uncaughtOnEntry;
+};
+
 } // namespace kivrel

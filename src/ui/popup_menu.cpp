@@ -44,9 +44,8 @@ namespace {
 
     void CloseList(const PopupLayout& layout)
     {
-        PointerHide(pointer.pointerX, pointer.pointerY);
+        const PointerHidden hidden(OpenHandPointer);
         EmptySaveSlot(saveSlots.popupSave, layout.left, layout.top);
-        PointerShow(pointer.pointerX, pointer.pointerY, OpenHandPointer);
     }
 
     // The answer of a key, or -1 when the key leaves the list open. Up and Down move the pointer
@@ -64,9 +63,8 @@ namespace {
             else if (scanCode == kDownScan && cur < layout.Count())
                 target = cur + 1;
             if (target > 0) {
-                PointerHide(pointer.pointerX, pointer.pointerY);
+                const PointerHidden hidden(PointingHandPointer);
                 PlacePointerOn(layout, target);
-                PointerShow(pointer.pointerX, pointer.pointerY, PointingHandPointer);
             }
             return -1;
         }

@@ -206,5 +206,66 @@ namespace {
         EXPECT_TRUE(pointer.pointerForced);
     }
 
+    // Whether the picture of `shape` is drawn with its hot spot at (x, y).
+    bool PictureAt(int x, int y, int shape)
+    {
+        const PointerPicture& picture = PointerPictures[static_cast<size_t>(shape - 1)];
+        for (int row = 0; row < kPointerSize; ++row)
+            for (int column = 0; column < kPointerSize; ++column) {
+                const int colour = picture[static_cast<size_t>(row)][static_cast<size_t>(column)];
+                if (colour != 0 && GetPixel(x + column, y + row) != colour)
+                    return false;
+            }
+        return true;
+    }
+
+    int showCalls = 0;
+
+    // Drawing inside the guard goes onto the screen, never into the pointer's saved block; the
+    // pointer comes back where it then stands, and only when it was drawn on entry.
+    TEST_F(PointerTest, PointerHiddenTakesThePointerOffAndPutsItBack)
+    {
+        PatternScreen();
+        pointer.pointerX = 50;
+        pointer.pointerY = 60;
+        PointerShow(50, 60, OpenHandPointer);
+        {
+            const PointerHidden hidden(PointingHandPointer);
+            EXPECT_FALSE(pointer.pointerDrawn);
+            SetFillStyle(SolidFill, 5);
+            Bar(40, 50, 80, 90);
+            pointer.pointerX = 100;
+            pointer.pointerY = 120;
+        }
+        EXPECT_EQ(Pixels(40, 50, 80, 90), std::vector<int>(41 * 41, 5));
+        EXPECT_TRUE(PictureAt(100, 120, PointingHandPointer));
+        PointerHide(100, 120);
+        SetFillStyle(SolidFill, 5);
+        Bar(40, 50, 80, 90);
+        const std::vector<int> screen = WholeScreen();
+
+        {
+            const PointerHidden hidden(PointingHandPointer);
+        }
+        EXPECT_FALSE(pointer.pointerDrawn) << "not drawn on entry, not drawn after";
+        EXPECT_EQ(WholeScreen(), screen);
+
+        PointerShow(100, 120, OpenHandPointer);
+        {
+            const PointerHidden hidden(+[] { ++showCalls; });
+        }
+        EXPECT_EQ(showCalls, 1) << "shown again by the function given";
+
+        // A program ending inside the guard has closed graphics: nothing is drawn then.
+        PointerShow(100, 120, OpenHandPointer);
+        try {
+            const PointerHidden hidden(PointingHandPointer);
+            throw ProgramHalt { 0 };
+        } catch (const ProgramHalt&) {
+        }
+        EXPECT_FALSE(pointer.pointerDrawn);
+        EXPECT_EQ(WholeScreen(), screen);
+    }
+
 } // namespace
 } // namespace kivrel
