@@ -2,6 +2,7 @@
 
 #include "editor/canvas.h"
 #include "editor/editor_state.h"
+#include "editor/screen_layout.h"
 #include "editor/undo.h"
 #include "platform/graphics.h"
 #include "tileset/tilerecord.h"
@@ -214,10 +215,13 @@ std::optional<int> PickColour(int xMin, int xMax, int yMin, int yMax, int shape)
         }
         if (pointer.mouseButtons == 1) {
             PointerHide(pointer.pointerX, pointer.pointerY);
-            // A click on a canvas grid line takes the cell to its right or below.
-            if (pointer.pointerX > 50 && pointer.pointerX < 247 && (pointer.pointerX - 51) % 5 == 0)
+            // A click on a canvas grid line takes the cell to its right or below. The canvas's
+            // right edge is left alone; the rows are counted on down past the canvas.
+            if (pointer.pointerX >= kCanvasGridX && pointer.pointerX < 247
+                && (pointer.pointerX - kCanvasGridX) % kCellPitch == 0)
                 ++pointer.pointerX;
-            if (pointer.pointerY > 20 && pointer.pointerY < 292 && (pointer.pointerY - 21) % 5 == 0)
+            if (pointer.pointerY >= kCanvasGridY && pointer.pointerY < 292
+                && (pointer.pointerY - kCanvasGridY) % kCellPitch == 0)
                 ++pointer.pointerY;
             MouseMoveTo(pointer.pointerX, pointer.pointerY);
             picked = GetPixel(pointer.pointerX, pointer.pointerY);

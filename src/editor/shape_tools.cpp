@@ -119,7 +119,13 @@ namespace {
 
 } // namespace
 
-Cell ShapeToTile(int screenX, int screenY) { return { (screenX - 50) / 5, (screenY - 20) / 5 }; }
+Cell ShapeToTile(int screenX, int screenY)
+{
+    // Counted from one pixel before the grid's first line: the last pixel column of each cell
+    // and the grid line after it belong to the next cell.
+    return { (screenX - (kCanvasGridX - 1)) / kCellPitch,
+        (screenY - (kCanvasGridY - 1)) / kCellPitch };
+}
 
 void LineTool()
 {
