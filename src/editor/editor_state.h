@@ -17,6 +17,23 @@ enum Tool : int {
     ToolText = 9,
 };
 
+// A tile set file as the editor holds it: the name the user chose, which labels show and the
+// dialogs offer, and the full name (TrueName) it stood for when it was chosen, by which the file
+// is opened and told apart from others. The file dialog moves the current directory, so the
+// bare name alone would soon name another file, or none.
+struct SetFileName {
+    std::string name; // e.g. "SET1.TIL"
+    std::string path; // e.g. "C:\home\ann\tiles\SET1.TIL"; empty when no file is held
+    bool empty() const { return path.empty(); }
+    void clear() { *this = SetFileName {}; }
+};
+
+// Whether two held names are one and the same file.
+inline bool SameSetFile(const SetFileName& a, const SetFileName& b)
+{
+    return !a.path.empty() && a.path == b.path;
+}
+
 struct EditorState {
     int currentColour = 0;
     int otherColour = 15;
@@ -30,9 +47,9 @@ struct EditorState {
     int textFont = 1; // 1 small, 2 large
     int textBorder = 1; // 1 on, 0 off
     bool tileDirty = false;
-    std::string tileSetFile;
-    std::string displayedSetFile;
-    std::string chosenSetFile;
+    SetFileName tileSetFile; // the set the edited tile belongs to; the dialogs offer it
+    SetFileName displayedSetFile; // the set the grid shows
+    SetFileName chosenSetFile; // the set last chosen to read or save into
     int currentTileNumber = 0; // 0 when the tile belongs to no set
     std::string helpFileName = "kivrel.hlp";
 };

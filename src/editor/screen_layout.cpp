@@ -4,6 +4,8 @@
 #include "tileset/tilerecord.h"
 #include "ui/panels.h"
 
+#include <algorithm>
+
 namespace kivrel {
 
 // Searched from the first entry; no two entries overlap. Each tool button's region is one pixel
@@ -34,6 +36,25 @@ const std::array<HitRegion, kMainRegionCount> MainRegions = [] {
 }();
 
 int MainRegionAt(int x, int y) { return HitTest(x, y, kMainRegionCount, MainRegions.data()); }
+
+void DrawEmptyCell(int position)
+{
+    const CellOrigin cell = GridCellOrigin(position);
+    SetFillStyle(SolidFill, 0);
+    Bar(cell.x, cell.y, cell.x + kTileSide - 1, cell.y + kTileSide - 1);
+    SetColor(6);
+    Rectangle(cell.x, cell.y, cell.x + kTileSide - 1, cell.y + kTileSide - 1);
+}
+
+void DrawGridRecord(int position, const uint8_t* record)
+{
+    TileRecord shown;
+    std::copy_n(record, kTileRecordBytes, shown.begin());
+    if (position == 1)
+        std::fill_n(shown.begin(), kAuthorNameBytes, 0);
+    const CellOrigin cell = GridCellOrigin(position);
+    DrawTileRecord(cell.x, cell.y, 0, 0, shown.data());
+}
 
 void ShowImageLabel(const std::string& fileName, int tileNumber)
 {

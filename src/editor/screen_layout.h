@@ -5,6 +5,7 @@
 #include "ui/pointer.h"
 
 #include <array>
+#include <cstdint>
 #include <string>
 
 namespace kivrel {
@@ -81,6 +82,13 @@ constexpr int kColourDisplayLeft = 275;
 constexpr int kColourDisplayTop = 256;
 constexpr int kColourDisplayRight = 331;
 constexpr int kColourDisplayBottom = 264;
+
+// The grid cell of tile position 1..42 drawn as holding no tile: black with a brown outline on
+// its outermost pixels. The caller hides the pointer.
+void DrawEmptyCell(int position);
+// A record drawn into the grid cell of its position the way a set is shown: in cell 1 the 21
+// bytes of the author name field show as colour 0. The caller hides the pointer.
+void DrawGridRecord(int position, const uint8_t* record);
 
 // Redraws the "Image: " line under the canvas; the strip stays blank when the label would have
 // 30 characters or more.

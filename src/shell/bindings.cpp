@@ -37,6 +37,7 @@ namespace {
         Key('M', ToggleMirrorLeftRight),
         Key('L', LetteringAtCursor),
         Key('Q', Quit),
+        Key('R', ReadTileSet),
         Key('T', ToggleTextBorder),
         Key('X', NewTile),
         Key('Z', FillAtCursor),
@@ -70,6 +71,7 @@ namespace {
         { 68, "F10", Quit },
         { 16, "Alt-Q", Quit },
         { 50, "Alt-M", ToggleMirrorTopBottom },
+        { 38, "Alt-L", LoadTile },
     };
 
     // Presses by MainRegions entry; a press of the right button alone never comes here.
@@ -90,6 +92,7 @@ namespace {
         { RegionToolFirst, RegionToolLast, "tool buttons 1..9", SelectTool },
         { RegionUndoSlot1, RegionUndoSlot3, "undo slots 1..3", RestoreUndoCopy },
         { RegionText, RegionText, "Text on the menu bar", TextMenu },
+        { RegionTileSetGrid, RegionTileSetGrid, "tile set grid", LoadTileFromGrid },
     };
 
     // Item n of a menu is row n - 1; the "Abort" item that ends every menu has no row. The keys

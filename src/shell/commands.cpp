@@ -13,6 +13,7 @@
 #include "platform/devices.h"
 #include "shell/menus.h"
 #include "shell/shell_commands.h"
+#include "shell/tileset_commands.h"
 
 #include <iterator>
 
@@ -84,9 +85,10 @@ namespace {
         { CommandId::ShiftDown, "Shift Down", [](In) { ShiftFace(ShiftDirection::Down); } },
         { CommandId::NewTile, "New", NewTileCommand },
         { CommandId::SaveTile, "Save Tile", nullptr },
-        { CommandId::ReadTileSet, "Read Tile Set", nullptr },
-        { CommandId::LoadTile, "Load Tile", nullptr },
-        { CommandId::LoadTileFromGrid, "Load tile from grid", nullptr },
+        { CommandId::ReadTileSet, "Read Tile Set", [](In) { ReadTileSetCommand(); } },
+        { CommandId::LoadTile, "Load Tile", [](In) { LoadTileCommand(); } },
+        { CommandId::LoadTileFromGrid, "Load tile from grid",
+            [](In) { LoadTileFromGridAtPointer(); } },
         { CommandId::ImportPicture, "Import .PCX Picture", nullptr },
         { CommandId::AddName, "Add Name To File", nullptr },
         { CommandId::SwapTiles, "Swap Two Tiles", nullptr },

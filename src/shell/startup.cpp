@@ -9,6 +9,7 @@
 #include "platform/graphics.h"
 #include "shell/main_loop.h"
 #include "shell/main_screen.h"
+#include "shell/tileset_commands.h"
 #include "tileset/palette.h"
 #include "ui/boxes.h"
 #include "ui/panels.h"
@@ -43,17 +44,6 @@ namespace {
         shell.screenMaxX = GetMaxX();
         shell.screenMaxY = GetMaxY();
         GetAspectRatio(shell.aspectX, shell.aspectY);
-    }
-
-    // The one optional argument: a tile set name, ".TIL" appended when it holds no ".".
-    void TakeSetFileArgument()
-    {
-        if (ParamCount() != 1)
-            return;
-        std::string name = ParamStr(1);
-        if (name.find('.') == std::string::npos)
-            name += ".TIL";
-        editor.chosenSetFile = name;
     }
 
 } // namespace
@@ -148,7 +138,7 @@ void KivrelMain()
     editor.currentColour = 0;
     ShowCurrentColour();
 
-    TakeSetFileArgument();
+    ReadCommandLineSet();
 
     MainLoop();
 }

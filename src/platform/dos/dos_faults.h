@@ -6,7 +6,8 @@ namespace kivrel {
 
 // From now on, file updates (UpdateHostFile) may write `bytes` more bytes to the disk; the
 // write that would go past them fails as on a full disk. A negative count switches the fault
-// off, as ResetDosState does.
+// off. It outlives ResetDosState, so that a whole script run can meet it; whoever switches it on
+// switches it off.
 void SimulateFullDiskAfter(long long bytes);
 
 } // namespace kivrel

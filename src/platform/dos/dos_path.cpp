@@ -1,7 +1,6 @@
 // Drives, the current directory and DOS path resolution over the host file system.
 #include "platform/dos/dos_path.h"
 #include "platform/dos.h"
-#include "platform/dos/dos_faults.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -84,11 +83,7 @@ namespace {
 
 } // namespace
 
-void ResetDosState()
-{
-    currentDrive = kDriveC;
-    SimulateFullDiskAfter(-1);
-}
+void ResetDosState() { currentDrive = kDriveC; }
 
 DosPath ParseDosPath(const std::string& path)
 {

@@ -1,0 +1,49 @@
+// The tile set commands: reading a set into the grid and taking a tile from the grid into the
+// editor.
+//
+// A set is someone's work and the companion game reads it byte for byte, so: every write goes
+// through the set update of tileset/set_update.h (a complete temporary copy renamed over the
+// set); every file problem the user can cause shows the disk error box and abandons the
+// command with no file changed and the edited tile and tileDirty as they were; sets are opened
+// by the full name they had when chosen, never by a bare name the dialogs' moves could make
+// point elsewhere.
+#pragma once
+
+#include "editor/editor_state.h"
+
+#include <string>
+
+namespace kivrel {
+
+// A chosen name completed the way every tile set command does it: ".TIL" appended when it holds
+// no full stop.
+std::string CompleteSetName(const std::string& name);
+// The held form of a name as chosen now: `name` completed, its last component as the name
+// shown, its TrueName as the path. 0, or the DOS code of a directory on the way that is missing.
+int HoldSetFile(const std::string& name, SetFileName& file);
+
+// Shows the set in the grid: its first 42 tiles, empty cells after them, its author under the
+// grid; it becomes tileSetFile and displayedSetFile. The file is only read, so read-only sets
+// can be shown. On a failure the disk error box reports it and nothing changes; answers
+// whether the set was read. The pointer is the wristwatch while it reads; callers then put the
+// pointer back for the region (PointerHide, PointerShowForRegion).
+bool ReadTileSet(const SetFileName& file);
+// R: asks for a set and reads it. The edited tile is not touched.
+void ReadTileSetCommand();
+// At start-up: the one command-line argument, completed, becomes chosenSetFile and is read.
+void ReadCommandLineSet();
+
+// Copies grid position index + 1 (index 0..41) into the editor, after asking when the edited
+// tile has unsaved changes; the tile then belongs to the displayed set at that position.
+void LoadTileFromGrid(int index);
+// A press on the grid: the cell under the pointer, the gaps right of and below a cell counting
+// for it.
+void LoadTileFromGridAtPointer();
+// Alt-L: asks for a position number and loads that grid cell.
+void LoadTileCommand();
+
+// Whether a plain file of that name exists (a DOS find with attribute 0: no directories,
+// hidden or system entries).
+bool FileExists(const std::string& fileName);
+
+} // namespace kivrel

@@ -1,0 +1,202 @@
+// Reading a set into the grid and taking a tile from the grid into the editor.
+#include "shell/tileset_commands.h"
+
+#include "editor/canvas.h"
+#include "editor/confirm_discard.h"
+#include "editor/screen_layout.h"
+#include "filedialog/select_file.h"
+#include "platform/devices.h"
+#include "platform/dos.h"
+#include "platform/graphics.h"
+#include "tileset/tilerecord.h"
+#include "ui/boxes.h"
+#include "ui/diskerror.h"
+#include "ui/panels.h"
+#include "ui/pointer.h"
+
+#include <vector>
+
+namespace kivrel {
+
+namespace {
+
+    // The Load Tile box.
+    constexpr int kLoadLeft = 30, kLoadTop = 66, kLoadRight = 345, kLoadBottom = 139;
+    constexpr int kLoadEntryX = 144, kLoadEntryY = 131;
+
+    void PointerBackForRegion()
+    {
+        PointerHide(pointer.pointerX, pointer.pointerY);
+        PointerShowForRegion();
+    }
+
+    // The wristwatch where the pointer stands, while the disk is read.
+    void ShowWatch()
+    {
+        if (pointer.pointerDrawn)
+            PointerMove(pointer.pointerX, pointer.pointerY, pointer.pointerX, pointer.pointerY,
+                WatchPointer);
+    }
+
+} // namespace
+
+std::string CompleteSetName(const std::string& name)
+{
+    return name.find('.') == std::string::npos ? name + ".TIL" : name;
+}
+
+int HoldSetFile(const std::string& name, SetFileName& file)
+{
+    const std::string completed = CompleteSetName(name);
+    std::string full;
+    if (int result = TrueName(completed, full))
+        return result;
+    const std::size_t cut = completed.find_last_of("\\/:");
+    file.name = cut == std::string::npos ? completed : completed.substr(cut + 1);
+    file.path = full;
+    return 0;
+}
+
+bool ReadTileSet(const SetFileName& file)
+{
+    ByteFile set;
+    if (int result = set.Reset(file.path)) {
+        DiskErrorBox(unsigned(result));
+        return false;
+    }
+    ShowWatch();
+    std::vector<uint8_t> bytes(kMaxSetBytes);
+    int actual = 0;
+    int result = set.BlockRead(bytes.data(), int(kMaxSetBytes), actual);
+    const int closed = set.Close();
+    if (result == 0)
+        result = closed;
+    if (result != 0) {
+        DiskErrorBox(unsigned(result));
+        return false;
+    }
+
+    editor.tileSetFile = file;
+    editor.displayedSetFile = file;
+    const int count = TileCount(actual);
+    const std::string author
+        = count >= 1 ? ExtractAuthorName(bytes.data(), size_t(kAuthorNameBytes)) : std::string();
+    // Nothing of the pointer may end up in or under the cells.
+    const bool drawn = pointer.pointerDrawn;
+    if (drawn)
+        PointerHide(pointer.pointerX, pointer.pointerY);
+    for (int position = 1; position <= kMaxTiles; ++position) {
+        if (position <= count)
+            DrawGridRecord(position, bytes.data() + size_t(position - 1) * kTileRecordBytes);
+        else
+            DrawEmptyCell(position);
+    }
+    ShowAuthorLine(author);
+    if (drawn)
+        PointerShow(pointer.pointerX, pointer.pointerY, WatchPointer);
+    return true;
+}
+
+void ReadTileSetCommand()
+{
+    const FileChoice choice
+        = SelectFile("*.TIL", editor.tileSetFile.name, "Select tile set file name:");
+    if (choice.cancelled)
+        return;
+    SetFileName chosen;
+    if (int result = HoldSetFile(choice.name, chosen)) {
+        DiskErrorBox(unsigned(result));
+        PointerBackForRegion();
+        return;
+    }
+    editor.chosenSetFile = chosen;
+    ReadTileSet(chosen);
+    PointerBackForRegion();
+}
+
+void ReadCommandLineSet()
+{
+    if (ParamCount() != 1)
+        return;
+    SetFileName chosen;
+    if (int result = HoldSetFile(ParamStr(1), chosen)) {
+        DiskErrorBox(unsigned(result));
+        return;
+    }
+    editor.chosenSetFile = chosen;
+    ReadTileSet(chosen);
+    PointerBackForRegion();
+}
+
+void LoadTileFromGrid(int index)
+{
+    PointerHide(pointer.pointerX, pointer.pointerY);
+    if (!(editor.tileDirty && ConfirmDiscard())) {
+        // The tile is taken as the grid shows it, not from the file.
+        const CellOrigin cell = GridCellOrigin(index + 1);
+        const int right = cell.x + kTileSide - 1;
+        const int bottom = cell.y + kTileSide - 1;
+        std::vector<uint8_t> block(ImageSize(cell.x, cell.y, right, bottom));
+        GetImage(cell.x, cell.y, right, bottom, block.data());
+        PutImage(kTileAreaX, kTileAreaY, block.data(), CopyPut);
+        RenderCanvas();
+        editor.tileSetFile = editor.displayedSetFile;
+        ShowImageLabel(editor.tileSetFile.name, index + 1);
+        editor.currentTileNumber = index + 1;
+        editor.tileDirty = false;
+    }
+    PointerShowForRegion();
+}
+
+void LoadTileFromGridAtPointer()
+{
+    const int column = (pointer.pointerX - kGridLeft) / kGridStepX;
+    const int row = (pointer.pointerY - kGridTop) / kGridStepY;
+    if (column >= 0 && column < kGridColumns && row >= 0 && row < kGridRows)
+        LoadTileFromGrid(column + row * kGridColumns);
+}
+
+void LoadTileCommand()
+{
+    const bool wasDirty = editor.tileDirty;
+    PointerHide(pointer.pointerX, pointer.pointerY);
+    if (editor.tileDirty && ConfirmDiscard()) {
+        PointerShowForRegion();
+        return;
+    }
+    // Already answered: loading must not ask again.
+    editor.tileDirty = false;
+
+    SetColor(8);
+    OpenPanel(kLoadLeft, kLoadTop, kLoadRight, kLoadBottom, 7);
+    SetTextStyle(DefaultFont, HorizDir, 1);
+    SetTextJustify(LeftText, BottomText);
+    SetColor(4);
+    OutTextXY(40, 82, "Edit A Tile");
+    SetColor(5);
+    OutTextXY(40, 101, "Enter number of tile you want to move");
+    OutTextXY(40, 111, "into the editor.");
+    SetColor(1);
+    OutTextXY(40, kLoadEntryY, "Tile Number: ");
+    MoveTo(kLoadEntryX, kLoadEntryY);
+    std::string text;
+    TextEntry(text, 2);
+    ClosePanel(kLoadLeft, kLoadTop, kLoadRight, kLoadBottom);
+
+    const int number = TextToInt(text);
+    if (text != escapeText && number >= 1 && number <= kMaxTiles) {
+        LoadTileFromGrid(number - 1);
+        PointerHide(pointer.pointerX, pointer.pointerY);
+    } else {
+        editor.tileDirty = wasDirty;
+    }
+    PointerShowForRegion();
+}
+
+bool FileExists(const std::string& fileName)
+{
+    SearchRec found;
+    return FindFirst(fileName, 0, found) == 0;
+}
+
+} // namespace kivrel
