@@ -60,7 +60,7 @@ namespace {
         PushUndo();
         PutTilePixel(20, 3, 10);
         RenderCanvas();
-        editor.tileSetFile = "SET1.TIL";
+        editor.tileSetFile = { "SET1.TIL", "C:\\SET1.TIL" };
         editor.currentTileNumber = 7;
         editor.tileDirty = true;
         tileBefore = ReadTile();
@@ -77,7 +77,7 @@ namespace {
         for (int slot = 1; slot <= 3; ++slot)
             undoAfter[slot - 1] = ReadUndoSlot(slot);
         page0After = Page0();
-        setFileAfter = editor.tileSetFile;
+        setFileAfter = editor.tileSetFile.name;
         tileNumberAfter = editor.currentTileNumber;
         dirtyAfter = editor.tileDirty;
         activePageAfter = GetActivePage();
