@@ -76,6 +76,11 @@ void SetCommandLine(const std::vector<std::string>& arguments);
 void SetProgramName(const std::string& name); // what ParamStr(0) answers; "kivrel" by default
 int ParamCount();
 std::string ParamStr(int index); // 0 is the program name
+// The directory holding the running program's file, its links resolved, where the program finds
+// the data installed beside it; empty when the system does not tell.
+std::string ProgramDirectory();
+// Stands the program in another directory (for tests); an empty text asks the system again.
+void SetProgramDirectory(const std::string& directory);
 std::string GetEnv(const std::string& name);
 // Looks for a file in the current directory, then in each directory of a list separated by
 // semicolons; answers the path found or an empty text.

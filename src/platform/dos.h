@@ -166,9 +166,14 @@ private:
     int fd_ = -1;
 };
 
+// How lines of a text file end: DOS's carriage return, or also a line feed alone as files
+// written on Linux have them.
+enum class TextLineEnds { Dos, DosOrUnix };
+
 // Pascal's text file, opened for reading. A line ends at a carriage return (13), which takes a
-// line feed (10) right after it along; a line feed alone is an ordinary character. A byte 26
-// ends the file, as does its physical end.
+// line feed (10) right after it along; a line feed alone is an ordinary character, unless the
+// file was opened with TextLineEnds::DosOrUnix. A byte 26 ends the file, as does its physical
+// end.
 class TextFile {
 public:
     TextFile() = default;
@@ -176,7 +181,7 @@ public:
     TextFile& operator=(const TextFile&) = delete;
     ~TextFile();
 
-    int Reset(const std::string& name);
+    int Reset(const std::string& name, TextLineEnds lineEnds = TextLineEnds::Dos);
     // Pascal Read of an integer: skips blanks, tabs and line ends (every byte up to 32), then
     // reads the word up to the next such byte. A word that is not a decimal number within
     // -32768..32767 gives 106 ("Invalid numeric format"); the end of the file before any word
@@ -189,6 +194,8 @@ public:
     int NextLine();
     // At byte 26 or the physical end; also true when the file is not open.
     bool Eof();
+    // Pascal SeekEof: skips blanks, tabs and line ends, then answers Eof.
+    bool SeekEof();
     // At a carriage return or at the end of the file.
     bool Eoln();
     int Close();
@@ -199,7 +206,10 @@ private:
     // is kept in readError_.
     int Peek();
     void Advance() { ++pos_; }
-    // Past a carriage return and the line feed that may follow it.
+    // At a byte that ends a line.
+    bool AtLineEnd(int c) const;
+    // Past a line's end: a carriage return and the line feed that may follow it, or a line
+    // feed alone when those end lines.
     void SkipLineEnd();
 
     int fd_ = -1;
@@ -207,6 +217,7 @@ private:
     std::size_t pos_ = 0;
     bool atEnd_ = false;
     int readError_ = 0;
+    bool lineFeedEndsLine_ = false;
 };
 
 // Deletes a file (INT 21h AH=41h). A directory or a read-only file gives 5.

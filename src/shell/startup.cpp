@@ -4,6 +4,7 @@
 #include "editor/cursor.h"
 #include "editor/editor_state.h"
 #include "editor/tool_colour_panels.h"
+#include "help/help_lookup.h"
 #include "platform/devices.h"
 #include "platform/dos.h"
 #include "platform/graphics.h"
@@ -92,6 +93,7 @@ void ResetProgramState()
     ResetSaveSlots();
     ResetShellState();
     ResetPaletteTable();
+    ResetHelpState();
     previousExitProc = nullptr;
 }
 

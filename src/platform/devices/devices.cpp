@@ -9,6 +9,7 @@
 #include <deque>
 #include <new>
 #include <sys/stat.h>
+#include <unistd.h>
 #include <utility>
 
 namespace kivrel {
@@ -35,6 +36,7 @@ namespace {
     // --- Command line ---
     std::string programName = "kivrel";
     std::vector<std::string> commandLine;
+    std::string programDirectory; // empty: ask the system
 
     // --- Program end ---
     ExitProc exitProc = nullptr;
@@ -90,6 +92,7 @@ void ResetDeviceState()
     mouseDisabled = false;
     programName = "kivrel";
     commandLine.clear();
+    programDirectory.clear();
     exitProc = nullptr;
     haltDepth = 0;
 }
@@ -267,6 +270,23 @@ std::string ParamStr(int index)
         return "";
     return commandLine[static_cast<size_t>(index - 1)];
 }
+
+std::string ProgramDirectory()
+{
+    if (!programDirectory.empty())
+        return programDirectory;
+    std::vector<char> buffer(4096);
+    const ssize_t length = readlink("/proc/self/exe", buffer.data(), buffer.size() - 1);
+    if (length <= 0)
+        return "";
+    const std::string path(buffer.data(), size_t(length));
+    const size_t slash = path.rfind('/');
+    if (slash == std::string::npos)
+        return "";
+    return slash == 0 ? "/" : path.substr(0, slash);
+}
+
+void SetProgramDirectory(const std::string& directory) { programDirectory = directory; }
 
 std::string GetEnv(const std::string& name)
 {

@@ -45,8 +45,9 @@ TextFile::~TextFile()
         close(fd_);
 }
 
-int TextFile::Reset(const std::string& name)
+int TextFile::Reset(const std::string& name, TextLineEnds lineEnds)
 {
+    lineFeedEndsLine_ = lineEnds == TextLineEnds::DosOrUnix;
     if (fd_ >= 0)
         CloseDosFile(fd_);
     buffer_.clear();
@@ -77,15 +78,37 @@ int TextFile::Peek()
 
 bool TextFile::Eof() { return fd_ < 0 || Peek() == kEndOfFile; }
 
+bool TextFile::SeekEof()
+{
+    if (fd_ < 0)
+        return true;
+    int c = Peek();
+    while (c != kEndOfFile && c <= ' ') {
+        Advance();
+        c = Peek();
+    }
+    return c == kEndOfFile;
+}
+
 bool TextFile::Eoln()
 {
     const int c = fd_ < 0 ? kEndOfFile : Peek();
-    return c == kEndOfFile || c == kCarriageReturn;
+    return c == kEndOfFile || AtLineEnd(c);
+}
+
+bool TextFile::AtLineEnd(int c) const
+{
+    return c == kCarriageReturn || (c == kLineFeed && lineFeedEndsLine_);
 }
 
 void TextFile::SkipLineEnd()
 {
-    if (Peek() != kCarriageReturn)
+    const int c = Peek();
+    if (c == kLineFeed && lineFeedEndsLine_) {
+        Advance();
+        return;
+    }
+    if (c != kCarriageReturn)
         return;
     Advance();
     if (Peek() == kLineFeed)
@@ -125,7 +148,7 @@ int TextFile::ReadLine(std::string& line)
     int c = Peek();
     if (c == kEndOfFile)
         return readError_; // as Pascal's ReadLn: an empty line at the end of the file
-    while (c != kEndOfFile && c != kCarriageReturn) {
+    while (c != kEndOfFile && !AtLineEnd(c)) {
         if (line.size() < kMaxLine)
             line += static_cast<char>(c);
         Advance();
@@ -140,7 +163,7 @@ int TextFile::NextLine()
     if (fd_ < 0)
         return 103;
     int c = Peek();
-    while (c != kEndOfFile && c != kCarriageReturn) {
+    while (c != kEndOfFile && !AtLineEnd(c)) {
         Advance();
         c = Peek();
     }

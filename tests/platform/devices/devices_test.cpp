@@ -268,6 +268,16 @@ namespace {
         EXPECT_EQ(ParamCount(), 0);
     }
 
+    TEST_F(DevicesTest, ProgramDirectoryIsWhereTheRunningFileLies)
+    {
+        const std::filesystem::path running = std::filesystem::canonical("/proc/self/exe");
+        EXPECT_EQ(ProgramDirectory(), running.parent_path().string());
+        SetProgramDirectory("/opt/elsewhere");
+        EXPECT_EQ(ProgramDirectory(), "/opt/elsewhere");
+        ResetDeviceState();
+        EXPECT_EQ(ProgramDirectory(), running.parent_path().string());
+    }
+
     TEST(EnvironmentTest, GetEnvAnswersTheValueOrNothing)
     {
         ::setenv("KIVREL_TEST_VARIABLE", "a;b", 1);

@@ -72,6 +72,44 @@ namespace {
         EXPECT_EQ(file.NextLine(), 0); // nothing left to skip
     }
 
+    TEST_F(DosTextTest, UnixLineEndsWhenAsked)
+    {
+        // The same bytes read as DOS text keep the lone line feeds inside the lines.
+        MakeFile("u.txt", "one\ntwo\r\nthree\rfour\n\nfive");
+        TextFile file;
+        ASSERT_EQ(file.Reset("u.txt", TextLineEnds::DosOrUnix), 0);
+        std::vector<std::string> lines;
+        std::string line;
+        while (!file.Eof()) {
+            ASSERT_EQ(file.ReadLine(line), 0);
+            lines.push_back(line);
+        }
+        EXPECT_EQ(lines, (std::vector<std::string> { "one", "two", "three", "four", "", "five" }));
+
+        MakeFile("n.txt", "3 ignored\nnext\n");
+        ASSERT_EQ(file.Reset("n.txt", TextLineEnds::DosOrUnix), 0);
+        int value = 0;
+        ASSERT_EQ(file.ReadInt(value), 0);
+        EXPECT_FALSE(file.Eoln());
+        ASSERT_EQ(file.NextLine(), 0);
+        ASSERT_EQ(file.ReadLine(line), 0);
+        EXPECT_EQ(line, "next");
+    }
+
+    TEST_F(DosTextTest, SeekEofSkipsBlanksAndLineEnds)
+    {
+        MakeFile("s.txt",
+            "7 \r\n \t\r\n\x1a"
+            "8");
+        TextFile file;
+        EXPECT_TRUE(file.SeekEof()) << "a file that is not open";
+        ASSERT_EQ(file.Reset("s.txt"), 0);
+        EXPECT_FALSE(file.SeekEof());
+        int value = 0;
+        ASSERT_EQ(file.ReadInt(value), 0);
+        EXPECT_TRUE(file.SeekEof()) << "only blanks and line ends before the end mark";
+    }
+
     TEST_F(DosTextTest, LinesAcrossTheReadBufferAndClosedFiles)
     {
         std::string content;

@@ -1,0 +1,43 @@
+// Where the help file is found, and the help's program-wide record.
+#pragma once
+
+#include "platform/dos.h"
+
+#include <string>
+#include <vector>
+
+namespace kivrel {
+
+constexpr const char* kHelpFileBaseName = "kivrel.hlp";
+// The directory the help file is installed in by the build's own install step.
+extern const char* const kHelpDataDirectory;
+
+struct HelpState {
+    // The help file last found: the bare name while it is found in the current directory, else
+    // the whole path found. Empty once a search found it nowhere; the help then reports the
+    // missing file at once.
+    std::string helpFileName = kHelpFileBaseName;
+    // The current directory when the program started (dialogs move the current one).
+    std::string startDirectory;
+    // The right and bottom edges of the page box last drawn.
+    int helpBoxRight = 0;
+    int helpBoxBottom = 0;
+};
+
+extern HelpState help;
+
+// The defaults of a fresh start; the start directory is the current directory now.
+void ResetHelpState();
+
+// The places the help file is looked for when helpFileName cannot be opened, in order: the
+// current directory, the running program's folder, "../share/kivrel" beside it, the data
+// directory the program was built for, each directory of PATH (split on ":"), and last the
+// start directory. Duplicates are left out.
+std::vector<std::string> HelpFilePlaces();
+
+// Opens the help file: helpFileName first, then each of HelpFilePlaces, keeping the path found
+// in helpFileName. When none opens, helpFileName becomes empty and stays so: no later call
+// searches again. Answers whether the file is open.
+bool OpenHelpFile(TextFile& file);
+
+} // namespace kivrel
