@@ -21,6 +21,8 @@ namespace {
     // Bigger pictures are refused before any pixel memory is taken.
     constexpr uint32_t kMaxSide = 16384;
     constexpr uint64_t kMaxPixels = uint64_t(1) << 24;
+    constexpr png_alloc_size_t kMaxChunkBytes = 1 << 20;
+    constexpr png_uint_32 kMaxAncillaryChunks = 128;
 
     enum class ReadAs { Indices, Rgba };
 
@@ -47,6 +49,19 @@ namespace {
     }
 
     void OnPngWarning(png_structp, png_const_charp) { }
+
+    // libpng's own memory, one block at a time. It only warns about an ancillary chunk longer
+    // than the chunk limit and then allocates it whole all the same (a 100-byte file can ask
+    // for gigabytes); no block it needs for a picture we read comes near this size. The
+    // picture's pixels are allocated apart, by the reader.
+    constexpr png_alloc_size_t kMaxLibpngBlock = png_alloc_size_t(4) << 20;
+
+    png_voidp LimitedMalloc(png_structp, png_alloc_size_t size)
+    {
+        return size <= kMaxLibpngBlock ? std::malloc(size) : nullptr;
+    }
+
+    void LimitedFree(png_structp, png_voidp block) { std::free(block); }
 
     bool WritePngStream(
         PngJob* job, int width, int height, const uint8_t* pixels, const png_color* palette)
@@ -84,8 +99,8 @@ namespace {
             std::snprintf(job->message, sizeof job->message, "not a PNG file");
             return false;
         }
-        png_structp png
-            = png_create_read_struct(PNG_LIBPNG_VER_STRING, job, OnPngError, OnPngWarning);
+        png_structp png = png_create_read_struct_2(PNG_LIBPNG_VER_STRING, job, OnPngError,
+            OnPngWarning, nullptr, LimitedMalloc, LimitedFree);
         png_infop info = png ? png_create_info_struct(png) : nullptr;
         if (!info) {
             png_destroy_read_struct(&png, nullptr, nullptr);
@@ -101,6 +116,9 @@ namespace {
         png_init_io(png, job->file);
         png_set_sig_bytes(png, 8);
         png_set_user_limits(png, kMaxSide, kMaxSide);
+        // Nothing read here needs a large ancillary chunk (text, colour profiles, ...).
+        png_set_chunk_malloc_max(png, kMaxChunkBytes);
+        png_set_chunk_cache_max(png, kMaxAncillaryChunks);
         png_read_info(png, info);
 
         // A picture of the wrong size is refused from its header, before any pixel is decoded.

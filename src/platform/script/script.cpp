@@ -15,6 +15,10 @@ namespace kivrel {
 
 namespace {
 
+    // What separates words, as the stream that splits them sees it: a line of form feeds is
+    // blank too, and no word or shot name begins or ends with one.
+    constexpr const char* kBlanks = " \t\v\f\r";
+
     struct NamedKey {
         const char* name;
         ScriptKey key;
@@ -118,7 +122,7 @@ namespace {
             steps.push_back(step);
         } else if (name == "type") {
             // Everything after the first blank, blanks included.
-            const size_t blank = line.find_first_of(" \t", line.find(name) + name.size());
+            const size_t blank = line.find_first_of(kBlanks, line.find(name) + name.size());
             if (blank == std::string::npos || blank + 1 >= line.size())
                 return "'type' needs text";
             for (char ch : line.substr(blank + 1)) {
@@ -175,8 +179,8 @@ namespace {
             if (arguments == 0)
                 return "'shot' needs a file name";
             // The rest of the line, so that a name may hold blanks.
-            const size_t start = line.find_first_not_of(" \t", line.find(name) + name.size());
-            const size_t end = line.find_last_not_of(" \t");
+            const size_t start = line.find_first_not_of(kBlanks, line.find(name) + name.size());
+            const size_t end = line.find_last_not_of(kBlanks);
             step.kind = StepKind::Shot;
             step.file = line.substr(start, end + 1 - start);
             steps.push_back(step);
@@ -240,10 +244,13 @@ bool ParseScript(const std::string& text, Script& script, std::string& error)
         ++lineNumber;
         if (!line.empty() && line.back() == '\r')
             line.pop_back();
-        const size_t first = line.find_first_not_of(" \t");
+        const size_t first = line.find_first_not_of(kBlanks);
         if (first == std::string::npos || line[first] == '#')
             continue;
-        const std::string problem = ParseLine(line, lineNumber, steps);
+        // A NUL would be a key code that starts an extended key, or would cut a shot's name.
+        const std::string problem = line.find('\0') != std::string::npos
+            ? std::string("a NUL byte")
+            : ParseLine(line, lineNumber, steps);
         if (!problem.empty()) {
             error = "line " + std::to_string(lineNumber) + ": " + problem;
             return false;

@@ -141,14 +141,25 @@ namespace {
         EXPECT_EQ(s[12].file, "out/first shot.png");
     }
 
+    TEST(ScriptParseTest, LinesOfOtherWhiteSpaceAreBlank)
+    {
+        Script script;
+        std::string error;
+        ASSERT_TRUE(ParseScript("\v\n \f \r\nkey a\n", script, error)) << error;
+        ASSERT_EQ(script.steps.size(), 1u);
+        EXPECT_EQ(script.steps[0].line, 3);
+    }
+
     TEST(ScriptParseTest, MalformedLinesAreNamed)
     {
-        const std::pair<const char*, const char*> cases[] = {
+        const std::pair<std::string, const char*> cases[] = {
             { "key a\n\njump 3\n", "line 3: unknown step 'jump'" },
             { "key\n", "line 1: 'key' needs exactly one key" },
             { "key a b\n", "line 1: 'key' needs exactly one key" },
             { "key Foo\n", "line 1: unknown key 'Foo'" },
             { "code 0\n", "line 1: 'code' needs one number from 1 to 255" },
+            { std::string("type a\0b\n", 9), "line 1: a NUL byte" },
+            { std::string("shot a.png\0/b.png\n", 17), "line 1: a NUL byte" },
             { "code 256\n", "line 1: 'code' needs one number from 1 to 255" },
             { "ext 0x10\n", "line 1: 'ext' needs one number from 0 to 255" },
             { "type\n", "line 1: 'type' needs text" },
