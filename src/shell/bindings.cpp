@@ -35,9 +35,11 @@ namespace {
         Key(' ', PlotAndRepeat),
         Key('#', ToggleSnap),
         Key('M', ToggleMirrorLeftRight),
+        Key('N', AddName),
         Key('L', LetteringAtCursor),
         Key('Q', Quit),
         Key('R', ReadTileSet),
+        Key('S', SaveTile),
         Key('T', ToggleTextBorder),
         Key('X', NewTile),
         Key('Z', FillAtCursor),
@@ -72,6 +74,8 @@ namespace {
         { 16, "Alt-Q", Quit },
         { 50, "Alt-M", ToggleMirrorTopBottom },
         { 38, "Alt-L", LoadTile },
+        { 31, "Alt-S", SwapTiles },
+        { 32, "Alt-D", DeleteTileSet },
     };
 
     // Presses by MainRegions entry; a press of the right button alone never comes here.

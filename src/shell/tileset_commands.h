@@ -1,5 +1,6 @@
-// The tile set commands: reading a set into the grid and taking a tile from the grid into the
-// editor.
+// The tile set commands: reading a set into the grid, taking a tile from the grid into the
+// editor, saving the edited tile into a set, swapping two tiles, writing the author's name and
+// deleting a set.
 //
 // A set is someone's work and the companion game reads it byte for byte, so: every write goes
 // through the set update of tileset/set_update.h (a complete temporary copy renamed over the
@@ -45,5 +46,16 @@ void LoadTileCommand();
 // Whether a plain file of that name exists (a DOS find with attribute 0: no directories,
 // hidden or system entries).
 bool FileExists(const std::string& fileName);
+
+// S: saves the edited tile into a chosen set at a chosen position, or as the first tile of a
+// new set.
+void SaveTileCommand();
+
+// Alt-S: exchanges two positions of the displayed set, on the screen and in its file.
+void SwapTilesCommand();
+// N: writes an author name into a chosen set's name field.
+void AddNameCommand();
+// Alt-D: deletes a chosen set after asking.
+void DeleteTileSetCommand();
 
 } // namespace kivrel

@@ -82,9 +82,7 @@ bool ReadTileSet(const SetFileName& file)
     const std::string author
         = count >= 1 ? ExtractAuthorName(bytes.data(), size_t(kAuthorNameBytes)) : std::string();
     // Nothing of the pointer may end up in or under the cells.
-    const bool drawn = pointer.pointerDrawn;
-    if (drawn)
-        PointerHide(pointer.pointerX, pointer.pointerY);
+    const PointerHidden hidden(WatchPointer);
     for (int position = 1; position <= kMaxTiles; ++position) {
         if (position <= count)
             DrawGridRecord(position, bytes.data() + size_t(position - 1) * kTileRecordBytes);
@@ -92,8 +90,6 @@ bool ReadTileSet(const SetFileName& file)
             DrawEmptyCell(position);
     }
     ShowAuthorLine(author);
-    if (drawn)
-        PointerShow(pointer.pointerX, pointer.pointerY, WatchPointer);
     return true;
 }
 

@@ -448,6 +448,90 @@ TEST_F(WindowTest, SquarePixelsKeysMouseAndClose)
     EXPECT_EQ(WaitForExit(session.kivrel, 5000ms), 0);
 }
 
+// A set named on the command line is shown; a tile taken from it, drawn on and saved back with
+// S, Enter, Enter changes exactly that tile's bytes in the file.
+TEST_F(WindowTest, ASetFromTheCommandLineIsEditedAndSavedBack)
+{
+    // Records 1..12, record p all in colour p; the editor starts in the set's directory.
+    char pattern[] = "/tmp/kivrel-window-XXXXXX";
+    ASSERT_NE(mkdtemp(pattern), nullptr);
+    const std::string dir = pattern;
+    std::string set;
+    for (int p = 1; p <= 12; ++p)
+        set += std::string(800, static_cast<char>(p * 0x11));
+    const std::string path = dir + "/SET.TIL";
+    auto contents = [&] {
+        std::string bytes;
+        if (FILE* file = std::fopen(path.c_str(), "rb")) {
+            char buffer[4096];
+            size_t n = 0;
+            while ((n = std::fread(buffer, 1, sizeof buffer, file)) > 0)
+                bytes.append(buffer, n);
+            std::fclose(file);
+        }
+        return bytes;
+    };
+    if (FILE* file = std::fopen(path.c_str(), "wb")) {
+        std::fwrite(set.data(), 1, set.size(), file);
+        std::fclose(file);
+    }
+    char startDir[4096];
+    ASSERT_NE(getcwd(startDir, sizeof startDir), nullptr);
+    ASSERT_EQ(chdir(dir.c_str()), 0);
+    {
+        WindowSession session({ "--scale", "1", "--square-pixels", "set" });
+        ASSERT_EQ(chdir(startDir), 0);
+        ASSERT_FALSE(session.window.empty()) << "no window titled Kivrel";
+        auto page = [&](const Screenshot& shot, int px, int py) {
+            return shot.At(session.x + px, session.y + py);
+        };
+        const std::string moveTo = "mousemove --window " + session.window + " ";
+        session.WaitFor([&](const Screenshot& shot) { return session.AnyLit(shot); });
+        session.Xdotool("key space");
+
+        // Cell 5 (354 + 4 * 41, 20) shows record 5; a click takes it into the editor.
+        auto cellFive = [&](const Screenshot& s) { return page(s, 538, 40) == kColours[5]; };
+        Screenshot shot = session.WaitFor(cellFive);
+        ASSERT_TRUE(cellFive(shot)) << "the set was not shown";
+        // Cell 12: the fifth column of the second row.
+        EXPECT_EQ(page(shot, 354 + 41 * 4 + 20, 20 + 51 + 20), kColours[12]) << "cell 12";
+        session.Xdotool(moveTo + "538 40 click 1");
+        auto taken = [&](const Screenshot& s) { return page(s, 22, 41) == kColours[5]; };
+        shot = session.WaitFor(taken);
+        EXPECT_TRUE(taken(shot)) << "cell 5 was not taken into the editor";
+
+        // Colour 4 plotted at tile pixel (2, 1), then S, Enter in the dialog, Enter in the
+        // position box: saved over tile 5.
+        session.Xdotool(moveTo + "600 340");
+        session.Xdotool("key 4 Right Right Down space");
+        auto plotted = [&](const Screenshot& s) { return page(s, 4, 22) == kColours[4]; };
+        shot = session.WaitFor(plotted);
+        EXPECT_TRUE(plotted(shot));
+        session.Xdotool("key s");
+        auto dialog = [&](const Screenshot& s) { return page(s, 350, 150) == kColours[7]; };
+        shot = session.WaitFor(dialog);
+        EXPECT_TRUE(dialog(shot)) << "no file dialog after S";
+        session.Xdotool("key Return");
+        auto positionBox = [&](const Screenshot& s) { return page(s, 345, 70) == kColours[7]; };
+        shot = session.WaitFor(positionBox);
+        EXPECT_TRUE(positionBox(shot)) << "no position box";
+        session.Xdotool("key Return");
+
+        std::string expected = set;
+        expected[4 * 800 + 21] = '\x45';
+        for (int i = 0; i < 100 && contents() != expected; ++i)
+            std::this_thread::sleep_for(50ms);
+        EXPECT_EQ(contents(), expected) << "tile 5 was not saved back, or more changed";
+
+        // Nothing is unsaved now: Q asks the one-line question, Y ends the program.
+        session.Xdotool("sleep 0.2 key q");
+        session.Xdotool("sleep 0.3 key y");
+        EXPECT_EQ(WaitForExit(session.kivrel, 5000ms), 0);
+    }
+    std::remove(path.c_str());
+    rmdir(dir.c_str());
+}
+
 // By default the page fills a 4:3 area: 640 x 480 at scale 1, rows stretched.
 TEST_F(WindowTest, AspectCorrectByDefault)
 {
