@@ -155,11 +155,10 @@ void FloodFillFace(bool fromCursor)
     const int oldColour = GetTilePixel(seed.x, seed.y);
     if (oldColour == editor.currentColour)
         return;
-    PointerHide(pointer.pointerX, pointer.pointerY);
+    const PointerHidden hidden(PointerShowForRegion);
     PushUndo();
     FillFace(seed.x, seed.y, oldColour, editor.currentColour);
     RenderCanvas();
-    PointerShowForRegion();
     editor.tileDirty = true;
 }
 
