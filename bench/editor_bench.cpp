@@ -5,6 +5,7 @@
 #include "editor/cursor.h"
 #include "editor/editor_state.h"
 #include "editor/fill.h"
+#include "editor/new_tile.h"
 #include "editor/transforms.h"
 #include "editor/xor_draw.h"
 #include "platform/graphics.h"

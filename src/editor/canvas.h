@@ -24,15 +24,9 @@ void PlotAtCursor(bool withMirrors);
 // Repaints all 1600 canvas cells from the tile area. Callers hide the pointer first.
 void RenderCanvas();
 
-// Draws the canvas grid lines and the two blue axis lines, then shows the cursor box once.
-void DrawCanvasGrid();
-
 // Pointer shape for a point of the main screen: what a click there would do.
 int RegionPointerShape(int screenX, int screenY);
 // Shows the pointer at its place with the shape of the region under it.
 void PointerShowForRegion();
-
-// Replaces the tile by the blank tile: black surround, dark grey edge, light grey face.
-void NewTile();
 
 } // namespace kivrel

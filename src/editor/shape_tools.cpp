@@ -3,6 +3,7 @@
 #include "editor/canvas.h"
 #include "editor/editor_state.h"
 #include "editor/fill.h"
+#include "editor/new_tile.h"
 #include "editor/screen_layout.h"
 #include "editor/undo.h"
 #include "editor/xor_draw.h"

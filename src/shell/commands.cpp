@@ -6,6 +6,7 @@
 #include "editor/editor_state.h"
 #include "editor/fill.h"
 #include "editor/lettering_command.h"
+#include "editor/new_tile.h"
 #include "editor/screen_layout.h"
 #include "editor/tool_colour_panels.h"
 #include "editor/transforms.h"

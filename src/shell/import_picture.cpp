@@ -2,6 +2,7 @@
 
 #include "editor/canvas.h"
 #include "editor/editor_state.h"
+#include "editor/new_tile.h"
 #include "editor/screen_layout.h"
 #include "editor/xor_draw.h"
 #include "import/pcx.h"

@@ -3,6 +3,7 @@
 #include "editor/canvas.h"
 #include "editor/cursor.h"
 #include "editor/editor_state.h"
+#include "editor/new_tile.h"
 #include "editor/tool_colour_panels.h"
 #include "help/help_lookup.h"
 #include "platform/devices.h"

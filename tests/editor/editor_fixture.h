@@ -4,6 +4,7 @@
 
 #include "editor/canvas.h"
 #include "editor/editor_state.h"
+#include "editor/new_tile.h"
 #include "editor/screen_layout.h"
 #include "platform/devices.h"
 #include "platform/graphics.h"

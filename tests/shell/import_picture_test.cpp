@@ -3,6 +3,7 @@
 #include "shell/import_picture.h"
 
 #include "editor/editor_fixture.h"
+#include "editor/new_tile.h"
 #include "editor/undo.h"
 #include "import/pcx_encoder.h"
 #include "import/pcx_fixture.h"
