@@ -12,7 +12,8 @@ namespace kivrel {
 
 namespace {
 
-    const std::string kVersionText = "Kivrel 2.1";
+    // The project's version, as CMake states it.
+    const std::string kVersionText = "Kivrel " KIVREL_VERSION;
 
     std::string MenuText()
     {
