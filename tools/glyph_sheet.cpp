@@ -95,6 +95,7 @@ struct Row {
     GlyphVariant variant;
     const char* name;
 };
+using enum GlyphVariant;
 const Row kRows[] = {
     { SmallFont, Normal, "small normal" },
     { SmallFont, Condensed, "small condensed" },

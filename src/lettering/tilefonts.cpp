@@ -496,7 +496,13 @@ S   T   U   V     W     X   Y   Z   [  \
         return code - FirstGlyphCode;
     }
 
-    bool ValidVariant(GlyphVariant variant) { return variant >= Normal && variant <= Narrow; }
+    bool ValidVariant(GlyphVariant variant)
+    {
+        return variant >= GlyphVariant::Normal && variant <= GlyphVariant::Narrow;
+    }
+
+    // Where a variant's glyphs stand in the glyph tables.
+    size_t VariantIndex(GlyphVariant variant) { return static_cast<size_t>(variant) - 1; }
 
 } // namespace
 
@@ -520,9 +526,9 @@ int GlyphWidth(TileFont font, GlyphVariant variant, char ch)
         return 0;
     switch (font) {
     case SmallFont:
-        return kSmallGlyphs[variant - 1].widths[index];
+        return kSmallGlyphs[VariantIndex(variant)].widths[index];
     case LargeFont:
-        return kLargeGlyphs[variant - 1].widths[index];
+        return kLargeGlyphs[VariantIndex(variant)].widths[index];
     }
     return 0;
 }
@@ -534,20 +540,20 @@ uint8_t GlyphRow(TileFont font, GlyphVariant variant, char ch, int r)
         return 0;
     switch (font) {
     case SmallFont:
-        return kSmallGlyphs[variant - 1].rows[index][r - 1];
+        return kSmallGlyphs[VariantIndex(variant)].rows[index][r - 1];
     case LargeFont:
-        return kLargeGlyphs[variant - 1].rows[index][r - 1];
+        return kLargeGlyphs[VariantIndex(variant)].rows[index][r - 1];
     }
     return 0;
 }
 
-int SpaceAdvance(GlyphVariant variant) { return 4 - variant; }
+int SpaceAdvance(GlyphVariant variant) { return 4 - static_cast<int>(variant); }
 
 int WordWidth(std::string_view word, std::span<const GlyphVariant> variants, TileFont font)
 {
     int width = 0;
     for (size_t i = 0; i < word.size(); ++i) {
-        const GlyphVariant variant = i < variants.size() ? variants[i] : Normal;
+        const GlyphVariant variant = i < variants.size() ? variants[i] : GlyphVariant::Normal;
         if (HasGlyph(word[i]))
             width += GlyphWidth(font, variant, word[i]) + 1;
         else

@@ -19,7 +19,7 @@
 namespace kivrel {
 
 enum TileFont { SmallFont = 1, LargeFont = 2 };
-enum GlyphVariant { Normal = 1, Condensed = 2, Narrow = 3 };
+enum class GlyphVariant { Normal = 1, Condensed = 2, Narrow = 3 };
 
 constexpr int FirstGlyphCode = 33;
 constexpr int LastGlyphCode = 95;

@@ -11,6 +11,8 @@
 namespace kivrel {
 namespace {
 
+    using enum GlyphVariant;
+
     constexpr TileFont kFonts[] = { SmallFont, LargeFont };
     constexpr GlyphVariant kVariants[] = { Normal, Condensed, Narrow };
 
@@ -31,7 +33,7 @@ namespace {
     std::string Describe(TileFont font, GlyphVariant variant, int code)
     {
         return std::string(font == SmallFont ? "small" : "large") + " variant "
-            + std::to_string(variant) + " '" + static_cast<char>(code) + "'";
+            + std::to_string(static_cast<int>(variant)) + " '" + static_cast<char>(code) + "'";
     }
 
     std::vector<uint8_t> Rows(TileFont font, GlyphVariant variant, char ch)
@@ -47,7 +49,8 @@ namespace {
         for (TileFont font : kFonts) {
             for (GlyphVariant variant : kVariants) {
                 std::string digits;
-                for (const char* p = kExpectedWidths[font - 1][variant - 1]; *p; ++p) {
+                for (const char* p = kExpectedWidths[font - 1][static_cast<int>(variant) - 1]; *p;
+                     ++p) {
                     if (*p != ' ')
                         digits += *p;
                 }
