@@ -14,9 +14,10 @@
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
+#include <fcntl.h>
 #include <functional>
+#include <poll.h>
 #include <string>
-#include <sys/stat.h>
 #include <sys/wait.h>
 #include <thread>
 #include <unistd.h>
@@ -37,12 +38,6 @@ std::string Capture(const std::string& command)
         pclose(pipe);
     }
     return out;
-}
-
-bool Exists(const std::string& path)
-{
-    struct stat info { };
-    return stat(path.c_str(), &info) == 0;
 }
 
 pid_t Spawn(const std::vector<std::string>& argv, const std::string& display)
@@ -141,17 +136,9 @@ class WindowSession {
 public:
     explicit WindowSession(const std::vector<std::string>& options)
     {
-        for (int n = 40 + getpid() % 40; n < 140; ++n) {
-            if (!Exists("/tmp/.X" + std::to_string(n) + "-lock")
-                && !Exists("/tmp/.X11-unix/X" + std::to_string(n))) {
-                displayNumber = n;
-                break;
-            }
-        }
-        display = ":" + std::to_string(displayNumber);
-        xvfb = Spawn({ "Xvfb", display, "-screen", "0", "800x600x24", "-nolisten", "tcp" }, "");
-        for (int i = 0; i < 250 && !Exists("/tmp/.X11-unix/X" + std::to_string(displayNumber)); ++i)
-            std::this_thread::sleep_for(20ms);
+        display = StartXvfb();
+        if (display.empty())
+            return;
         std::vector<std::string> argv { KIVREL_BINARY_DIR "/src/kivrel" };
         argv.insert(argv.end(), options.begin(), options.end());
         kivrel = Spawn(argv, display);
@@ -239,7 +226,28 @@ private:
             value = std::atoi(text.c_str() + at + name.size());
     }
 
-    int displayNumber = 99;
+    // Xvfb takes a display number no other server holds (its lock files decide, so tests and
+    // worktrees running at once never share one) and writes it to a pipe once it accepts
+    // clients. Answers ":N", or nothing when no server came up.
+    std::string StartXvfb()
+    {
+        int fds[2];
+        if (pipe(fds) != 0)
+            return "";
+        fcntl(fds[0], F_SETFD, FD_CLOEXEC);
+        xvfb = Spawn({ "Xvfb", "-displayfd", std::to_string(fds[1]), "-screen", "0", "800x600x24",
+                         "-nolisten", "tcp" },
+            "");
+        close(fds[1]);
+        std::string number;
+        pollfd ready { fds[0], POLLIN, 0 };
+        char c = 0;
+        while (poll(&ready, 1, 10000) == 1 && read(fds[0], &c, 1) == 1 && c != '\n')
+            number += c;
+        close(fds[0]);
+        return number.empty() ? "" : ":" + number;
+    }
+
     pid_t xvfb = -1;
 };
 
