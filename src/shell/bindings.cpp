@@ -62,6 +62,10 @@ namespace {
     };
 
     constexpr ExtendedKeyBinding kExtendedKeys[] = {
+        { 59, "F1", Help },
+        { 35, "Alt-H", Help },
+        { 60, "F2", About },
+        { 23, "Alt-I", About },
         { 61, "F3", FileMenu },
         { 33, "Alt-F", FileMenu },
         { 62, "F4", EditMenu },
@@ -89,6 +93,8 @@ namespace {
     constexpr RegionBinding kRegions[] = {
         { RegionPalette, RegionPalette, "palette column", PickPaletteColour },
         { RegionCanvas, RegionCanvas, "canvas", CanvasPress },
+        { RegionHelp, RegionHelp, "Help on the menu bar", Help },
+        { RegionInfo, RegionInfo, "Info on the menu bar", About },
         { RegionFile, RegionFile, "File on the menu bar", FileMenu },
         { RegionEdit, RegionEdit, "Edit on the menu bar", EditMenu },
         { RegionOptions, RegionOptions, "Options on the menu bar", OptionsMenu },

@@ -11,6 +11,8 @@
 #include "editor/tool_colour_panels.h"
 #include "editor/transforms.h"
 #include "editor/undo.h"
+#include "help/about.h"
+#include "help/help_viewer.h"
 #include "platform/devices.h"
 #include "shell/menus.h"
 #include "shell/shell_commands.h"
@@ -53,6 +55,13 @@ namespace {
     {
         if (ConfirmQuit())
             Halt(0);
+    }
+
+    // The help leaves the pointer hidden: it comes back in the shape of the place it is on.
+    void HelpOnMainScreen(In)
+    {
+        HelpCommand();
+        PointerShowForRegion();
     }
 
     // One row per command, in CommandId order. A command not built yet has no procedure.
@@ -101,8 +110,8 @@ namespace {
         { CommandId::LargeFont, "Large Font", [](In) { editor.textFont = 2; } },
         { CommandId::ToggleTextBorder, "Border on text on/off",
             [](In) { editor.textBorder = 1 - editor.textBorder; } },
-        { CommandId::Help, "Help", nullptr },
-        { CommandId::About, "Info", nullptr },
+        { CommandId::Help, "Help", HelpOnMainScreen },
+        { CommandId::About, "Info", [](In) { AboutCommand(); } },
         { CommandId::FileMenu, "File menu", [](In) { FileMenuCommand(); } },
         { CommandId::EditMenu, "Edit menu", [](In) { EditMenuCommand(); } },
         { CommandId::OptionsMenu, "Options menu", [](In) { OptionsMenuCommand(); } },

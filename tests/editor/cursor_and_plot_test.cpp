@@ -138,9 +138,9 @@ namespace {
 
     TEST(PlotAndRepeat, AfterAKeyThatMovesNothingPlotsInPlace)
     {
-        const KivrelRun afterF1
-            = RunKivrel("key 4\nkey F1\nshot before\nkey Space\nkey Space\nshot after\n");
-        EXPECT_EQ(ChangedTilePixels(afterF1, "before", "after"), (Pixels { { 0, 0 } }));
+        const KivrelRun afterF9
+            = RunKivrel("key 4\nkey F9\nshot before\nkey Space\nkey Space\nshot after\n");
+        EXPECT_EQ(ChangedTilePixels(afterF9, "before", "after"), (Pixels { { 0, 0 } }));
         const KivrelRun atStart = RunKivrel("key 4\nshot before\nkey Space\nshot after\n");
         EXPECT_EQ(ChangedTilePixels(atStart, "before", "after"), (Pixels { { 0, 0 } }));
     }

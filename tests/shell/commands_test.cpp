@@ -42,7 +42,8 @@ namespace {
 
         std::vector<KeyCase> extended = { { 68, Quit }, { 16, Quit }, { 50, ToggleMirrorTopBottom },
             { 61, FileMenu }, { 33, FileMenu }, { 62, EditMenu }, { 18, EditMenu },
-            { 63, OptionsMenu }, { 24, OptionsMenu }, { 64, TextMenu }, { 20, TextMenu } };
+            { 63, OptionsMenu }, { 24, OptionsMenu }, { 64, TextMenu }, { 20, TextMenu },
+            { 59, Help }, { 35, Help }, { 60, About }, { 23, About } };
         for (int scanCode : { 71, 72, 73, 75, 76, 77, 79, 80, 81, 115, 116, 117, 118, 119, 132 })
             extended.push_back({ scanCode, MoveCursor });
         for (const auto& c : extended)
@@ -50,7 +51,8 @@ namespace {
 
         std::vector<KeyCase> regions = { { RegionPalette, PickPaletteColour },
             { RegionCanvas, CanvasPress }, { RegionQuit, Quit }, { RegionFile, FileMenu },
-            { RegionEdit, EditMenu }, { RegionOptions, OptionsMenu }, { RegionText, TextMenu } };
+            { RegionEdit, EditMenu }, { RegionOptions, OptionsMenu }, { RegionText, TextMenu },
+            { RegionHelp, Help }, { RegionInfo, About } };
         for (int region = RegionToolFirst; region <= RegionToolLast; ++region)
             regions.push_back({ region, SelectTool });
         for (const auto& c : regions)
