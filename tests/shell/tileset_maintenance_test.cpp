@@ -58,11 +58,13 @@ namespace {
     {
         MakeSet("SET.TIL", 12);
         for (const char* ending : { "key Esc\n", "click 150 130\n", "key n\n" }) {
-            const std::string steps = std::string(ending) == "key n\n"
-                ? ClickCell(3) + ClickCell(4) + ending
-                : ClickCell(3) + ending;
-            const KivrelRun run
-                = Run(ReadSteps("SET") + "key Alt-S\n" + steps + kPointerAway + "shot s\n");
+            // No answers the confirmation after two picks; the others end the box after one.
+            std::string steps = ReadSteps("SET") + "key Alt-S\n" + ClickCell(3);
+            if (std::string(ending) == "key n\n")
+                steps += ClickCell(4);
+            steps += ending;
+            steps += kPointerAway + "shot s\n";
+            const KivrelRun run = Run(steps);
             EXPECT_EQ(Contents("SET.TIL"), SetBytes(12)) << ending;
             const CellOrigin three = GridCellOrigin(3);
             EXPECT_EQ(run.Pixel("s", three.x - 1, three.y - 1), 0) << ending << ": frame erased";

@@ -178,10 +178,11 @@ namespace {
         for (const Case& c : cases) {
             for (bool dirty : { false, true }) {
                 // Unsaved changes are asked about first; Enter goes on.
-                const std::string change = dirty ? "key 4\nkey Space\n" : "";
-                const std::string answer = dirty ? "key Enter\n" : "";
-                const KivrelRun run = Run(ReadSteps("SET") + change + "key Alt-L\n" + answer
-                    + c.typed + kPointerAway + "shot s\n");
+                std::string steps = ReadSteps("SET");
+                steps += dirty ? "key 4\nkey Space\nkey Alt-L\nkey Enter\n" : "key Alt-L\n";
+                steps += c.typed;
+                steps += kPointerAway + "shot s\n";
+                const KivrelRun run = Run(steps);
                 const int expected = c.loaded == 0 ? 7 : c.loaded <= 12 ? SetColour(c.loaded) : 0;
                 EXPECT_EQ(TileCentre(run, "s"), expected) << c.typed;
                 EXPECT_EQ(editor.currentTileNumber, c.loaded) << c.typed;
