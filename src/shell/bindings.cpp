@@ -37,6 +37,7 @@ namespace {
         Key('M', ToggleMirrorLeftRight),
         Key('N', AddName),
         Key('L', LetteringAtCursor),
+        Key('P', ImportPicture),
         Key('Q', Quit),
         Key('R', ReadTileSet),
         Key('S', SaveTile),

@@ -14,6 +14,7 @@
 #include "help/about.h"
 #include "help/help_viewer.h"
 #include "platform/devices.h"
+#include "shell/import_picture.h"
 #include "shell/menus.h"
 #include "shell/shell_commands.h"
 #include "shell/tileset_commands.h"
@@ -99,7 +100,7 @@ namespace {
         { CommandId::LoadTile, "Load Tile", [](In) { LoadTileCommand(); } },
         { CommandId::LoadTileFromGrid, "Load tile from grid",
             [](In) { LoadTileFromGridAtPointer(); } },
-        { CommandId::ImportPicture, "Import .PCX Picture", nullptr },
+        { CommandId::ImportPicture, "Import .PCX Picture", [](In) { ImportPictureCommand(); } },
         { CommandId::AddName, "Add Name To File", [](In) { AddNameCommand(); } },
         { CommandId::SwapTiles, "Swap Two Tiles", [](In) { SwapTilesCommand(); } },
         { CommandId::DeleteTileSet, "Delete Tile Set", [](In) { DeleteTileSetCommand(); } },

@@ -1,10 +1,12 @@
 #include "shell/import_picture.h"
 
 #include "editor/canvas.h"
+#include "editor/confirm_discard.h"
 #include "editor/editor_state.h"
 #include "editor/new_tile.h"
 #include "editor/screen_layout.h"
 #include "editor/xor_draw.h"
+#include "filedialog/select_file.h"
 #include "import/pcx.h"
 #include "platform/devices.h"
 #include "platform/graphics.h"
@@ -166,6 +168,19 @@ void ImportPictureFile(const std::string& fileName)
         editor.currentTileNumber = 0;
     }
     PointerShowForRegion();
+}
+
+void ImportPictureCommand()
+{
+    PointerHide(pointer.pointerX, pointer.pointerY);
+    const bool stop = editor.tileDirty && ConfirmDiscard();
+    PointerShowForRegion();
+    if (stop)
+        return;
+    const FileChoice choice = SelectFile("*.PCX", "", "Select picture to import:");
+    if (choice.cancelled)
+        return;
+    ImportPictureFile(choice.name);
 }
 
 } // namespace kivrel

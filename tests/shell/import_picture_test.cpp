@@ -8,6 +8,7 @@
 #include "import/pcx_encoder.h"
 #include "import/pcx_fixture.h"
 #include "platform/script/runtime.h"
+#include "shell/kivrel_run.h"
 #include "shell/main_screen.h"
 #include "shell/shell_commands.h"
 #include "tileset/palette.h"
@@ -303,6 +304,59 @@ namespace {
                 EXPECT_EQ(at(c.boxRight, 42), 8) << c.file;
                 EXPECT_NE(at(c.boxRight + 1, 42), 8) << c.file;
             }
+        }
+    }
+
+    // --- The command in the whole editor ---------------------------------------------------------
+
+    Tile TileOfShot(const KivrelRun& run, const std::string& shot)
+    {
+        Tile tile {};
+        for (int y = 0; y < 40; ++y)
+            for (int x = 0; x < 40; ++x)
+                tile[y][x] = static_cast<uint8_t>(run.Pixel(shot, kTileAreaX + x, kTileAreaY + y));
+        return tile;
+    }
+
+    TEST_F(ImportPicture, ByTheKeyAndTheFileMenu)
+    {
+        // The blank tile as the editor starts with it, for the expected results.
+        const KivrelRun start = RunKivrel("shot blank\n", true);
+        blankTile = TileOfShot(start, "blank");
+        struct Case {
+            const char* name;
+            const char* steps;
+            int left, top;
+        } cases[] = {
+            { "P", "key P\ntype PIC.PCX\nkey Enter\nkey Enter\n", 133, 63 },
+            { "File 5", "key F3\nkey 5\ntype pic\nkey Enter\nkey Right\nkey Enter\n", 134, 63 },
+            // Unsaved: the question first, answered Y.
+            { "dirty, Y", "key Space\nkey P\nkey y\ntype PIC.PCX\nkey Enter\nkey Enter\n", 133,
+                63 },
+        };
+        for (const Case& c : cases) {
+            const KivrelRun run = RunKivrel(std::string(c.steps) + "shot after\n", true);
+            EXPECT_EQ(Difference(TileOfShot(run, "after"), Expected(noise, c.left, c.top)), "")
+                << c.name;
+        }
+    }
+
+    TEST_F(ImportPicture, StoppedBeforeThePictureNothingChanges)
+    {
+        const char* cases[] = {
+            "key P\nkey Esc\n", // the dialog cancelled
+            "key Space\nkey P\nkey Esc\n", // the unsaved tile kept
+            "key Space\nkey P\nkey y\nkey Esc\n", // kept, then cancelled
+            "key P\ntype PIC.PCX\nkey Enter\nkey Esc\n", // the frame abandoned
+            "key P\ntype NOPE.PCX\nkey Enter\nkey Enter\n", // reported
+        };
+        for (const char* steps : cases) {
+            const bool drawn = std::string(steps).starts_with("key Space");
+            const KivrelRun run = RunKivrel(std::string(drawn ? "key Space\n" : "")
+                    + "shot before\n" + (drawn ? std::string(steps).substr(10) : std::string(steps))
+                    + "shot after\n",
+                true);
+            EXPECT_TRUE(run.Shot("before").pixels == run.Shot("after").pixels) << steps;
         }
     }
 

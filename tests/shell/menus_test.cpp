@@ -112,6 +112,20 @@ namespace {
         EXPECT_EQ(ChangedTilePixels(run, "before", "after"), (Pixels { { 10, 5 }, { 10, 30 } }));
     }
 
+    TEST(Menus, FileThreeOpensTheFileDialog)
+    {
+        // The dialog's window (100, 90)-(356, 280) comes up; Esc takes it away again.
+        const KivrelRun run
+            = RunKivrel("shot before\nkey F3\nkey 3\nshot dialog\nkey Esc\nshot after\n", true);
+        int changed = 0;
+        for (int y = 90; y <= 280; ++y)
+            for (int x = 100; x <= 356; ++x)
+                changed += run.Pixel("before", x, y) != run.Pixel("dialog", x, y);
+        EXPECT_GT(changed, 10000);
+        EXPECT_EQ(run.Pixel("dialog", 100, 90), run.Pixel("dialog", 356, 280)) << "its frame";
+        EXPECT_TRUE(run.Shot("before").pixels == run.Shot("after").pixels);
+    }
+
     TEST(Menus, EditOneFlipsTheFace)
     {
         // Flipped left to right, face column x goes to 43 - x.
