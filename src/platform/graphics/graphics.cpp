@@ -339,11 +339,18 @@ void ClearDevice()
 
 void PutPixel(int x, int y, int colour)
 {
-    int sx = ScreenX(x), sy = ScreenY(y);
-    Rect clip = ClipRect();
-    Plot(clip, sx, sy, colour & 0x0F, false);
-    if (clip.Contains(sx, sy))
-        MarkDirty(S().activePage, { sx, sy, sx, sy });
+    const int sx = ScreenX(x);
+    const int sy = ScreenY(y);
+    if (!ClipRect().Contains(sx, sy))
+        return;
+    // A pixel written with the colour it has changes nothing anyone could see: loops that plot
+    // on every pass (freehand under a button held still) leave the page clean.
+    uint8_t& pixel = ActivePixels()[sy * kScreenWidth + sx];
+    const auto value = static_cast<uint8_t>(colour & 0x0F);
+    if (pixel == value)
+        return;
+    pixel = value;
+    MarkDirty(S().activePage, { sx, sy, sx, sy });
 }
 
 int GetPixel(int x, int y)

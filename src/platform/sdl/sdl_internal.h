@@ -1,8 +1,9 @@
 // Pieces of the SDL window backend shared between its files.
 #pragma once
 
-#include "platform/graphics.h"
 #include "platform/devices/keymap.h"
+#include "platform/graphics.h"
+#include "platform/present/pacing.h"
 #include "platform/present/present_geometry.h"
 #include "platform/present/present_pixels.h"
 
@@ -28,6 +29,9 @@ public:
     void Click();
     // Stops the stream once it has nothing left to play, so an idle program wakes nobody.
     void Idle(uint64_t now_ms);
+    // Milliseconds until Idle may stop the stream: -1 when it is stopped, or while a tone
+    // holds it (the program ends the tone itself).
+    int UntilIdle_ms(uint64_t now_ms) const;
 
 private:
     bool EnsureOpen();
@@ -61,14 +65,15 @@ public:
     // The window system lost the window's contents.
     void Exposed() { resend = true; }
     // Collects the page's changes and shows them when the last present is long enough ago, or
-    // at once with `force`. Answers whether the page had changed.
+    // at once with `force`. Answers whether pixels were shown that differ from what the window
+    // showed before.
     bool PresentIfDue(bool force);
     // Milliseconds until a waiting change is due to be shown; -1 when nothing waits.
     int UntilPresentDue_ms() const;
     const PresentLayout& Layout() const { return layout; }
 
 private:
-    void Present();
+    bool Present();
     bool PresentToSurface();
     void FillBars();
     void ScaleToSurface(const uint8_t* page, const PixelRect& area);
@@ -80,17 +85,15 @@ private:
     bool trace = false;
     PresentLayout layout;
     PresentPalette palette {}; // as the surface shows it now
-    DirtyRect pending; // changed since the last present
+    PageTracker tracker; // the page as last shown, and what differs from it
     bool repaint = false; // the whole window, bars too, is drawn again
     bool resend = false; // the window is sent to the screen again whole
-    uint64_t lastPresent_ms = 0;
 
     bool framebuffer = false; // the window's own frame buffer is used, not a renderer
     SDL_Surface* surface = nullptr; // that frame buffer, null while it cannot be had
     PresentScale scale;
     PresentPalette surfacePalette {}; // palette in the target's pixel format
     std::vector<uint32_t> scratch;
-    std::vector<uint8_t> shown; // the page as last presented
     std::vector<DirtyRect> changes;
     std::vector<SDL_Rect> updates;
     // When the frame buffer's pixels are not four 8-bit channels, the page is scaled here first

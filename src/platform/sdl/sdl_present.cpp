@@ -8,11 +8,6 @@ namespace kivrel {
 
 namespace {
 
-    // Presents are at least this far apart; a burst of drawing shows as one picture.
-    constexpr uint64_t kPresentInterval_ms = 8;
-
-    const DirtyRect kWholePage { 0, 0, kScreenWidth - 1, kScreenHeight - 1 };
-
     // Whether every colour channel of the format is one whole byte of a 32-bit pixel: then the
     // scaler's byte-wise blending works on the frame buffer directly.
     bool ByteChannels(const SDL_PixelFormat& format)
@@ -123,7 +118,7 @@ void SdlPresenter::UpdateLayout()
             textureScaleY = layout.preScaleY;
         }
     }
-    pending = kWholePage;
+    tracker.ShowAllAgain();
     repaint = true;
 }
 
@@ -141,57 +136,51 @@ void SdlPresenter::MapPalette()
 
 int SdlPresenter::UntilPresentDue_ms() const
 {
-    if (pending.Empty() && !repaint && !resend)
-        return -1;
-    const uint64_t due = lastPresent_ms + kPresentInterval_ms;
-    const uint64_t now = SDL_GetTicks64();
-    return now >= due ? 0 : static_cast<int>(due - now);
+    return tracker.UntilDue_ms(SDL_GetTicks64(), repaint || resend);
 }
 
 bool SdlPresenter::PresentIfDue(bool force)
 {
     if (window == nullptr)
         return false;
-    const DirtyRect changed = TakeVisualDirty();
-    pending = UniteRects(pending, changed);
-    if (pending.Empty() && !repaint && !resend)
+    tracker.Collect();
+    const int due = UntilPresentDue_ms();
+    if (due < 0 || (due > 0 && !force))
         return false;
-    if (force || UntilPresentDue_ms() == 0)
-        Present();
-    return !changed.Empty();
+    return Present();
 }
 
-void SdlPresenter::Present()
+// Answers whether pixels that differ from the last present were shown.
+bool SdlPresenter::Present()
 {
     const PresentPalette now = CurrentPresentPalette();
     if (now != palette) {
         palette = now;
-        pending = kWholePage;
         if (surface != nullptr)
             MapPalette();
-        shown.clear(); // every pixel has a new colour, whatever its index
+        tracker.ShowAllAgain(); // every pixel has a new colour, whatever its index
     }
-    const DirtyRect presented = pending;
-    // Whether any pixel went to the screen; the frame buffer may have found nothing changed.
-    bool sent = true;
+    changes.clear();
+    const bool changed = tracker.Take(SDL_GetTicks64(), changes);
     if (!framebuffer) {
-        PresentWithRenderer();
-    } else if (PresentToSurface()) {
-        sent = repaint || resend || !updates.empty();
-    } else {
+        if (changed || repaint || resend)
+            PresentWithRenderer();
+    } else if (!PresentToSurface()) {
         // The frame buffer went stale (a resize not yet seen): fetch it again and draw it all
         // at the next present.
         UpdateLayout();
-        return;
+        return changed;
     }
-    if (trace && sent) {
+    if (trace && (changed || repaint || resend)) {
+        DirtyRect presented;
+        for (const DirtyRect& change : changes)
+            presented = UniteRects(presented, change);
         std::fprintf(stderr, "kivrel-trace present %lld %d %d %d %d\n", TraceTime_us(),
             presented.x1, presented.y1, presented.x2, presented.y2);
     }
-    pending = DirtyRect {};
     repaint = false;
     resend = false;
-    lastPresent_ms = SDL_GetTicks64();
+    return changed;
 }
 
 // Answers false when the window refused the update.
@@ -200,13 +189,6 @@ bool SdlPresenter::PresentToSurface()
     if (surface == nullptr)
         return false;
     const uint8_t* page = PagePixels(GetVisualPage());
-    changes.clear();
-    if (repaint || shown.size() != static_cast<size_t>(kPageBytes)) {
-        shown.assign(page, page + kPageBytes);
-        changes.push_back(kWholePage);
-    } else {
-        FindChangedRects(page, shown.data(), pending, changes);
-    }
     if (repaint)
         FillBars();
     updates.clear();
@@ -268,14 +250,14 @@ void SdlPresenter::PresentWithRenderer()
 {
     if (texture == nullptr)
         return;
-    if (!pending.Empty()) {
-        const SDL_Rect area { pending.x1 * textureScaleX, pending.y1 * textureScaleY,
-            (pending.x2 - pending.x1 + 1) * textureScaleX,
-            (pending.y2 - pending.y1 + 1) * textureScaleY };
+    for (const DirtyRect& change : changes) {
+        const SDL_Rect area { change.x1 * textureScaleX, change.y1 * textureScaleY,
+            (change.x2 - change.x1 + 1) * textureScaleX,
+            (change.y2 - change.y1 + 1) * textureScaleY };
         void* pixels = nullptr;
         int pitch = 0;
         if (SDL_LockTexture(texture, &area, &pixels, &pitch) == 0) {
-            ConvertPageRect(PagePixels(GetVisualPage()), pending, palette, textureScaleX,
+            ConvertPageRect(PagePixels(GetVisualPage()), change, palette, textureScaleX,
                 textureScaleY, static_cast<uint32_t*>(pixels), pitch);
             SDL_UnlockTexture(texture);
         }

@@ -103,6 +103,13 @@ void SdlSpeaker::Idle(uint64_t now_ms)
     }
 }
 
+int SdlSpeaker::UntilIdle_ms(uint64_t now_ms) const
+{
+    if (!running || toneHertz != 0)
+        return -1;
+    return now_ms >= clickEnds_ms ? 0 : static_cast<int>(clickEnds_ms - now_ms);
+}
+
 void SdlSpeaker::Fill(void* self, Uint8* stream, int length)
 {
     auto& s = *static_cast<SdlSpeaker*>(self);

@@ -11,17 +11,13 @@
 #include <cstdlib>
 #include <deque>
 #include <string>
+#include <unistd.h>
 #include <vector>
 
 namespace kivrel {
 
 namespace {
 
-    // After this many pumps in a row without news the program is idle and the pump sleeps.
-    constexpr int kQuietPumpsBeforeWait = 3;
-    // The longest idle sleep: the program's own polling loop still runs a few dozen times a
-    // second, which keeps clock-driven loops moving.
-    constexpr int kIdleWait_ms = 25;
     // Motion events older than a warp are dropped until the warp's own event, at most this long.
     constexpr uint64_t kWarpSettle_ms = 200;
 
@@ -57,6 +53,8 @@ namespace {
 
     private:
         bool Pump();
+        // Sleeps until the next event, the earliest deadline the host keeps (a change to
+        // show, a sound to stop), or `maxWait_ms` (-1: no limit of its own).
         void Sleep(int maxWait_ms);
         void HandleEvent(const SDL_Event& event);
         void HandleKeyDown(const SDL_KeyboardEvent& key);
@@ -69,7 +67,7 @@ namespace {
         const bool trace;
         SDL_Window* window = nullptr;
         SdlPresenter presenter;
-        int quietPumps = 0;
+        PumpPacer pacer;
 
         KeyTranslator translator;
         std::vector<DosKey> keys;
@@ -130,12 +128,10 @@ namespace {
 
     void WindowHost::Poll(PollKind kind)
     {
-        if (Pump()) {
-            quietPumps = 0;
-        } else if (++quietPumps >= kQuietPumpsBeforeWait) {
+        if (pacer.AfterPump(Pump())) {
             // Nothing happens and the program just asks again: sleep until something does. Input
             // ends the sleep at once, so this adds no delay to it.
-            Sleep(kIdleWait_ms);
+            Sleep(-1);
             Pump();
         }
         // The program reads the mouse state right after this poll: from now on it has seen any
@@ -150,7 +146,7 @@ namespace {
             Pump();
             if (!KeyboardBufferEmpty())
                 return;
-            Sleep(100);
+            Sleep(-1);
         }
     }
 
@@ -168,10 +164,12 @@ namespace {
 
     void WindowHost::Sleep(int maxWait_ms)
     {
-        int wait = maxWait_ms;
-        if (const int due = presenter.UntilPresentDue_ms(); due >= 0)
-            wait = std::min(wait, due);
-        if (wait > 0)
+        const int deadline
+            = IdleWait_ms(presenter.UntilPresentDue_ms(), speaker.UntilIdle_ms(SDL_GetTicks64()));
+        const int wait = IdleWait_ms(deadline, maxWait_ms);
+        if (wait < 0)
+            SDL_WaitEvent(nullptr);
+        else if (wait > 0)
             SDL_WaitEventTimeout(nullptr, wait);
     }
 
@@ -357,6 +355,32 @@ namespace {
         rangeYMax = std::clamp(std::max(yMin, yMax), 0, kScreenHeight - 1);
     }
 
+    // Work SDL and the libraries under it would do at start that the editor has no use for.
+    // - libX11 parses the locale's whole Compose table when SDL opens its input method (about a
+    //   quarter of the start), yet the editor's text comes from DOS key codes, never from composed
+    //   input. An empty table skips that; one the user set up (XCOMPOSEFILE, ~/.XCompose) is kept.
+    //   Every layout's own symbols and AltGr come from the keyboard map and stay as they are; only
+    //   dead-key sequences no longer combine.
+    // - Without a session bus, libdbus would start one (fork and exec dbus-launch, which may leave
+    //   a bus daemon behind) just so SDL can ask it to keep the screen saver off.
+    // - An editor left alone may let the screen saver start.
+    void AvoidStartUpWork()
+    {
+        const char* home = std::getenv("HOME");
+        const bool ownCompose = home != nullptr && *home != '\0'
+            && access((std::string(home) + "/.XCompose").c_str(), F_OK) == 0;
+        if (std::getenv("XCOMPOSEFILE") == nullptr && !ownCompose)
+            setenv("XCOMPOSEFILE", "/dev/null", 0);
+
+        const char* runtime = std::getenv("XDG_RUNTIME_DIR");
+        const bool defaultBus = runtime != nullptr && *runtime != '\0'
+            && access((std::string(runtime) + "/bus").c_str(), F_OK) == 0;
+        if (std::getenv("DBUS_SESSION_BUS_ADDRESS") == nullptr && !defaultBus)
+            setenv("DBUS_SESSION_BUS_ADDRESS", "disabled:", 0);
+
+        SDL_SetHint(SDL_HINT_VIDEO_ALLOW_SCREENSAVER, "1");
+    }
+
     bool StartVideo(std::string& problem)
     {
         // Without a display SDL would fall back to a driver that shows nothing and takes no input,
@@ -404,6 +428,7 @@ int RunInWindow(const RuntimeOptions& options, void (*body)())
     // Only video and events: the joystick and sensor subsystems would make every wait poll.
     // Audio starts when the program first makes a sound. Without video, InitGraph fails and the
     // program says so as on a machine without a suitable adapter.
+    AvoidStartUpWork();
     std::string problem;
     const bool video = StartVideo(problem);
     TraceStage(trace, "video");
