@@ -393,6 +393,12 @@ namespace {
             problem = SDL_GetError();
             return false;
         }
+        // The audio back ends watch for devices on a thread of their own and report them as
+        // events; such an event wakes the main thread's wait by sending an X event to the window,
+        // from that other thread, even while the window is being destroyed at exit (BadWindow,
+        // and the program ends with exit code 1). The editor has no use for them.
+        SDL_EventState(SDL_AUDIODEVICEADDED, SDL_IGNORE);
+        SDL_EventState(SDL_AUDIODEVICEREMOVED, SDL_IGNORE);
         const std::string driver
             = SDL_GetCurrentVideoDriver() != nullptr ? SDL_GetCurrentVideoDriver() : "";
         if (!driverAsked && (driver == "offscreen" || driver == "dummy")) {
