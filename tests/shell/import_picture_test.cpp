@@ -14,6 +14,7 @@
 #include "tileset/palette.h"
 #include "ui/pointer.h"
 
+#include <set>
 #include <string>
 #include <vector>
 
@@ -358,6 +359,26 @@ namespace {
                 true);
             EXPECT_TRUE(run.Shot("before").pixels == run.Shot("after").pixels) << steps;
         }
+    }
+
+    TEST_F(ImportPicture, AnImportedTileIsSavedAsANewOne)
+    {
+        // A set read at start is the tile's set: Save offers its name. After an import the tile
+        // belongs to no set, and the dialog's Name field (164, 260)-(340, 270) stays empty.
+        test::WriteFile(dir.Path() / "SET1.TIL", test::Bytes(800, 0));
+        auto nameField = [](const KivrelRun& run) {
+            std::set<int> colours;
+            for (int y = 260; y <= 270; ++y)
+                for (int x = 164; x <= 340; ++x)
+                    colours.insert(run.Pixel("dialog", x, y));
+            return colours.size();
+        };
+        const KivrelRun ofTheSet = RunKivrel("key S\nshot dialog\nkey Esc\n", true, { "SET1.TIL" });
+        EXPECT_GT(nameField(ofTheSet), 1U) << "the set's name offered";
+        const KivrelRun imported
+            = RunKivrel("key P\ntype PIC.PCX\nkey Enter\nkey Enter\nkey S\nshot dialog\nkey Esc\n",
+                true, { "SET1.TIL" });
+        EXPECT_EQ(nameField(imported), 1U) << "no name offered";
     }
 
 } // namespace
