@@ -1,8 +1,18 @@
 #!/usr/bin/env bash
-# Installs the Debian packages the build and the tests need, only those that are missing.
+# Installs the Debian packages that are missing: those that building and running the editor
+# need, and with --test also the tools of the test suite.
+#   scripts/setup.sh          build and run: compiler, CMake, SDL2, libpng, the font data
+#   scripts/setup.sh --test   the above, and the test, benchmark, fuzzing and validation tools
 set -euo pipefail
-packages=(cmake ninja-build g++ clang pkg-config libgtest-dev libbenchmark-dev libsdl2-dev
-  libsdl2-gfx-dev hershey-fonts-data libpng-dev xvfb xdotool netpbm x11-apps)
+packages=(cmake ninja-build g++ pkg-config libsdl2-dev libsdl2-gfx-dev hershey-fonts-data
+  libpng-dev)
+if [ "${1:-}" = "--test" ]; then
+  # Tests and benchmarks; libFuzzer; the real-window test (a virtual X server, input to it,
+  # screenshots and their conversion); the installation test's validators of the desktop
+  # entry, the AppStream data, the MIME type and the manual pages.
+  packages+=(libgtest-dev libbenchmark-dev clang xvfb xdotool netpbm x11-apps
+    desktop-file-utils appstream shared-mime-info libxml2-utils man-db groff-base)
+fi
 missing=()
 for p in "${packages[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed' || missing+=("$p")
