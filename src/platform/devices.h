@@ -69,6 +69,10 @@ void MouseDriverMotion(int x, int y);
 void MouseDriverButtons(int buttons);
 const MouseDriverState& MouseDriver();
 
+// --- Window ------------------------------------------------------------------------------------
+// The title of the program's window (in a window; nothing otherwise).
+void SetWindowCaption(const std::string& text);
+
 // --- Command line and environment -----------------------------------------------------------
 // The arguments after the program name; options beginning with "--" belong to the runtime and
 // are left out.

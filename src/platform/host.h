@@ -7,6 +7,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 
 namespace kivrel {
 
@@ -40,6 +41,8 @@ public:
     virtual void WarpPointer(int x, int y) = 0;
     // Mouse functions 7 and 8 changed the driver's range.
     virtual void ConfinePointer(int xMin, int xMax, int yMin, int yMax) = 0;
+    // The program's title for its window changed; hosts without a window ignore it.
+    virtual void SetCaption(const std::string& /*text*/) { }
 };
 
 // The host in force. Before SetHost, a silent host with no input is used: it has a display,

@@ -7,6 +7,7 @@
 #include "editor/tool_colour_panels.h"
 #include "platform/devices.h"
 #include "shell/commands.h"
+#include "shell/window_title.h"
 #include "ui/pointer.h"
 
 #include <utility>
@@ -53,6 +54,7 @@ void MainLoopPass()
         const uint8_t code = ReadKey();
         Dispatch(code != 0 ? CommandInput::PlainKey(code) : CommandInput::ExtendedKey(ReadKey()));
     }
+    UpdateWindowTitle();
 }
 
 void MainLoop()

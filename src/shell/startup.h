@@ -15,6 +15,8 @@ struct ShellState {
     int aspectY = 10000;
     // Bytes of one 40 x 40 image block.
     unsigned tileBlockSize = 0;
+    // The title the window was last given (see window_title.h).
+    std::string windowTitle;
 };
 
 extern ShellState shell;

@@ -115,6 +115,21 @@ TEST_F(KivrelCli, OptionsHelpVersionAndRefusals)
     const Outcome missing = Run("--script nothing-here.txt");
     EXPECT_EQ(missing.status, 2);
 
+    const Outcome shortForms = Run("-V");
+    EXPECT_EQ(shortForms.status, 0);
+    EXPECT_EQ(shortForms.out, version.out);
+    const Outcome shortHelp = Run("-h");
+    EXPECT_EQ(shortHelp.out, help.out);
+    for (const char* windowKey : { "Alt+Enter", "F11", "F12" })
+        EXPECT_NE(help.out.find(windowKey), std::string::npos) << windowKey;
+
+    const Outcome twoSets = Run("--script s.txt A.TIL B.TIL");
+    EXPECT_EQ(twoSets.status, 2);
+    EXPECT_EQ(
+        twoSets.err.rfind("kivrel: only one tile set may be named, not 'A.TIL' and 'B.TIL'\n", 0),
+        0u)
+        << twoSets.err;
+
     const Outcome directory = Run("--script .");
     EXPECT_EQ(directory.status, 2);
     EXPECT_EQ(directory.err, "kivrel: .: the script is not a regular file\n");

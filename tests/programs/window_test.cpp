@@ -15,6 +15,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <fcntl.h>
+#include <filesystem>
 #include <functional>
 #include <poll.h>
 #include <string>
@@ -142,8 +143,8 @@ public:
         std::vector<std::string> argv { KIVREL_BINARY_DIR "/src/kivrel" };
         argv.insert(argv.end(), options.begin(), options.end());
         kivrel = Spawn(argv, display);
-        window = Capture("DISPLAY=" + display
-            + " timeout 10 xdotool search --sync --name '^Kivrel$'" + " | head -n 1");
+        window = Capture("DISPLAY=" + display + " timeout 10 xdotool search --sync --name 'Kivrel$'"
+            + " | head -n 1");
         while (!window.empty() && std::isspace(static_cast<unsigned char>(window.back())))
             window.pop_back();
         const std::string geometry = Xdotool("getwindowgeometry --shell " + window);
@@ -538,6 +539,67 @@ TEST_F(WindowTest, ASetFromTheCommandLineIsEditedAndSavedBack)
     }
     std::remove(path.c_str());
     rmdir(dir.c_str());
+}
+
+// The window's own key and title: F12 writes the screen as a PNG without the program seeing
+// the key (the title screen stays), and the title marks unsaved changes.
+TEST_F(WindowTest, ScreenshotKeyAndTitle)
+{
+    const std::string shotDir = "/tmp/kivrel-window-shot-" + std::to_string(getpid());
+    std::filesystem::remove_all(shotDir);
+    std::filesystem::create_directories(shotDir);
+    const std::string previous = std::filesystem::current_path();
+    std::filesystem::current_path(shotDir); // the editor starts here and writes its shots here
+    WindowSession session({ "--scale", "1", "--square-pixels" });
+    std::filesystem::current_path(previous);
+    ASSERT_FALSE(session.window.empty()) << "no window titled Kivrel";
+    auto page = [&](const Screenshot& shot, int px, int py) {
+        return shot.At(session.x + px, session.y + py);
+    };
+    auto mainScreen = [&](const Screenshot& shot) { return page(shot, 500, 3) == kColours[1]; };
+    session.WaitFor([&](const Screenshot& shot) { return session.AnyLit(shot); });
+
+    session.Xdotool("key F12");
+    std::vector<std::filesystem::path> shots;
+    for (int i = 0; i < 100 && shots.empty(); ++i) {
+        std::this_thread::sleep_for(50ms);
+        for (const auto& entry : std::filesystem::directory_iterator(shotDir))
+            if (entry.path().filename().string().rfind("kivrel-", 0) == 0
+                && entry.path().extension() == ".png")
+                shots.push_back(entry.path());
+    }
+    ASSERT_EQ(shots.size(), 1u) << "F12 wrote no kivrel-YYYYMMDD-HHMMSS.png";
+    EXPECT_EQ(
+        shots[0].filename().string().size(), std::string("kivrel-20260101-120000.png").size());
+    EXPECT_FALSE(mainScreen(TakeScreenshot(session.display))) << "F12 reached the title screen";
+
+    session.Xdotool("key space");
+    ASSERT_TRUE(mainScreen(session.WaitFor(mainScreen)));
+    auto title = [&] {
+        std::string name = session.Xdotool("getwindowname " + session.window);
+        while (!name.empty() && std::isspace(static_cast<unsigned char>(name.back())))
+            name.pop_back();
+        return name;
+    };
+    EXPECT_EQ(title(), "Kivrel");
+    session.Xdotool("key space");
+    std::string marked;
+    for (int i = 0; i < 40 && marked != "*Kivrel"; ++i) {
+        std::this_thread::sleep_for(50ms);
+        marked = title();
+    }
+    EXPECT_EQ(marked, "*Kivrel") << "a plotted pixel is an unsaved change";
+
+    std::filesystem::remove_all(shotDir);
+}
+
+// A scale the screen cannot hold is reduced to the largest that fits (800 x 600 holds 1).
+TEST_F(WindowTest, ScaleTooLargeForTheScreenIsReduced)
+{
+    WindowSession session({ "--scale", "8" });
+    ASSERT_FALSE(session.window.empty()) << "no window titled Kivrel";
+    EXPECT_EQ(session.width, 640);
+    EXPECT_EQ(session.height, 480);
 }
 
 // By default the page fills a 4:3 area: 640 x 480 at scale 1, rows stretched.

@@ -247,6 +247,10 @@ void MouseDriverButtons(int buttons) { mouse.buttons = buttons & 3; }
 
 const MouseDriverState& MouseDriver() { return mouse; }
 
+// --- Window ------------------------------------------------------------------------------------
+
+void SetWindowCaption(const std::string& text) { CurrentHost().SetCaption(text); }
+
 // --- Command line and environment -----------------------------------------------------------
 
 void SetProgramName(const std::string& name) { programName = name; }

@@ -64,16 +64,17 @@ PresentLayout ComputePresentLayout(
     return layout;
 }
 
-void InitialWindowSize(
+int InitialWindowSize(
     int scale, bool squarePixels, int usableW, int usableH, int& windowW, int& windowH)
 {
     const int unitH = squarePixels ? kScreenHeight : kAspectH;
-    if (scale <= 0) {
-        // Leave room for the title bar.
-        scale = std::max(1, std::min(usableW / kAspectW, (usableH - 64) / unitH));
-    }
+    // Leave room for the title bar.
+    const int fits = std::max(1, std::min(usableW / kAspectW, (usableH - 64) / unitH));
+    if (scale <= 0 || scale > fits)
+        scale = fits;
     windowW = scale * kScreenWidth;
     windowH = scale * unitH;
+    return scale;
 }
 
 bool WindowToPage(const PresentLayout& layout, int windowX, int windowY, int& pageX, int& pageY)

@@ -35,8 +35,9 @@ constexpr int kMaxPreScale = 8;
 PresentLayout ComputePresentLayout(
     int windowW, int windowH, int outputW, int outputH, bool squarePixels);
 
-// The window size for --scale N (0: the largest whole N that fits the usable desktop area).
-void InitialWindowSize(
+// The window size for --scale N: N as asked when it fits the usable desktop area, otherwise
+// (and for 0) the largest whole N that fits, at least 1. Answers the scale used.
+int InitialWindowSize(
     int scale, bool squarePixels, int usableW, int usableH, int& windowW, int& windowH);
 
 // The page pixel under a window point, clamped to the page; answers whether the point lies on

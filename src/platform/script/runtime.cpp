@@ -73,6 +73,10 @@ int ParseRuntimeOptions(int argc, char** argv, RuntimeOptions& options, std::str
     bool optionsEnded = false;
     for (int i = 1; i < argc; ++i) {
         std::string argument = argv[i];
+        if (!optionsEnded && (argument == "-h" || argument == "-V")) {
+            (argument == "-h" ? options.help : options.version) = true;
+            continue;
+        }
         if (optionsEnded || argument.rfind("--", 0) != 0) {
             options.arguments.push_back(argument);
             continue;
@@ -134,6 +138,11 @@ int ParseRuntimeOptions(int argc, char** argv, RuntimeOptions& options, std::str
             return 2;
         }
     }
+    if (options.arguments.size() > 1 && !options.help && !options.version) {
+        error = "only one tile set may be named, not '" + options.arguments[0] + "' and '"
+            + options.arguments[1] + "'";
+        return 2;
+    }
     error.clear();
     return 0;
 }
@@ -149,11 +158,16 @@ std::string UsageText(const std::string& programName)
           "  --no-mouse       run as if no mouse driver were installed\n"
           "  --scale N        show each screen pixel as N window pixels (1 to "
         + std::to_string(kMaxScale)
-        + ")\n"
+        + "; reduced to what\n"
+          "                   fits the desktop)\n"
           "  --square-pixels  keep the window's pixels square instead of the 4:3 screen shape\n"
-          "  --keys           list every key and mouse binding of the main screen and exit\n"
-          "  --help           show this text and exit\n"
-          "  --version        show the version and exit\n";
+          "  -h, --help       show this text and exit\n"
+          "  -V, --version    show the version and exit\n"
+          "\n"
+          "Keys of the window (the editor never sees them):\n"
+          "  Alt+Enter, F11   full screen on or off\n"
+          "  F12              write the screen as kivrel-YYYYMMDD-HHMMSS.png in the current\n"
+          "                   directory\n";
 }
 
 std::string VersionText(const std::string& programName)

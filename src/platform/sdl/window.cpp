@@ -3,12 +3,16 @@
 #include "platform/devices.h"
 #include "platform/graphics.h"
 #include "platform/host.h"
+#include "platform/present/icon.h"
+#include "platform/present/png.h"
 #include "platform/script/runtime.h"
 #include "platform/sdl/sdl_internal.h"
 
 #include <algorithm>
+#include <array>
 #include <cstdio>
 #include <cstdlib>
+#include <ctime>
 #include <deque>
 #include <string>
 #include <unistd.h>
@@ -27,6 +31,19 @@ namespace {
     {
         if (trace)
             std::fprintf(stderr, "kivrel-trace stage %s %lld\n", stage, TraceTime_us());
+    }
+
+    // The program's icon, drawn by the graphics surface like everything else it shows.
+    void SetIcon(SDL_Window* window)
+    {
+        constexpr int kSize = 64;
+        std::vector<uint8_t> rgba = DrawIconRgba(kSize);
+        SDL_Surface* icon = SDL_CreateRGBSurfaceWithFormatFrom(
+            rgba.data(), kSize, kSize, 32, kSize * 4, SDL_PIXELFORMAT_RGBA32);
+        if (icon == nullptr)
+            return;
+        SDL_SetWindowIcon(window, icon);
+        SDL_FreeSurface(icon);
     }
 
     class WindowHost final : public Host {
@@ -50,6 +67,7 @@ namespace {
         bool MouseAvailable() override { return !options.noMouse; }
         void WarpPointer(int x, int y) override;
         void ConfinePointer(int xMin, int xMax, int yMin, int yMax) override;
+        void SetCaption(const std::string& text) override;
 
     private:
         bool Pump();
@@ -62,6 +80,7 @@ namespace {
         bool HandleButton(const SDL_MouseButtonEvent& button);
         void DeliverKeys();
         void ToggleFullScreen();
+        void WriteScreenshot();
 
         const RuntimeOptions& options;
         const bool trace;
@@ -78,6 +97,10 @@ namespace {
         std::deque<SDL_MouseButtonEvent> deferredButtons;
         int rangeXMin = 0, rangeXMax = kScreenWidth - 1;
         int rangeYMin = 0, rangeYMax = kScreenHeight - 1;
+        std::string caption = "Kivrel";
+        // Where the window was before it went full screen, to put it back without a window
+        // manager's help.
+        SDL_Rect windowed { 0, 0, 0, 0 };
         bool warpSettling = false;
         int warpX = 0, warpY = 0;
         uint64_t warpSettleEnds_ms = 0;
@@ -95,12 +118,18 @@ namespace {
         SDL_GetDisplayUsableBounds(0, &usable);
         int w = 0;
         int h = 0;
-        InitialWindowSize(options.scale, options.squarePixels, usable.w, usable.h, w, h);
+        const int scale
+            = InitialWindowSize(options.scale, options.squarePixels, usable.w, usable.h, w, h);
+        if (options.scale > 0 && scale != options.scale)
+            std::fprintf(stderr,
+                "kivrel: --scale %d does not fit the desktop (%d x %d); using %d\n", options.scale,
+                usable.w, usable.h, scale);
         TraceStage(trace, "open-display");
-        window = SDL_CreateWindow("Kivrel", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, w, h,
-            SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
+        window = SDL_CreateWindow(caption.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
+            w, h, SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
         if (window == nullptr)
             return false;
+        SetIcon(window);
         TraceStage(trace, "window");
         if (!presenter.Open(window, options.squarePixels, trace)) {
             CloseDisplay();
@@ -261,6 +290,11 @@ namespace {
     {
         const SDL_Scancode code = key.keysym.scancode;
         const bool alt = (key.keysym.mod & KMOD_ALT) != 0;
+        if (code == SDL_SCANCODE_F12) {
+            if (key.repeat == 0)
+                WriteScreenshot();
+            return;
+        }
         if (code == SDL_SCANCODE_F11
             || (alt && (code == SDL_SCANCODE_RETURN || code == SDL_SCANCODE_KP_ENTER))) {
             if (key.repeat == 0)
@@ -279,8 +313,49 @@ namespace {
     void WindowHost::ToggleFullScreen()
     {
         const bool full = (SDL_GetWindowFlags(window) & SDL_WINDOW_FULLSCREEN_DESKTOP) != 0;
+        if (!full) {
+            SDL_GetWindowPosition(window, &windowed.x, &windowed.y);
+            SDL_GetWindowSize(window, &windowed.w, &windowed.h);
+        }
         SDL_SetWindowFullscreen(window, full ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
+        if (full && windowed.w > 0) {
+            // Some window managers, and the X server without one, leave the window at the
+            // screen's size: put it back where it was.
+            SDL_SetWindowSize(window, windowed.w, windowed.h);
+            SDL_SetWindowPosition(window, windowed.x, windowed.y);
+        }
         presenter.UpdateLayout();
+    }
+
+    // The visual page as an indexed PNG in the current directory, named by the time, never
+    // over an existing file; a click says it is done.
+    void WindowHost::WriteScreenshot()
+    {
+        const std::time_t now = std::time(nullptr);
+        std::tm local {};
+        localtime_r(&now, &local);
+        char stamp[32];
+        std::strftime(stamp, sizeof stamp, "kivrel-%Y%m%d-%H%M%S", &local);
+        std::string name = std::string(stamp) + ".png";
+        for (int n = 2; access(name.c_str(), F_OK) == 0 && n < 100; ++n)
+            name = std::string(stamp) + "-" + std::to_string(n) + ".png";
+        std::array<Rgb, 16> palette {};
+        for (int i = 0; i < 16; ++i)
+            palette[static_cast<size_t>(i)] = EgaValueToRgb(GetPaletteValue(i));
+        std::string error;
+        if (WriteIndexedPng(name, kScreenWidth, kScreenHeight, PagePixels(GetVisualPage()),
+                palette.data(), error)) {
+            speaker.Click();
+        } else {
+            std::fprintf(stderr, "kivrel: screenshot not written: %s\n", error.c_str());
+        }
+    }
+
+    void WindowHost::SetCaption(const std::string& text)
+    {
+        caption = text;
+        if (window != nullptr)
+            SDL_SetWindowTitle(window, caption.c_str());
     }
 
     void WindowHost::HandleMotion(int windowX, int windowY)

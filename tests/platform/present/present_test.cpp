@@ -55,19 +55,21 @@ namespace {
         struct Case {
             int scale;
             bool square;
-            int usableW, usableH, w, h;
+            int usableW, usableH, w, h, used;
         };
         const Case cases[] = {
-            { 1, false, 1920, 1080, 640, 480 }, { 2, true, 1920, 1080, 1280, 700 },
-            { 3, false, 800, 600, 1920, 1440 }, // an explicit scale is taken as asked
-            { 0, false, 1280, 1024, 1280, 960 }, { 0, false, 800, 600, 640, 480 },
-            { 0, false, 3840, 2160, 2560, 1920 }, { 0, true, 1920, 1080, 1280, 700 },
-            { 0, false, 400, 300, 640, 480 }, // never below scale 1
+            { 1, false, 1920, 1080, 640, 480, 1 }, { 2, true, 1920, 1080, 1280, 700, 2 },
+            { 3, false, 800, 600, 640, 480, 1 }, // too large for the desktop: reduced
+            { 8, true, 1920, 1080, 1280, 700, 2 }, { 0, false, 1280, 1024, 1280, 960, 2 },
+            { 0, false, 800, 600, 640, 480, 1 }, { 0, false, 3840, 2160, 2560, 1920, 4 },
+            { 0, true, 1920, 1080, 1280, 700, 2 },
+            { 0, false, 400, 300, 640, 480, 1 }, // never below scale 1
         };
         for (const Case& c : cases) {
             int w = 0;
             int h = 0;
-            InitialWindowSize(c.scale, c.square, c.usableW, c.usableH, w, h);
+            EXPECT_EQ(InitialWindowSize(c.scale, c.square, c.usableW, c.usableH, w, h), c.used)
+                << c.scale << " " << c.usableW;
             EXPECT_EQ(w, c.w) << c.scale << " " << c.usableW;
             EXPECT_EQ(h, c.h) << c.scale << " " << c.usableW;
         }

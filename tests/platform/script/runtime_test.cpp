@@ -30,8 +30,8 @@ namespace {
     {
         RuntimeOptions options;
         std::string error;
-        ASSERT_EQ(Parse({ "SET1", "--script", "run.txt", "--no-mouse", "--scale=3",
-                            "--square-pixels", "B", "--", "--C" },
+        ASSERT_EQ(Parse({ "--script", "run.txt", "--no-mouse", "--scale=3", "--square-pixels", "--",
+                            "--C" },
                       options, error),
             0)
             << error;
@@ -40,7 +40,14 @@ namespace {
         EXPECT_EQ(options.scale, 3);
         EXPECT_TRUE(options.squarePixels);
         EXPECT_FALSE(options.help);
-        EXPECT_EQ(options.arguments, (std::vector<std::string> { "SET1", "B", "--C" }));
+        EXPECT_EQ(options.arguments, (std::vector<std::string> { "--C" }));
+
+        // -h and -V are the short forms; -x is a name like any other.
+        ASSERT_EQ(Parse({ "-h", "-x" }, options, error), 0) << error;
+        EXPECT_TRUE(options.help);
+        EXPECT_EQ(options.arguments, (std::vector<std::string> { "-x" }));
+        ASSERT_EQ(Parse({ "-V" }, options, error), 0) << error;
+        EXPECT_TRUE(options.version);
 
         ASSERT_EQ(
             Parse({ "--help", "--version", "--scale", "8", "--script=a b.txt" }, options, error),
@@ -63,6 +70,7 @@ namespace {
             { { "--scale=9" }, "option '--scale' needs a number from 1 to 8" },
             { { "--scale=2x" }, "option '--scale' needs a number from 1 to 8" },
             { { "--no-mouse=yes" }, "option '--no-mouse' takes no value" },
+            { { "A", "--no-mouse", "B" }, "only one tile set may be named, not 'A' and 'B'" },
         };
         for (const auto& [words, message] : cases) {
             RuntimeOptions options;
@@ -71,8 +79,8 @@ namespace {
             EXPECT_EQ(error, message);
         }
         const std::string usage = UsageText("kivrel");
-        for (const char* option :
-            { "--script", "--no-mouse", "--scale", "--square-pixels", "--help", "--version" })
+        for (const char* option : { "--script", "--no-mouse", "--scale", "--square-pixels",
+                 "--help", "--version", "-h", "-V", "Alt+Enter", "F11", "F12" })
             EXPECT_NE(usage.find(option), std::string::npos) << option;
     }
 
