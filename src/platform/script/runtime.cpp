@@ -161,6 +161,7 @@ std::string UsageText(const std::string& programName)
         + "; reduced to what\n"
           "                   fits the desktop)\n"
           "  --square-pixels  keep the window's pixels square instead of the 4:3 screen shape\n"
+          "  --keys           list every key and mouse binding of the main screen and exit\n"
           "  -h, --help       show this text and exit\n"
           "  -V, --version    show the version and exit\n"
           "\n"
