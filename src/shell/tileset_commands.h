@@ -11,6 +11,7 @@
 #pragma once
 
 #include "editor/editor_state.h"
+#include "filedialog/select_file.h"
 
 #include <string>
 
@@ -22,6 +23,10 @@ std::string CompleteSetName(const std::string& name);
 // The held form of a name as chosen now: `name` completed, its last component as the name
 // shown, its TrueName as the path. 0, or the DOS code of a directory on the way that is missing.
 int HoldSetFile(const std::string& name, SetFileName& file);
+// The file dialog for a set, offering the edited tile's set by its bare name. The dialog starts
+// in that set's folder, so the name offered names that set, not a namesake in whatever folder
+// the start or an earlier dialog left current; when the folder is gone it starts where it is.
+FileChoice SelectSetFile(const std::string& title);
 
 // Shows the set in the grid: its first 42 tiles, empty cells after them, its author under the
 // grid; it becomes tileSetFile and displayedSetFile. The file is only read, so read-only sets

@@ -222,8 +222,7 @@ void SwapTilesCommand()
 
 void AddNameCommand()
 {
-    const FileChoice choice
-        = SelectFile("*.TIL", editor.tileSetFile.name, "Select tile set file name:");
+    const FileChoice choice = SelectSetFile("Select tile set file name:");
     if (choice.cancelled)
         return;
     SetFileName set;

@@ -57,6 +57,19 @@ int HoldSetFile(const std::string& name, SetFileName& file)
     return 0;
 }
 
+FileChoice SelectSetFile(const std::string& title)
+{
+    const std::string& path = editor.tileSetFile.path;
+    const std::size_t cut = path.find_last_of('\\');
+    if (cut != std::string::npos) {
+        std::string folder = path.substr(0, cut);
+        if (!folder.empty() && folder.back() == ':')
+            folder += '\\';
+        ChDir(folder); // a folder that is gone leaves the current one as it was
+    }
+    return SelectFile("*.TIL", editor.tileSetFile.name, title);
+}
+
 bool ReadTileSet(const SetFileName& file)
 {
     ByteFile set;
@@ -95,8 +108,7 @@ bool ReadTileSet(const SetFileName& file)
 
 void ReadTileSetCommand()
 {
-    const FileChoice choice
-        = SelectFile("*.TIL", editor.tileSetFile.name, "Select tile set file name:");
+    const FileChoice choice = SelectSetFile("Select tile set file name:");
     if (choice.cancelled)
         return;
     SetFileName chosen;

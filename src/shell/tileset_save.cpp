@@ -155,7 +155,7 @@ namespace {
 void SaveTileCommand()
 {
     const TileRecord record = PackTile(kTileAreaX, kTileAreaY);
-    const FileChoice choice = SelectFile("*.TIL", editor.tileSetFile.name, "Save tile into file:");
+    const FileChoice choice = SelectSetFile("Save tile into file:");
     if (choice.cancelled)
         return;
     SetFileName chosen;

@@ -143,16 +143,17 @@ namespace {
         MakeSet("A/SET.TIL", 4);
         MakeSet("B/SET.TIL", 4);
         // Read A's set, then wander into B in the dialog and cancel there. The swap writes A's
-        // set; a name given to the bare name the dialogs offer lands in B's, where the dialog went.
+        // set, and so does a name given to the name the next dialog offers: it opens in A.
         const KivrelRun run = Run(ReadSteps("A\\SET") + "key R\ntype ..\\B\\\nkey Enter\nkey Esc\n"
             + "key Alt-S\ntype 1\nkey Enter\ntype 2\nkey Enter\nkey y\n"
             + "key N\nkey Enter\ntype Zed\nkey Enter\nkey y\n");
-        // Position 1 keeps its name field.
+        // Position 1 keeps its name field through the swap; then it takes the name.
         std::string swapped = SetBytes(4);
         swapped.replace(21, 779, RecordOf(SetBytes(4), 2).substr(21));
         swapped.replace(800, 800, std::string(21, '\0') + RecordOf(SetBytes(4), 1).substr(21));
+        swapped.replace(0, 21, "Zed" + std::string(18, '\0'));
         EXPECT_EQ(Contents("A/SET.TIL"), swapped);
-        EXPECT_EQ(Contents("B/SET.TIL"), "Zed" + std::string(18, '\0') + SetBytes(4).substr(21));
+        EXPECT_EQ(Contents("B/SET.TIL"), SetBytes(4));
         EXPECT_EQ(run.exitCode, 0);
     }
 

@@ -2,6 +2,8 @@
 // clicks, and the name field kept.
 #include "shell/tileset_fixture.h"
 
+#include <filesystem>
+
 namespace kivrel::testing {
 namespace {
 
@@ -143,6 +145,38 @@ namespace {
         EXPECT_NE(RecordOf(Contents("TWO.TIL"), 2), RecordOf(SetBytes(9), 2));
         EXPECT_EQ(Contents("ONE.TIL"), SetBytes(5));
         EXPECT_EQ(editor.displayedSetFile.name, "TWO.TIL");
+    }
+
+    // The save dialog offers the set's bare name in the set's own folder, wherever the start or
+    // an earlier dialog left the current directory: S, Enter, Enter saves back into that set.
+    TEST_F(TileSetSave, TheOfferedNameIsTheSetWhereverTheDialogsWent)
+    {
+        struct Case {
+            const char* name;
+            std::string beforeSave;
+        };
+        const Case cases[] = {
+            { "started from another folder", "" },
+            { "a cancelled dialog went elsewhere", "key R\ntype OTHER\\\nkey Enter\nkey Esc\n" },
+        };
+        for (const Case& c : cases) {
+            SCOPED_TRACE(c.name);
+            MakeDir("SUB");
+            MakeDir("OTHER");
+            MakeFile("SUB/SET.TIL", SetBytes(4));
+            const KivrelRun run = Run("click 400 30\n" + kDraw + kPointerAway + "shot before\n"
+                    + c.beforeSave + SaveSteps() + "key Enter\n",
+                { "SUB/SET" });
+            const std::string set = Contents("SUB/SET.TIL");
+            EXPECT_EQ(RecordOf(set, 2), AsText(TileInShot(run, "before")));
+            EXPECT_EQ(RecordOf(set, 1), RecordOf(SetBytes(4), 1));
+            EXPECT_EQ(set.size(), SetBytes(4).size());
+            EXPECT_FALSE(std::filesystem::exists("SET.TIL"));
+            EXPECT_FALSE(std::filesystem::exists("OTHER/SET.TIL"));
+            EXPECT_FALSE(editor.tileDirty);
+            std::filesystem::remove_all("SUB");
+            std::filesystem::remove_all("OTHER");
+        }
     }
 
 } // namespace
