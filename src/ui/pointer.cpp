@@ -322,7 +322,7 @@ PointerHidden::PointerHidden(void (*show_)())
 
 PointerHidden::~PointerHidden()
 {
-    if (!wasDrawn || std::uncaught_exceptions() != uncaughtOnEntry)
+    if (!wasDrawn || pointer.pointerDrawn || std::uncaught_exceptions() != uncaughtOnEntry)
         return;
     if (show != nullptr)
         show();

@@ -101,7 +101,9 @@ private:
 
 // Takes the pointer off the screen while something is drawn where it may stand, and puts it back
 // on leaving, where the pointer then is: with a fixed shape, or by `show` (the main screen's
-// commands pass PointerShowForRegion). A pointer that was not drawn on entry stays off. While the
+// commands pass PointerShowForRegion). A pointer that was not drawn on entry stays off, and one
+// that the guarded code has drawn again (a box shows it while it waits) is left as it is: drawing
+// it a second time would save the pointer's own picture as the screen beneath it. While the
 // program is being ended, graphics are closed and nothing is drawn.
 class PointerHidden {
 public:

@@ -265,6 +265,17 @@ namespace {
         }
         EXPECT_FALSE(pointer.pointerDrawn);
         EXPECT_EQ(WholeScreen(), screen);
+
+        // Guarded code that showed the pointer itself (a box waiting for an answer) leaves it
+        // drawn once: hiding it then gives back the screen beneath, not a pointer picture.
+        PointerShow(100, 120, OpenHandPointer);
+        {
+            const PointerHidden hidden(PointingHandPointer);
+            PointerShow(100, 120, OpenHandPointer);
+        }
+        EXPECT_TRUE(PictureAt(100, 120, OpenHandPointer));
+        PointerHide(100, 120);
+        EXPECT_EQ(WholeScreen(), screen);
     }
 
 } // namespace
