@@ -1,89 +1,158 @@
 #!/usr/bin/env bash
-# Measures the editor in a real window on a virtual X server: time from launch to the first
-# pixels, idle CPU over 10 s, CPU while the mouse sweeps the window, peak memory, and the time
-# from a key to the changed pixels (median of 20 arrow keys).
-# Usage: scripts/measure-window.sh [build directory] [kivrel options...]
+# Measures the editor in a real window on a virtual X server, and GrafX2 beside it when it is
+# installed (in its fastest settings: SDL's software renderer, no frame-buffer acceleration),
+# in interleaved rounds, and prints the median of each figure and the ratio kivrel / GrafX2:
+#   start      launch to the first lit pixel of the screen, from the X server's framebuffer
+#   idle       CPU over 10 s with nothing happening, all threads, from /proc (schedstat)
+#   sweep      CPU while the pointer sweeps the window at 100 Hz
+#   drag       CPU while the left button drags across the drawing area at 100 Hz
+#   held       CPU while the left button is held still on the drawing area for 5 s
+#   key        key to the first changed pixel in the X server's framebuffer (median of 20)
+#   memory     peak resident memory (VmHWM)
+# Usage: scripts/measure-window.sh [build directory] [rounds] [kivrel options...]
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
-build=${1:-$root/build}
-shift || true
+build=$(cd "${1:-$root/build}" && pwd)
+rounds=${2:-5}
+shift 2 || shift $#
+kivrel_options=("$@")
 kivrel=$build/src/kivrel
+probe=$build/bench/window_probe
 [ -x "$kivrel" ] || { echo "no $kivrel: build the kivrel target first" >&2; exit 1; }
+[ -x "$probe" ] || { echo "no $probe: build the window_probe target (needs libxtst-dev)" >&2; exit 1; }
+programs=(kivrel)
+command -v grafx2 >/dev/null && programs+=(grafx2) || echo "GrafX2 is not installed: kivrel alone"
 
-display_number=$((60 + $$ % 30))
-while [ -e "/tmp/.X$display_number-lock" ] || [ -e "/tmp/.X11-unix/X$display_number" ]; do
-  display_number=$((display_number + 1))
-done
-export DISPLAY=:$display_number
+
 work=$(mktemp -d)
-Xvfb "$DISPLAY" -screen 0 1280x1024x24 -nolisten tcp >/dev/null 2>&1 &
-xvfb=$!
+xvfb=
+app=
 cleanup() {
-  [ -n "${app:-}" ] && kill "$app" 2>/dev/null || true
-  kill "$xvfb" 2>/dev/null || true
+  [ -n "$app" ] && kill "$app" 2>/dev/null || true
+  [ -n "$xvfb" ] && kill "$xvfb" 2>/dev/null || true
   rm -rf "$work"
 }
 trap cleanup EXIT
-for _ in $(seq 100); do [ -e "/tmp/.X11-unix/X$display_number" ] && break; sleep 0.05; done
-# The socket appears before the server has finished starting: one answered request, then a
-# moment for the server to settle, so the start measured is the program's and not the server's.
-xdotool getdisplaygeometry >/dev/null
-sleep 0.3
 
-ticks=$(getconf CLK_TCK)
-cpu_ticks() { awk '{print $14 + $15}' "/proc/$1/stat"; }
-now_us() { echo $(($(date +%s%N) / 1000)); }
+start_server() {
+  local n=$((60 + $$ % 30))
+  while [ -e "/tmp/.X$n-lock" ] || [ -e "/tmp/.X11-unix/X$n" ]; do n=$((n + 1)); done
+  export DISPLAY=:$n
+  mkdir -p "$work/fb"
+  Xvfb "$DISPLAY" -screen 0 1280x1024x24 -fbdir "$work/fb" -nolisten tcp >/dev/null 2>&1 &
+  xvfb=$!
+  for _ in $(seq 250); do [ -e "/tmp/.X11-unix/X$n" ] && break; sleep 0.02; done
+  xdotool getdisplaygeometry >/dev/null
+  sleep 0.3
+}
+stop_server() {
+  kill "$xvfb" 2>/dev/null || true
+  wait "$xvfb" 2>/dev/null || true
+  xvfb=
+}
+# CPU time of every thread of the program, in microseconds.
+cpu_us() { cat /proc/"$app"/task/*/schedstat 2>/dev/null | awk '{s += $1} END {printf "%d", s / 1000}'; }
+# Percent of a core used while the command runs.
+cpu_during() {
+  local before after t0 t1
+  before=$(cpu_us)
+  t0=$(date +%s%N)
+  "$@" >/dev/null 2>&1 || true
+  t1=$(date +%s%N)
+  after=$(cpu_us)
+  awk -v c=$((after - before)) -v t=$(((t1 - t0) / 1000)) 'BEGIN {printf "%.3f", 100 * c / t}'
+}
+moves() { # x1 y1 x2 y2 steps: one xdotool process moving at 100 Hz
+  local args=()
+  for i in $(seq 0 "$5"); do
+    args+=(mousemove $(($1 + ($3 - $1) * i / $5)) $(($2 + ($4 - $2) * i / $5)) sleep 0.01)
+  done
+  xdotool "${args[@]}"
+}
 
-start=$(now_us)
-KIVREL_TRACE_PRESENT=1 "$kivrel" "$@" 2>"$work/trace" &
-app=$!
-# The window is looked up only after the first present, so the search does not compete with
-# the start it measures.
-for _ in $(seq 200); do grep -q '^kivrel-trace present' "$work/trace" && break; sleep 0.05; done
-first=$(awk '/^kivrel-trace present/ {print $3; exit}' "$work/trace")
-echo "start to first pixels: $(((first - start) / 1000)) ms"
-# Where that time went: each start-up milestone the program traces, from launch.
-awk -v s="$start" -v first="$first" '$2 == "stage" { printf "%s%s %.1f", sep, $3, ($4 - s) / 1000; sep = ", " }
-  END { printf "%sfirst pixels %.1f ms\n", sep, (first - s) / 1000 }' "$work/trace" | sed 's/^/  /'
-window=$(timeout 10 xdotool search --sync --name '^Kivrel$' | head -n 1)
+measure() { # program round
+  start_server
+  local fb=$work/fb/Xvfb_screen0
+  "$probe" first "$fb" 10000 >"$work/first" &
+  local probing=$!
+  case $1 in
+  kivrel) (cd "$work" && exec "$kivrel" "${kivrel_options[@]}") >/dev/null 2>&1 & ;;
+  grafx2) (cd "$work" && SDL_RENDER_DRIVER=software SDL_FRAMEBUFFER_ACCELERATION=0 \
+    HOME=$work exec grafx2) >/dev/null 2>&1 & ;;
+  esac
+  app=$!
+  wait "$probing" || true
+  local start_us
+  start_us=$(cat "$work/first")
+  local window
+  window=$(timeout 10 xdotool search --sync --pid "$app" --onlyvisible '' 2>/dev/null | tail -n 1)
+  local geometry wx wy ww wh
+  geometry=$(xdotool getwindowgeometry --shell "$window")
+  wx=$(echo "$geometry" | sed -n 's/^X=//p')
+  wy=$(echo "$geometry" | sed -n 's/^Y=//p')
+  ww=$(echo "$geometry" | sed -n 's/^WIDTH=//p')
+  wh=$(echo "$geometry" | sed -n 's/^HEIGHT=//p')
+  xdotool mousemove $((wx + ww - 5)) $((wy + 5))
+  [ "$1" = kivrel ] && xdotool key space
+  sleep 1
+  # The drawing area: kivrel's canvas (page 51..250 of 640 across, 21..220 of 350 down);
+  # GrafX2's picture above its menu bar.
+  local x1 y1 x2 y2 key1 key2
+  if [ "$1" = kivrel ]; then
+    x1=$((wx + ww * 60 / 640)); x2=$((wx + ww * 240 / 640))
+    y1=$((wy + wh * 30 / 350)); y2=$((wy + wh * 210 / 350))
+    key1=Right; key2=Left
+  else
+    x1=$((wx + ww / 10)); x2=$((wx + ww * 6 / 10))
+    y1=$((wy + wh / 10)); y2=$((wy + wh / 2))
+    # Its help screen, opened and closed: the keys found to change its pixels at once.
+    key1=F1; key2=Escape
+  fi
+  local idle sweep drag held key memory
+  idle=$(cpu_during sleep 10)
+  sweep=$(cpu_during moves "$wx" "$wy" $((wx + ww - 1)) $((wy + wh - 1)) 300)
+  xdotool mousemove "$x1" "$y1" mousedown 1
+  drag=$(cpu_during moves "$x1" "$y1" "$x2" "$y2" 300)
+  xdotool mousemove "$x1" "$y1"
+  sleep 0.5
+  held=$(cpu_during sleep 5)
+  xdotool mouseup 1
+  xdotool mousemove "$x2" "$y2"
+  key=$("$probe" keys "$fb" 20 "$key1" "$key2" | awk '{print $1}' || true)
+  memory=$(awk '/VmHWM/ {print $2}' "/proc/$app/status")
+  kill "$app" 2>/dev/null || true
+  sleep 0.5
+  kill -9 "$app" 2>/dev/null || true
+  wait "$app" 2>/dev/null || true
+  app=
+  stop_server
+  echo "$1 $2 start_ms=$(awk -v u="$start_us" 'BEGIN {printf "%.1f", u / 1000}') idle=$idle sweep=$sweep drag=$drag held=$held key_ms=$(awk -v u="$key" 'BEGIN {printf "%.2f", u / 1000}') memory_kb=$memory" |
+    tee -a "$work/results"
+}
 
-# To the main screen.
-xdotool mousemove --window "$window" 600 20
-xdotool key space
-sleep 1
-
-before=$(cpu_ticks "$app")
-sleep 10
-after=$(cpu_ticks "$app")
-awk -v t=$((after - before)) -v hz="$ticks" 'BEGIN {printf "idle CPU over 10 s: %.2f%% of a core\n", 100 * t / hz / 10}'
-
-before=$(cpu_ticks "$app")
-sweep_start=$(now_us)
-for _ in $(seq 5); do
-  for x in $(seq 0 8 632); do xdotool mousemove --window "$window" "$x" $((x / 2)); done
+for round in $(seq "$rounds"); do
+  for program in "${programs[@]}"; do
+    measure "$program" "$round"
+  done
 done
-sweep_end=$(now_us)
-after=$(cpu_ticks "$app")
-awk -v t=$((after - before)) -v hz="$ticks" -v us=$((sweep_end - sweep_start)) \
-  'BEGIN {printf "CPU during a mouse sweep (%.1f s): %.2f%% of a core\n", us / 1e6, 100 * t / hz / (us / 1e6)}'
 
-# Key to pixels: each arrow key moves the canvas cursor; the trace has the key's arrival and
-# the following present.
-: >"$work/trace.keys"
-lines_before=$(wc -l <"$work/trace")
-for i in $(seq 20); do
-  if ((i % 2)); then xdotool key Right; else xdotool key Left; fi
-  sleep 0.15
-done
-tail -n +"$((lines_before + 1))" "$work/trace" | awk '
-  $2 == "key" { key = $3 }
-  $2 == "present" && key { print $3 - key; key = 0 }' | sort -n >"$work/latency"
-count=$(wc -l <"$work/latency")
-if [ "$count" -gt 0 ]; then
-  median=$(sed -n "$(((count + 1) / 2))p" "$work/latency")
-  awk -v m="$median" -v n="$count" 'BEGIN {printf "key to pixels: median %.2f ms over %d keys\n", m / 1000, n}'
-else
-  echo "key to pixels: no key was followed by a present"
-fi
-
-echo "peak memory: $(awk '/VmHWM/ {print $2, $3}' "/proc/$app/status")"
+echo
+echo "medians over $rounds rounds (CPU in % of a core):"
+awk '
+  { for (i = 3; i <= NF; ++i) { split($i, kv, "="); v[$1, kv[1], ++n[$1, kv[1]]] = kv[2]; names[kv[1]] = i; progs[$1] = 1 } }
+  function median(p, k,   m, a, i, j, t) {
+    m = n[p, k]; for (i = 1; i <= m; ++i) a[i] = v[p, k, i]
+    for (i = 1; i <= m; ++i) for (j = i + 1; j <= m; ++j) if (a[j] < a[i]) { t = a[i]; a[i] = a[j]; a[j] = t }
+    return m % 2 ? a[(m + 1) / 2] : (a[m / 2] + a[m / 2 + 1]) / 2
+  }
+  END {
+    split("start_ms idle sweep drag held key_ms memory_kb", keys, " ")
+    for (k = 1; k <= 7; ++k) {
+      line = sprintf("%-10s kivrel %10.3f", keys[k], median("kivrel", keys[k]))
+      if (progs["grafx2"]) {
+        g = median("grafx2", keys[k])
+        line = line sprintf("   grafx2 %10.3f   ratio %s", g, g > 0 ? sprintf("%.2f", median("kivrel", keys[k]) / g) : "-")
+      }
+      print line
+    }
+  }' "$work/results"

@@ -9,9 +9,10 @@ packages=(cmake ninja-build g++ pkg-config libsdl2-dev libsdl2-gfx-dev hershey-f
 if [ "${1:-}" = "--test" ]; then
   # Tests and benchmarks; libFuzzer; the real-window test (a virtual X server, input to it,
   # screenshots and their conversion); the installation test's validators of the desktop
-  # entry, the AppStream data, the MIME type and the manual pages.
+  # entry, the AppStream data, the MIME type and the manual pages; XTest for the window
+  # measurements' probe.
   packages+=(libgtest-dev libbenchmark-dev clang xvfb xdotool netpbm x11-apps
-    desktop-file-utils appstream shared-mime-info libxml2-utils man-db groff-base)
+    desktop-file-utils appstream shared-mime-info libxml2-utils man-db groff-base libxtst-dev)
 fi
 missing=()
 for p in "${packages[@]}"; do
