@@ -15,6 +15,10 @@
 
 namespace kivrel {
 
+// Called before SDL starts: a wake-up message that reaches the X server after its window was
+// destroyed is no reason to end the program.
+void PassOverLateX11WakeUps();
+
 // None for keys that only modify others (Shift, Ctrl, Alt, the locks, the system keys).
 PhysicalKey PhysicalKeyFromScancode(SDL_Scancode scancode);
 KeyModifiers ModifiersFromSdl(Uint16 mod);

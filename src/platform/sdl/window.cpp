@@ -464,6 +464,7 @@ namespace {
         const bool driverAsked = asked != nullptr && *asked != '\0';
         if (!driverAsked)
             SDL_SetHint(SDL_HINT_VIDEODRIVER, "x11,wayland,KMSDRM");
+        PassOverLateX11WakeUps();
         if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
             problem = SDL_GetError();
             return false;
