@@ -57,30 +57,30 @@ namespace {
     // Extended keys by scan code, named as scripts name them. The cursor keys are not here:
     // every key of the editor's cursor movement table runs MoveCursor.
     struct ExtendedKeyBinding {
-        uint8_t scanCode;
         const char* name;
+        uint8_t scanCode;
         CommandId command;
     };
 
     constexpr ExtendedKeyBinding kExtendedKeys[] = {
-        { 59, "F1", Help },
-        { 35, "Alt-H", Help },
-        { 60, "F2", About },
-        { 23, "Alt-I", About },
-        { 61, "F3", FileMenu },
-        { 33, "Alt-F", FileMenu },
-        { 62, "F4", EditMenu },
-        { 18, "Alt-E", EditMenu },
-        { 63, "F5", OptionsMenu },
-        { 24, "Alt-O", OptionsMenu },
-        { 64, "F6", TextMenu },
-        { 20, "Alt-T", TextMenu },
-        { 68, "F10", Quit },
-        { 16, "Alt-Q", Quit },
-        { 50, "Alt-M", ToggleMirrorTopBottom },
-        { 38, "Alt-L", LoadTile },
-        { 31, "Alt-S", SwapTiles },
-        { 32, "Alt-D", DeleteTileSet },
+        { "F1", 59, Help },
+        { "Alt-H", 35, Help },
+        { "F2", 60, About },
+        { "Alt-I", 23, About },
+        { "F3", 61, FileMenu },
+        { "Alt-F", 33, FileMenu },
+        { "F4", 62, EditMenu },
+        { "Alt-E", 18, EditMenu },
+        { "F5", 63, OptionsMenu },
+        { "Alt-O", 24, OptionsMenu },
+        { "F6", 64, TextMenu },
+        { "Alt-T", 20, TextMenu },
+        { "F10", 68, Quit },
+        { "Alt-Q", 16, Quit },
+        { "Alt-M", 50, ToggleMirrorTopBottom },
+        { "Alt-L", 38, LoadTile },
+        { "Alt-S", 31, SwapTiles },
+        { "Alt-D", 32, DeleteTileSet },
     };
 
     // Presses by MainRegions entry; a press of the right button alone never comes here.

@@ -311,7 +311,10 @@ std::string FSearch(const std::string& name, const std::string& dirList)
             end = dirList.size();
         std::string dir = dirList.substr(start, end - start);
         if (!dir.empty()) {
-            std::string path = dir.back() == '/' ? dir + name : dir + "/" + name;
+            std::string path = std::move(dir);
+            if (path.back() != '/')
+                path += '/';
+            path += name;
             if (IsRegularFile(path))
                 return path;
         }

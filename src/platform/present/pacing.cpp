@@ -19,7 +19,7 @@ namespace {
         const int y2 = std::min(area.y2, kScreenHeight - 1);
         if (x2 < x1 || y2 < y1)
             return false;
-        const auto width = static_cast<size_t>(x2 - x1 + 1);
+        const size_t width = static_cast<size_t>(x2) - static_cast<size_t>(x1) + 1;
         for (int y = y1; y <= y2; ++y) {
             const size_t offset = static_cast<size_t>(y) * kScreenWidth + static_cast<size_t>(x1);
             if (std::memcmp(page + offset, shown + offset, width) != 0)
