@@ -7,39 +7,6 @@
 namespace kivrel::testing {
 namespace {
 
-    using Pixels = std::set<std::pair<int, int>>;
-
-    std::string Repeat(const std::string& step, int times)
-    {
-        std::string out;
-        for (int i = 0; i < times; ++i)
-            out += step + "\n";
-        return out;
-    }
-
-    // Steps that put the cursor at (x, y) from anywhere.
-    std::string CursorTo(int x, int y)
-    {
-        return "key Ctrl-Home\n" + Repeat("key Right", x) + Repeat("key Down", y);
-    }
-
-    int TilePixel(const KivrelRun& run, const std::string& shot, int x, int y)
-    {
-        return run.Pixel(shot, 2 + x, 21 + y);
-    }
-
-    // The tile pixels that differ between two shots.
-    Pixels ChangedTilePixels(
-        const KivrelRun& run, const std::string& before, const std::string& after)
-    {
-        Pixels changed;
-        for (int y = 0; y < 40; ++y)
-            for (int x = 0; x < 40; ++x)
-                if (TilePixel(run, before, x, y) != TilePixel(run, after, x, y))
-                    changed.insert({ x, y });
-        return changed;
-    }
-
     struct MirrorCase {
         bool leftRight;
         bool topBottom;

@@ -12,24 +12,6 @@
 namespace kivrel::testing {
 namespace {
 
-    using Pixels = std::set<std::pair<int, int>>;
-
-    int TilePixel(const KivrelRun& run, const std::string& shot, int x, int y)
-    {
-        return run.Pixel(shot, 2 + x, 21 + y);
-    }
-
-    Pixels ChangedTilePixels(
-        const KivrelRun& run, const std::string& before, const std::string& after)
-    {
-        Pixels changed;
-        for (int y = 0; y < 40; ++y)
-            for (int x = 0; x < 40; ++x)
-                if (TilePixel(run, before, x, y) != TilePixel(run, after, x, y))
-                    changed.insert({ x, y });
-        return changed;
-    }
-
     // The tile pixels the platform's own drawing gives, clipped to the tile as the tools draw.
     Pixels PlatformShape(const std::function<void()>& draw)
     {

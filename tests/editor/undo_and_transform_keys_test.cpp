@@ -10,19 +10,6 @@
 namespace kivrel::testing {
 namespace {
 
-    std::string Repeat(const std::string& step, int times)
-    {
-        std::string out;
-        for (int i = 0; i < times; ++i)
-            out += step + "\n";
-        return out;
-    }
-
-    std::string CursorTo(int x, int y)
-    {
-        return "key Ctrl-Home\n" + Repeat("key Right", x) + Repeat("key Down", y);
-    }
-
     // A few pixels in three colours that every transform moves somewhere else.
     const std::string kPattern = "key 4\n" + CursorTo(6, 2) + "key Space\nkey 9\n" + CursorTo(10, 3)
         + "key Space\nkey e\n" + CursorTo(30, 30) + "key Space\n" + CursorTo(5, 34) + "key Space\n";

@@ -145,14 +145,6 @@ namespace {
         return picture;
     }
 
-    std::string Repeat(const std::string& step, int times)
-    {
-        std::string out;
-        for (int i = 0; i < times; ++i)
-            out += step + "\n";
-        return out;
-    }
-
     // Page 0 pixels that differ outside the tile, the canvas and the image line.
     int ChangedOutsideTheNewTile()
     {

@@ -7,7 +7,9 @@
 
 #include <gtest/gtest.h>
 
+#include <set>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace kivrel::testing {
@@ -54,5 +56,41 @@ inline KivrelRun RunKivrel(
 // Screen pixel of the centre of canvas cell (x, y).
 inline int CellX(int tileX) { return 53 + 5 * tileX; }
 inline int CellY(int tileY) { return 23 + 5 * tileY; }
+
+// A step repeated, one a line.
+inline std::string Repeat(const std::string& step, int times)
+{
+    std::string out;
+    for (int i = 0; i < times; ++i)
+        out += step + "\n";
+    return out;
+}
+
+// Steps that put the keyboard cursor at tile pixel (x, y) from anywhere.
+inline std::string CursorTo(int x, int y)
+{
+    return "key Ctrl-Home\n" + Repeat("key Right", x) + Repeat("key Down", y);
+}
+
+// Tile pixels as (x, y) pairs.
+using Pixels = std::set<std::pair<int, int>>;
+
+// A pixel of the edited tile in a shot.
+inline int TilePixel(const KivrelRun& run, const std::string& shot, int x, int y)
+{
+    return run.Pixel(shot, 2 + x, 21 + y);
+}
+
+// The tile pixels that differ between two shots.
+inline Pixels ChangedTilePixels(
+    const KivrelRun& run, const std::string& before, const std::string& after)
+{
+    Pixels changed;
+    for (int y = 0; y < 40; ++y)
+        for (int x = 0; x < 40; ++x)
+            if (TilePixel(run, before, x, y) != TilePixel(run, after, x, y))
+                changed.insert({ x, y });
+    return changed;
+}
 
 } // namespace kivrel::testing

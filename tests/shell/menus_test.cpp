@@ -79,32 +79,6 @@ namespace {
     // --- In the editor
     // ----------------------------------------------------------------------------
 
-    std::string Repeat(const std::string& step, int times)
-    {
-        std::string out;
-        for (int i = 0; i < times; ++i)
-            out += step + "\n";
-        return out;
-    }
-
-    std::string CursorTo(int x, int y)
-    {
-        return "key Ctrl-Home\n" + Repeat("key Right", x) + Repeat("key Down", y);
-    }
-
-    using Pixels = std::set<std::pair<int, int>>;
-
-    Pixels ChangedTilePixels(
-        const KivrelRun& run, const std::string& before, const std::string& after)
-    {
-        Pixels changed;
-        for (int y = 0; y < 40; ++y)
-            for (int x = 0; x < 40; ++x)
-                if (run.Pixel(before, 2 + x, 21 + y) != run.Pixel(after, 2 + x, 21 + y))
-                    changed.insert({ x, y });
-        return changed;
-    }
-
     TEST(Menus, OptionsThreeTurnsOnTheTopBottomMirror)
     {
         const KivrelRun run = RunKivrel(
