@@ -1,9 +1,11 @@
-// The flood fill of the face, checked against a plain breadth-first fill on many faces.
+// The flood fill of the face, checked against a plain breadth-first fill on many faces, and the
+// colour replacement in a rectangle, checked against a plain loop on many rectangles.
 #include "editor_fixture.h"
 
 #include "editor/fill.h"
 #include "editor/undo.h"
 
+#include <algorithm>
 #include <deque>
 #include <utility>
 
@@ -196,6 +198,45 @@ namespace {
             for (int x = 0; x < 40; ++x)
                 painted += GetTilePixel(x, y) == 2 ? 1 : 0;
         EXPECT_EQ(painted, 34 * 34);
+    }
+
+    // Every pixel of `old` inside the rectangle, clipped to the tile, takes `colour`.
+    Tile ReplacedInRectangle(Tile tile, Cell from, Cell to, int old, int colour)
+    {
+        for (int y = std::min(from.y, to.y); y <= std::max(from.y, to.y); ++y)
+            for (int x = std::min(from.x, to.x); x <= std::max(from.x, to.x); ++x)
+                if (x < 40 && y < 40 && tile[y][x] == old)
+                    tile[y][x] = static_cast<uint8_t>(colour);
+        return tile;
+    }
+
+    TEST_F(FillTest, ReplacementSameAsAPlainLoopOnRandomRectangles)
+    {
+        std::mt19937 random(77);
+        // Corners reach column and row 40, which lie outside the tile.
+        std::uniform_int_distribution<int> corner(0, 40);
+        for (int round = 0; round < 200; ++round) {
+            Tile tile = RandomTile(random, 2 + round % 4);
+            const Cell from { corner(random), corner(random) };
+            const Cell to { corner(random), corner(random) };
+            const int old = static_cast<int>(random() % 16);
+            const int colour = static_cast<int>(random() % 16);
+            // The old colour on each of the four edges that lies inside the tile.
+            const int left = std::min(from.x, to.x), right = std::min(std::max(from.x, to.x), 39);
+            const int top = std::min(from.y, to.y), bottom = std::min(std::max(from.y, to.y), 39);
+            if (left <= 39 && top <= 39) {
+                std::uniform_int_distribution<int> alongX(left, right), alongY(top, bottom);
+                tile[top][alongX(random)] = static_cast<uint8_t>(old);
+                tile[bottom][alongX(random)] = static_cast<uint8_t>(old);
+                tile[alongY(random)][left] = static_cast<uint8_t>(old);
+                tile[alongY(random)][right] = static_cast<uint8_t>(old);
+            }
+            WriteTile(tile);
+            ReplaceColourInTile(from, to, old, colour);
+            ASSERT_EQ(ReadTile(), ReplacedInRectangle(tile, from, to, old, colour))
+                << "round " << round << ": " << from.x << "," << from.y << " to " << to.x << ","
+                << to.y;
+        }
     }
 
     TEST_F(FillTest, SeedInTheFillColourDoesNothing)

@@ -3,6 +3,7 @@
 
 #include "editor/transforms.h"
 
+#include <algorithm>
 #include <functional>
 #include <utility>
 
@@ -42,11 +43,27 @@ namespace {
 
     class TransformTest : public EditorTest { };
 
+    // A random tile whose four face corners hold four different colours, so that taking a
+    // colour from the wrong corner shows.
+    Tile TileWithDistinctCorners(std::mt19937& random)
+    {
+        Tile tile = RandomTile(random);
+        std::array<uint8_t, 16> colours {};
+        for (int i = 0; i < 16; ++i)
+            colours[size_t(i)] = uint8_t(i);
+        std::shuffle(colours.begin(), colours.end(), random);
+        tile[1][5] = colours[0];
+        tile[1][38] = colours[1];
+        tile[34][5] = colours[2];
+        tile[34][38] = colours[3];
+        return tile;
+    }
+
     TEST_F(TransformTest, EachMapsTheFaceAndLeavesTheRest)
     {
         std::mt19937 random(11);
         for (const auto& c : kTransforms) {
-            const Tile before = RandomTile(random);
+            const Tile before = TileWithDistinctCorners(random);
             WriteTile(before);
             editor.cursorX = 7;
             editor.cursorY = 9;
