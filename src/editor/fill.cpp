@@ -152,10 +152,11 @@ void FloodFillFace(bool fromCursor)
                                  : CanvasToCell(pointer.pointerX, pointer.pointerY);
     if (seed.x < kFaceLeft || seed.x > kFaceRight || seed.y < kFaceTop || seed.y > kFaceBottom)
         return;
+    // The seed's colour is read with the pointer off the screen: it may rest over the tile.
+    const PointerHidden hidden(PointerShowForRegion);
     const int oldColour = GetTilePixel(seed.x, seed.y);
     if (oldColour == editor.currentColour)
         return;
-    const PointerHidden hidden(PointerShowForRegion);
     PushUndo();
     FillFace(seed.x, seed.y, oldColour, editor.currentColour);
     RenderCanvas();

@@ -29,6 +29,8 @@ namespace {
 
 void PushUndo()
 {
+    // The copies are read with the pointer off the screen, wherever the caller left it.
+    const PointerHidden hidden(PointerShowForRegion);
     // Oldest first, so that nothing is overwritten before it is copied.
     std::vector<uint8_t> block = TileBlock();
     CopyBlock(block, UndoSlotTop(2), UndoSlotTop(3));

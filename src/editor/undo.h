@@ -6,8 +6,8 @@
 
 namespace kivrel {
 
-// Slot 3 := slot 2, slot 2 := slot 1, slot 1 := the tile. Does not touch the pointer: callers
-// hide it first when it may cover the tile or the slots.
+// Slot 3 := slot 2, slot 2 := slot 1, slot 1 := the tile. A pointer drawn on entry is taken off
+// while the blocks are copied and shown again for its region, so no copy holds its picture.
 void PushUndo();
 
 // The tile := slot n (1..3), and the canvas shows it. The slots and tileDirty stay as they are.

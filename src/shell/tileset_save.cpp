@@ -154,7 +154,11 @@ namespace {
 
 void SaveTileCommand()
 {
-    const TileRecord record = PackTile(kTileAreaX, kTileAreaY);
+    // Packed with the pointer off the screen: it may rest over the tile.
+    const TileRecord record = [] {
+        const PointerHidden hidden(PointerShowForRegion);
+        return PackTile(kTileAreaX, kTileAreaY);
+    }();
     const FileChoice choice = SelectSetFile("Save tile into file:");
     if (choice.cancelled)
         return;
