@@ -43,7 +43,10 @@ void NewTile()
 
     DrawCanvasGrid();
     RenderCanvas();
+    // The new tile belongs to no set: saving it asks for a position rather than offering the
+    // place of the tile it replaced.
     ShowImageLabel("<none>", 0);
+    editor.currentTileNumber = 0;
     editor.tileDirty = false;
 }
 

@@ -6,7 +6,8 @@ namespace kivrel {
 // Draws the canvas grid lines and the two blue axis lines, then shows the cursor box once.
 void DrawCanvasGrid();
 
-// Replaces the tile by the blank tile: black surround, dark grey edge, light grey face.
+// Replaces the tile by the blank tile: black surround, dark grey edge, light grey face. The new
+// tile belongs to no position of a set (currentTileNumber 0) and has no changes.
 void NewTile();
 
 } // namespace kivrel
