@@ -13,6 +13,8 @@
 #include "ui/panels.h"
 #include "ui/pointer.h"
 
+#include <algorithm>
+
 namespace kivrel {
 
 namespace {
@@ -35,8 +37,11 @@ namespace {
         PointerShowForRegion();
     }
 
+    constexpr int kAborted = -1;
+
     // Draws the box and waits for a key or a click; answers the position chosen, which may be
-    // out of range, or -1 when the command is to stop.
+    // out of range (0 for a typed text that is no position), or kAborted when the command is to
+    // stop.
     int AskPositionOnce()
     {
         PointerHide(pointer.pointerX, pointer.pointerY);
@@ -73,14 +78,15 @@ namespace {
             MoveTo(kEntryX, kNumberLineY);
             std::string text;
             TextEntryDefault(text, IntToText(editor.currentTileNumber), 2);
-            position = text == escapeText ? -1 : TextToInt(text);
+            // Text that is not a number reads as -32767: no position, and the box comes again.
+            position = text == escapeText ? kAborted : std::max(0, TextToInt(text));
         } else {
             const int x = pointer.pointerX;
             const int y = pointer.pointerY;
             if (HitTest(x, y, 1, &kOkArea) == 1)
                 position = editor.currentTileNumber;
             else if (HitTest(x, y, 1, &kCancelArea) == 1)
-                position = -1;
+                position = kAborted;
             else if (x >= kGridLeft)
                 // Truncating: above the grid counts for its first row, below it gives 43 on.
                 position = (x - kGridLeft) / kGridStepX + ((y - kGridTop) / kGridStepY) * 7 + 1;
@@ -95,7 +101,7 @@ namespace {
     {
         for (;;) {
             const int position = AskPositionOnce();
-            if (position < 0)
+            if (position == kAborted)
                 return 0;
             if (position >= 1 && position <= kMaxTiles)
                 return position;

@@ -87,6 +87,8 @@ namespace {
             { "second row, first column", "click 360 115\n", 8 },
             { "a click on nothing asks again", "click 200 200\nclick 360 115\n", 8 },
             { "43 asks again", "type 43\nkey Enter\ntype 9\nkey Enter\n", 9 },
+            { "a word asks again", "type zz\nkey Enter\ntype 9\nkey Enter\n", 9 },
+            { "a negative number asks again", "type -5\nkey Enter\ntype 9\nkey Enter\n", 9 },
             { "Esc", "key Esc\n", 0 },
             { "Cancel", "click 60 120\n", 0 },
         };
@@ -102,6 +104,22 @@ namespace {
             EXPECT_EQ(changed, c.position) << c.name;
             EXPECT_EQ(editor.tileDirty, c.position == 0) << c.name;
             EXPECT_EQ(editor.currentTileNumber, c.position == 0 ? 7 : c.position) << c.name;
+        }
+    }
+
+    // A new tile belongs to no set: the tile it replaced keeps its place in the set, and the
+    // position box, offering none, asks again on Enter or OK.
+    TEST_F(TileSetSave, AfterNewThePositionIsAskedFor)
+    {
+        for (const char* accept : { "key Enter\n", "click 331 120\n" }) {
+            MakeSet("SET.TIL", 20);
+            Run(ReadSteps("SET") + "click 600 40\nkey X\nkey Y\n" + kDraw + SaveSteps() + accept
+                + "type 9\nkey Enter\n");
+            const std::string set = Contents("SET.TIL");
+            EXPECT_TRUE(RecordOf(set, 7) == RecordOf(SetBytes(20), 7)) << accept;
+            EXPECT_FALSE(RecordOf(set, 9) == RecordOf(SetBytes(20), 9)) << accept;
+            EXPECT_EQ(editor.currentTileNumber, 9);
+            EXPECT_FALSE(editor.tileDirty);
         }
     }
 
