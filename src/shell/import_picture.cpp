@@ -164,8 +164,10 @@ void ImportPictureFile(const std::string& fileName)
         NewTile();
         PutImage(kTileAreaX + kFaceLeft, kTileAreaY + kFaceTop, block.data(), CopyPut);
         RenderCanvas();
+        // The face belongs to no set and is saved nowhere yet.
         editor.tileSetFile.clear();
         editor.currentTileNumber = 0;
+        editor.tileDirty = true;
     }
     PointerShowForRegion();
 }

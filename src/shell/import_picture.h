@@ -13,7 +13,7 @@ void ImportPictureCommand();
 // arrow keys, and on Enter or the left button takes the block inside the frame as the face of a
 // fresh blank tile; Esc leaves the screen and the tile as they were. A picture that cannot be
 // read or shown is reported and nothing changes. No undo copy is pushed; the new tile belongs to
-// no tile set.
+// no tile set and counts as unsaved.
 void ImportPictureFile(const std::string& fileName);
 
 } // namespace kivrel

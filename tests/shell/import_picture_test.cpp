@@ -204,7 +204,7 @@ namespace {
             EXPECT_TRUE(undoAfter == undoBefore) << c.name << ": no undo copy";
             EXPECT_EQ(setFileAfter, "") << c.name;
             EXPECT_EQ(tileNumberAfter, 0) << c.name;
-            EXPECT_FALSE(dirtyAfter) << c.name;
+            EXPECT_TRUE(dirtyAfter) << c.name << ": the face is saved nowhere";
             EXPECT_EQ(activePageAfter, 0) << c.name;
             EXPECT_EQ(visualPageAfter, 0) << c.name;
             EXPECT_EQ(ChangedOutsideTheNewTile(), 0) << c.name;

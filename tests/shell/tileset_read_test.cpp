@@ -2,6 +2,8 @@
 // the question about unsaved changes, and Alt-L.
 #include "shell/tileset_fixture.h"
 
+#include "import/pcx_fixture.h"
+
 namespace kivrel::testing {
 namespace {
 
@@ -160,6 +162,32 @@ namespace {
         const KivrelRun clean
             = Run(ReadSteps("SET") + "click 400 100\n" + kPointerAway + "shot s\n");
         EXPECT_EQ(TileCentre(clean, "s"), SetColour(9));
+    }
+
+    // A picture all in white, a whole page of it, as a 16-colour PCX file.
+    std::string WhitePicture()
+    {
+        const test::Bytes line
+            = test::Cat({ test::RunOf(63, 0xFF), test::RunOf(63, 0xFF), test::RunOf(63, 0xFF),
+                test::RunOf(63, 0xFF), test::RunOf(63, 0xFF), test::RunOf(5, 0xFF) });
+        test::Bytes data;
+        for (int row = 0; row < 350; ++row)
+            data.insert(data.end(), line.begin(), line.end());
+        const test::Bytes file = test::PcxFile(80, data);
+        return std::string(file.begin(), file.end());
+    }
+
+    // An imported face belongs to no set and is nowhere saved: taking another tile asks first.
+    TEST_F(TileSetRead, AnImportedPictureCountsAsUnsaved)
+    {
+        MakeSet("SET.TIL", 12);
+        MakeFile("WHITE.PCX", WhitePicture());
+        const KivrelRun run = Run(ReadSteps("SET") + "key P\ntype WHITE.PCX\nkey Enter\nkey Enter\n"
+            + "click 400 100\nshot box\nkey Esc\n" + kPointerAway + "shot s\n");
+        EXPECT_EQ(run.Pixel("box", 50, 92), 4) << "the question is shown";
+        EXPECT_EQ(TileCentre(run, "s"), 15) << "the imported face is kept";
+        EXPECT_TRUE(editor.tileDirty);
+        EXPECT_EQ(editor.currentTileNumber, 0);
     }
 
     TEST_F(TileSetRead, LoadTileTakesANumberFrom1To42)
