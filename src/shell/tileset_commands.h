@@ -36,7 +36,9 @@ FileChoice SelectSetFile(const std::string& title);
 bool ReadTileSet(const SetFileName& file);
 // R: asks for a set and reads it. The edited tile is not touched.
 void ReadTileSetCommand();
-// At start-up: the one command-line argument, completed, becomes chosenSetFile and is read.
+// At start-up: the one command-line argument, completed, becomes chosenSetFile and is read. A
+// set that does not exist yet is a new one: no error, the grid shows it with no tiles, and the
+// first save creates it.
 void ReadCommandLineSet();
 
 // Copies grid position index + 1 (index 0..41) into the editor, after asking when the edited

@@ -24,6 +24,8 @@ namespace {
     constexpr int kLoadLeft = 30, kLoadTop = 66, kLoadRight = 345, kLoadBottom = 139;
     constexpr int kLoadEntryX = 144, kLoadEntryY = 131;
 
+    constexpr int kFileNotFound = 2; // the DOS code
+
     void PointerBackForRegion()
     {
         PointerHide(pointer.pointerX, pointer.pointerY);
@@ -132,6 +134,17 @@ void ReadCommandLineSet()
         return;
     }
     editor.chosenSetFile = chosen;
+    // A set that is not there yet is one to be made: the grid's empty cells show it as a set
+    // with no tiles, the dialogs offer its name and the first save creates it.
+    const bool missing = [&] {
+        ByteFile probe;
+        return probe.Reset(chosen.path) == kFileNotFound;
+    }();
+    if (missing) {
+        editor.tileSetFile = chosen;
+        editor.displayedSetFile = chosen;
+        return;
+    }
     ReadTileSet(chosen);
     PointerBackForRegion();
 }

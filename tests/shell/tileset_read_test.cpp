@@ -68,12 +68,35 @@ namespace {
         EXPECT_EQ(editor.chosenSetFile.name, "mine.TIL");
         EXPECT_EQ(editor.displayedSetFile.path, DosRoot() + "\\sets\\Mine.til");
 
-        // A set that is not there is reported, and the editor goes on.
-        const KivrelRun missing = Run("shot box\nkey Enter\nkey 4\nshot s\n", { "nothere" });
-        EXPECT_EQ(ErrorBoxCode(missing, "box"), 2);
+        // A set in a folder that is not there is reported, and the editor goes on.
+        const KivrelRun missing = Run("shot box\nkey Enter\nkey 4\nshot s\n", { "nodir/set" });
+        EXPECT_EQ(ErrorBoxCode(missing, "box"), 3);
         EXPECT_EQ(missing.exitCode, 0);
         EXPECT_EQ(missing.Shot("s").pixels.size(), size_t(kPageBytes));
         EXPECT_TRUE(editor.displayedSetFile.empty());
+    }
+
+    // A set named at start that does not exist yet is a new one: nothing is reported, its name
+    // is shown and offered, and the first save makes it with the tile as its only record.
+    TEST_F(TileSetRead, AMissingCommandLineSetIsMadeByTheFirstSave)
+    {
+        MakeDir("sets");
+        const KivrelRun start = Run(kPointerAway + "shot s\n", { "sets/NEW" });
+        EXPECT_EQ(ErrorBoxCode(start, "s"), -1);
+        for (int p = 1; p <= kMaxTiles; ++p)
+            EXPECT_TRUE(EmptyCell(start, "s", p)) << p;
+        EXPECT_EQ(shell.windowTitle, "NEW.TIL - Kivrel");
+        EXPECT_EQ(editor.tileSetFile.name, "NEW.TIL");
+        EXPECT_EQ(Files().size(), 1u) << "starting makes nothing but the folder is there";
+
+        const KivrelRun run = Run("key 4\nkey Center\nkey Space\n" + kPointerAway
+                + "shot before\nkey S\nkey Enter\n" + kPointerAway + "shot s\n",
+            { "sets/NEW" });
+        EXPECT_EQ(Contents("sets/NEW.TIL"), AsText(TileInShot(run, "before")));
+        EXPECT_EQ(AsText(TileInShot(run, "s", 354, 20)), AsText(TileInShot(run, "before")));
+        EXPECT_EQ(editor.currentTileNumber, 1);
+        EXPECT_FALSE(editor.tileDirty);
+        EXPECT_EQ(shell.windowTitle, "NEW.TIL (1) - Kivrel");
     }
 
     TEST_F(TileSetRead, ReadingNeitherAsksNorTouchesTheTile)
