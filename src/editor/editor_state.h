@@ -51,6 +51,11 @@ struct EditorState {
     SetFileName displayedSetFile; // the set the grid shows
     SetFileName chosenSetFile; // the set last chosen to read or save into
     int currentTileNumber = 0; // 0 when the tile belongs to no set
+    // What the Image label under the canvas names, as ShowImageLabel last drew it: the set and
+    // position the edited tile was taken from or saved into; labelTileNumber is 0 when it names
+    // no position ("<none>"). The window title says the same.
+    std::string labelSetName;
+    int labelTileNumber = 0;
     std::string helpFileName = "kivrel.hlp";
 };
 

@@ -1,5 +1,6 @@
 #include "editor/screen_layout.h"
 
+#include "editor/editor_state.h"
 #include "platform/graphics.h"
 #include "tileset/tilerecord.h"
 #include "ui/panels.h"
@@ -58,6 +59,8 @@ void DrawGridRecord(int position, const uint8_t* record)
 
 void ShowImageLabel(const std::string& fileName, int tileNumber)
 {
+    editor.labelSetName = tileNumber > 0 ? fileName : std::string();
+    editor.labelTileNumber = tileNumber > 0 ? tileNumber : 0;
     SetFillStyle(SolidFill, 0);
     Bar(50, 294, 295, 312);
     std::string label = "Image: " + fileName;

@@ -8,8 +8,10 @@ namespace kivrel {
 std::string WindowTitle(const EditorState& state)
 {
     std::string title;
-    if (!state.tileSetFile.empty() && state.currentTileNumber > 0)
-        title = state.tileSetFile.name + " (" + std::to_string(state.currentTileNumber) + ") - ";
+    // The tile's set and position exactly as the Image label names them: the label is drawn
+    // where they change, while tileSetFile also follows the set last read (the dialogs offer it).
+    if (state.labelTileNumber > 0)
+        title = state.labelSetName + " (" + std::to_string(state.labelTileNumber) + ") - ";
     else if (!state.displayedSetFile.empty())
         title = state.displayedSetFile.name + " - ";
     title += "Kivrel";

@@ -8,9 +8,9 @@
 
 namespace kivrel {
 
-// "SET1.TIL (3) - Kivrel" for tile 3 taken from or saved into SET1.TIL, "SET1.TIL - Kivrel"
-// while a set is shown but the tile belongs to none, "Kivrel" before any set; a leading "*"
-// while the tile has unsaved changes.
+// "SET1.TIL (3) - Kivrel" while the Image label says the tile is position 3 of SET1.TIL,
+// "SET1.TIL - Kivrel" while the label names no position and the grid shows SET1.TIL, "Kivrel"
+// with neither; a leading "*" while the tile has unsaved changes.
 std::string WindowTitle(const EditorState& state);
 
 // Gives the window the title of the editor's state when it differs from the one it has.

@@ -1,8 +1,8 @@
 // The window's title from the editor's state, and that it reaches the window when it changes.
 #include "shell/window_title.h"
 
-#include "kivrel_run.h"
 #include "platform/host.h"
+#include "shell/tileset_fixture.h"
 
 #include <gtest/gtest.h>
 
@@ -12,31 +12,58 @@ namespace {
     TEST(WindowTitle, NamesTheSetAndTheTileAndMarksUnsavedChanges)
     {
         struct Case {
-            const char* tileSet;
+            const char* label; // the set the Image label names
+            int tile; // and the position, 0 for none
             const char* displayed;
-            int tile;
             bool dirty;
             const char* title;
         };
         const Case cases[] = {
-            { "", "", 0, false, "Kivrel" },
-            { "", "", 0, true, "*Kivrel" },
-            { "SET1.TIL", "SET1.TIL", 3, false, "SET1.TIL (3) - Kivrel" },
-            { "SET1.TIL", "OTHER.TIL", 42, true, "*SET1.TIL (42) - Kivrel" },
-            { "", "SET1.TIL", 0, false, "SET1.TIL - Kivrel" },
-            { "OLD.TIL", "SET1.TIL", 0, false, "SET1.TIL - Kivrel" },
+            { "", 0, "", false, "Kivrel" },
+            { "", 0, "", true, "*Kivrel" },
+            { "SET1.TIL", 3, "SET1.TIL", false, "SET1.TIL (3) - Kivrel" },
+            { "SET1.TIL", 42, "OTHER.TIL", true, "*SET1.TIL (42) - Kivrel" },
+            { "", 0, "SET1.TIL", false, "SET1.TIL - Kivrel" },
         };
         for (const Case& c : cases) {
             EditorState state;
-            auto held = [](const char* name) {
-                return *name == '\0' ? SetFileName {}
-                                     : SetFileName { name, std::string("C:\\SETS\\") + name };
-            };
-            state.tileSetFile = held(c.tileSet);
-            state.displayedSetFile = held(c.displayed);
-            state.currentTileNumber = c.tile;
+            state.labelSetName = c.label;
+            state.labelTileNumber = c.tile;
+            if (*c.displayed != '\0')
+                state.displayedSetFile
+                    = SetFileName { c.displayed, std::string("C:\\SETS\\") + c.displayed };
+            // The set the dialogs offer and its number play no part.
+            state.tileSetFile = { "OLD.TIL", "C:\\SETS\\OLD.TIL" };
+            state.currentTileNumber = 5;
             state.tileDirty = c.dirty;
             EXPECT_EQ(WindowTitle(state), c.title);
+        }
+    }
+
+    // Through the whole editor: the title names what the Image label names, whatever the
+    // commands did since.
+    using WindowTitleRun = testing::TileSetCommandTest;
+
+    TEST_F(WindowTitleRun, SaysWhatTheImageLabelSays)
+    {
+        MakeSet("ONE.TIL", 5);
+        MakeSet("TWO.TIL", 5);
+        struct Case {
+            const char* name;
+            std::string steps;
+            const char* title;
+        };
+        const std::string readOne = "key R\ntype ONE\nkey Enter\n";
+        const Case cases[] = {
+            { "a tile taken", readOne + "click 440 30\n", "ONE.TIL (3) - Kivrel" },
+            { "another set read", readOne + "click 440 30\nkey R\ntype TWO\nkey Enter\n",
+                "ONE.TIL (3) - Kivrel" },
+            { "new tile", readOne + "click 440 30\nkey X\nkey Y\n", "ONE.TIL - Kivrel" },
+            { "changed", readOne + "click 440 30\nkey Space\n", "*ONE.TIL (3) - Kivrel" },
+        };
+        for (const Case& c : cases) {
+            Run(c.steps);
+            EXPECT_EQ(shell.windowTitle, c.title) << c.name;
         }
     }
 
