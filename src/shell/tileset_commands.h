@@ -62,7 +62,9 @@ void SaveTileCommand();
 void SwapTilesCommand();
 // N: writes an author name into a chosen set's name field.
 void AddNameCommand();
-// Alt-D: deletes a chosen set after asking.
+// Alt-D: deletes a chosen set after asking. When it is the set the grid shows, the grid shows
+// empty cells and no author; when the edited tile belonged to it, the tile keeps its pixels,
+// belongs to no set and counts as unsaved.
 void DeleteTileSetCommand();
 
 } // namespace kivrel

@@ -193,6 +193,29 @@ namespace {
 
     std::string Clip(const std::string& text, std::size_t count) { return text.substr(0, count); }
 
+    // The set is gone: where the grid showed it, the grid shows a set with no tiles, and an
+    // edited tile that belonged to it belongs to no set now. Its pixels are the only copy left,
+    // so it counts as unsaved.
+    void ForgetDeletedSet(const SetFileName& deleted)
+    {
+        if (SameSetFile(deleted, editor.displayedSetFile)) {
+            {
+                const PointerHidden hidden(PointerShowForRegion);
+                for (int position = 1; position <= kMaxTiles; ++position)
+                    DrawEmptyCell(position);
+                ShowAuthorLine("");
+            }
+            editor.displayedSetFile.clear();
+        } else if (!SameSetFile(deleted, editor.tileSetFile)) {
+            return;
+        }
+        editor.tileSetFile.clear();
+        editor.currentTileNumber = 0;
+        editor.tileDirty = true;
+        const PointerHidden hidden(PointerShowForRegion);
+        ShowImageLabel("<none>", 0);
+    }
+
 } // namespace
 
 void SwapTilesCommand()
@@ -283,11 +306,16 @@ void DeleteTileSetCommand()
     if (choice.cancelled)
         return;
     const std::string fileName = CompleteSetName(choice.name);
+    // Held before it is erased, to tell whether it is a set the editor shows or holds.
+    SetFileName deleted;
+    HoldSetFile(choice.name, deleted);
     if (ConfirmBox(kAskX, kAskY, "Delete\r" + Clip(fileName, kQuestionNameChars) + "?")) {
-        if (int result = Erase(fileName))
+        if (int result = Erase(fileName)) {
             Report(result);
-        else
+        } else {
+            ForgetDeletedSet(deleted);
             MessageBox(kAskX, kAskY, 4, Clip(fileName, kMessageNameChars) + " deleted");
+        }
     }
     PointerBackForRegion();
 }

@@ -1,6 +1,8 @@
 // Swapping two tiles, writing the author name and deleting a set.
 #include "shell/tileset_fixture.h"
 
+#include <filesystem>
+
 namespace kivrel::testing {
 namespace {
 
@@ -177,6 +179,35 @@ namespace {
         // "SET.TIL deleted" in red in the message box.
         EXPECT_GT(CountColour(yes, "told", 95, 100, 230, 120, 4), 0);
         EXPECT_EQ(yes.exitCode, 0);
+    }
+
+    // Deleting the set the grid shows leaves no trace of it on the screen; the edited tile,
+    // taken from it, is now the only copy: it keeps its pixels and counts as unsaved.
+    TEST_F(TileSetMaintenance, DeletingTheShownSetClearsTheGridAndFreesTheTile)
+    {
+        const std::string named = "Ann" + std::string(18, '\0') + SetBytes(5).substr(21);
+        struct Case {
+            const char* deleted;
+            bool shown;
+        };
+        for (const Case c : { Case { "SET", true }, Case { "KEEP", false } }) {
+            MakeFile("SET.TIL", named);
+            MakeSet("KEEP.TIL", 2);
+            const KivrelRun run = Run(ReadSteps("SET") + "click 440 30\nkey Alt-D\ntype "
+                + c.deleted + "\nkey Enter\nkey y\nkey Enter\n" + kPointerAway + "shot s\n");
+            EXPECT_NE(Exists("SET.TIL"), c.shown) << c.deleted;
+            EXPECT_EQ(TileCentre(run, "s"), SetColour(3)) << c.deleted << ": the tile is kept";
+            for (int p = 1; p <= 5; ++p)
+                EXPECT_EQ(EmptyCell(run, "s", p), c.shown) << c.deleted << ", cell " << p;
+            EXPECT_EQ(AuthorShown(run, "s"), !c.shown) << c.deleted;
+            EXPECT_EQ(editor.displayedSetFile.empty(), c.shown) << c.deleted;
+            EXPECT_EQ(editor.tileSetFile.empty(), c.shown) << c.deleted;
+            EXPECT_EQ(editor.currentTileNumber, c.shown ? 0 : 3) << c.deleted;
+            EXPECT_EQ(editor.tileDirty, c.shown) << c.deleted;
+            EXPECT_EQ(shell.windowTitle, c.shown ? "*Kivrel" : "SET.TIL (3) - Kivrel") << c.deleted;
+            std::filesystem::remove("SET.TIL");
+            std::filesystem::remove("KEEP.TIL");
+        }
     }
 
     TEST_F(TileSetMaintenance, ALongNameStaysInsideTheDeleteBoxes)
