@@ -79,5 +79,23 @@ namespace {
         }
     }
 
+    // The colour replacement's old colour picked on the small tile, with the pointer over it,
+    // or on the canvas cell of the same pixel: one and the same replacement.
+    TEST_F(PointerOverTile, AColourPickedOnTheTileIsTheTilesOwn)
+    {
+        // Tool 7, a rectangle over the whole canvas, then the old colour and swatch 12.
+        const std::string replace = "key 4\n" + CursorTo(12, 10) + "key Space\nclick 171 262\n"
+            + "move 53 23\npress\nmove 248 218\nrelease\n";
+        std::string tiles[2];
+        int i = 0;
+        for (const char* pick : { "click 10 30\n", "click 93 68\n" }) {
+            const KivrelRun run
+                = Run(replace + pick + "click 314 198\n" + kPointerAway + "shot s\n");
+            tiles[i++] = AsText(TileInShot(run, "s"));
+            EXPECT_EQ(TilePixel(run, "s", 8, 9), 12) << pick << ": the face's grey replaced";
+        }
+        EXPECT_EQ(FirstDifference(tiles[0], tiles[1]), -1);
+    }
+
 } // namespace
 } // namespace kivrel::testing
