@@ -97,5 +97,16 @@ namespace {
         EXPECT_EQ(FirstDifference(tiles[0], tiles[1]), -1);
     }
 
+    // A click on an undo copy takes it back with the pointer resting on it.
+    TEST_F(PointerOverTile, AnUndoCopyClickedIsTakenWithoutThePointer)
+    {
+        const KivrelRun run = Run("key 4\n" + CursorTo(12, 10) + "key Space\nkey <\n" + kPointerAway
+            + "shot before\nclick 10 80\n" + kPointerAway + "shot after\n");
+        const std::string slot = AsText(TileInShot(run, "before", kTileAreaX, UndoSlotTop(1)));
+        EXPECT_EQ(FirstDifference(AsText(TileInShot(run, "after")), slot), -1);
+        EXPECT_NE(FirstDifference(AsText(TileInShot(run, "before")), slot), -1)
+            << "the flip changed the tile";
+    }
+
 } // namespace
 } // namespace kivrel::testing
