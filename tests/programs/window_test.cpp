@@ -625,6 +625,44 @@ TEST_F(WindowTest, AspectCorrectByDefault)
     EXPECT_FALSE(Near(shot.At(session.x + 314, session.y + 344), kColours[15]));
 }
 
+// A key typed while a beep sounds is acted on as soon as the beep ends, with no further input:
+// K beeps for a quarter of a second, and Space typed 0.1 s into it plots at the cursor.
+TEST_F(WindowTest, AKeyTypedDuringABeepIsActedOnWhenItEnds)
+{
+    WindowSession session({ "--scale", "1", "--square-pixels" });
+    ASSERT_FALSE(session.window.empty()) << "no window titled Kivrel";
+    auto page = [&](const Screenshot& shot, int px, int py) {
+        return shot.At(session.x + px, session.y + py);
+    };
+    auto mainScreen = [&](const Screenshot& shot) { return page(shot, 500, 3) == kColours[1]; };
+    session.WaitFor([&](const Screenshot& shot) { return session.AnyLit(shot); });
+    session.Xdotool("key space");
+    ASSERT_TRUE(mainScreen(session.WaitFor(mainScreen)));
+    session.Xdotool("key 5");
+    auto magenta = [&](const Screenshot& s) {
+        const std::vector<Rgb> display = Area(s, session.x, session.y, 275, 256, 331, 264);
+        return std::find(display.begin(), display.end(), kColours[5]) != display.end();
+    };
+    ASSERT_TRUE(magenta(session.WaitFor(magenta))) << "5 did not make magenta current";
+    // The program has gone idle before the beep.
+    std::this_thread::sleep_for(300ms);
+
+    // Tile pixel (0, 0) is at page (2, 21).
+    auto plotted = [&](const Screenshot& s) { return page(s, 2, 21) == kColours[5]; };
+    ASSERT_FALSE(plotted(TakeScreenshot(session.display)));
+    const auto typed = std::chrono::steady_clock::now();
+    session.Xdotool("key k sleep 0.1 key space");
+    bool seen = false;
+    while (!seen && std::chrono::steady_clock::now() - typed < 3s)
+        seen = plotted(TakeScreenshot(session.display));
+    const auto took = std::chrono::steady_clock::now() - typed;
+    ASSERT_TRUE(seen) << "the key typed during the beep was not acted on";
+    // The beep ends 0.25 s after K; the key is acted on well within a second of that.
+    EXPECT_LT(took, 1000ms) << "the key waited "
+                            << std::chrono::duration_cast<std::chrono::milliseconds>(took).count()
+                            << " ms";
+}
+
 } // namespace
 
 #endif

@@ -71,6 +71,8 @@ namespace {
 
     private:
         bool Pump();
+        // A pump outside the program's poll: its news is kept for the next poll.
+        void PumpBetweenPolls();
         // Sleeps until the next event, the earliest deadline the host keeps (a change to
         // show, a sound to stop), or `maxWait_ms` (-1: no limit of its own).
         void Sleep(int maxWait_ms);
@@ -151,7 +153,7 @@ namespace {
 
     uint64_t WindowHost::Now_ms()
     {
-        Pump();
+        PumpBetweenPolls();
         return SDL_GetTicks64();
     }
 
@@ -161,7 +163,7 @@ namespace {
             // Nothing happens and the program just asks again: sleep until something does. Input
             // ends the sleep at once, so this adds no delay to it.
             Sleep(-1);
-            Pump();
+            PumpBetweenPolls();
         }
         // The program reads the mouse state right after this poll: from now on it has seen any
         // press, and a release held back for it may follow.
@@ -172,7 +174,7 @@ namespace {
     void WindowHost::WaitForKey()
     {
         while (true) {
-            Pump();
+            PumpBetweenPolls();
             if (!KeyboardBufferEmpty())
                 return;
             Sleep(-1);
@@ -183,7 +185,7 @@ namespace {
     {
         const uint64_t end = SDL_GetTicks64() + static_cast<uint64_t>(std::max(ms, 0));
         while (true) {
-            Pump();
+            PumpBetweenPolls();
             const uint64_t now = SDL_GetTicks64();
             if (now >= end)
                 return;
@@ -224,6 +226,12 @@ namespace {
         DeliverKeys();
         speaker.Idle(SDL_GetTicks64());
         return news;
+    }
+
+    void WindowHost::PumpBetweenPolls()
+    {
+        if (Pump())
+            pacer.NewsBetweenPolls();
     }
 
     void WindowHost::DeliverKeys()
