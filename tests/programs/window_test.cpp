@@ -663,6 +663,40 @@ TEST_F(WindowTest, AKeyTypedDuringABeepIsActedOnWhenItEnds)
                             << " ms";
 }
 
+// F11 on an X server without a window manager: the window covers the screen and shows the whole
+// page, scaled to it (800 x 600 is 4:3, so no bars), and F11 again puts the window back.
+TEST_F(WindowTest, FullScreenWithoutAWindowManagerShowsTheWholePage)
+{
+    WindowSession session({ "--scale", "1" });
+    ASSERT_FALSE(session.window.empty()) << "no window titled Kivrel";
+    ASSERT_EQ(session.width, 640);
+    // Page pixel (px, py) shown in a 4:3 area at (left, top) of the given size.
+    auto shown = [](const Screenshot& shot, int left, int top, int w, int h, int px, int py) {
+        return shot.At(left + static_cast<int>((px + 0.5) * w / 640),
+            top + static_cast<int>((py + 0.5) * h / 350));
+    };
+    // The swatches in the middle and the menu bar's right end.
+    auto wholePage = [&](const Screenshot& shot, int left, int top, int w, int h) {
+        for (int i = 0; i < 16; ++i)
+            if (!Near(shown(shot, left, top, w, h, 314, 31 + 14 * i), kColours[i]))
+                return false;
+        return Near(shown(shot, left, top, w, h, 637, 3), kColours[1]);
+    };
+    auto windowed
+        = [&](const Screenshot& s) { return wholePage(s, session.x, session.y, 640, 480); };
+    auto fullScreen = [&](const Screenshot& s) { return wholePage(s, 0, 0, 800, 600); };
+    session.WaitFor([&](const Screenshot& shot) { return session.AnyLit(shot); });
+    session.Xdotool("key Return");
+    ASSERT_TRUE(windowed(session.WaitFor(windowed)));
+
+    session.Xdotool("key F11");
+    EXPECT_TRUE(fullScreen(session.WaitFor(fullScreen))) << "the page does not fill the screen";
+    session.Xdotool("key F11");
+    EXPECT_TRUE(windowed(session.WaitFor(windowed))) << "the window did not come back";
+    const std::string geometry = session.Xdotool("getwindowgeometry " + session.window);
+    EXPECT_NE(geometry.find("Geometry: 640x480"), std::string::npos) << geometry;
+}
+
 } // namespace
 
 #endif

@@ -103,6 +103,8 @@ namespace {
         // Where the window was before it went full screen, to put it back without a window
         // manager's help.
         SDL_Rect windowed { 0, 0, 0, 0 };
+        // Full screen made by moving and sizing the window, where no window manager would.
+        bool coversScreen = false;
         bool warpSettling = false;
         int warpX = 0, warpY = 0;
         uint64_t warpSettleEnds_ms = 0;
@@ -320,17 +322,33 @@ namespace {
 
     void WindowHost::ToggleFullScreen()
     {
-        const bool full = (SDL_GetWindowFlags(window) & SDL_WINDOW_FULLSCREEN_DESKTOP) != 0;
+        const bool full
+            = coversScreen || (SDL_GetWindowFlags(window) & SDL_WINDOW_FULLSCREEN_DESKTOP) != 0;
         if (!full) {
             SDL_GetWindowPosition(window, &windowed.x, &windowed.y);
             SDL_GetWindowSize(window, &windowed.w, &windowed.h);
         }
-        SDL_SetWindowFullscreen(window, full ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
-        if (full && windowed.w > 0) {
-            // Some window managers, and the X server without one, leave the window at the
-            // screen's size: put it back where it was.
+        if (!full && !WindowManagerRuns(window)) {
+            // Nobody would act on the request: the window covers the screen by itself.
+            SDL_Rect screen { 0, 0, 0, 0 };
+            if (SDL_GetDisplayBounds(std::max(SDL_GetWindowDisplayIndex(window), 0), &screen) != 0)
+                return;
+            SDL_SetWindowPosition(window, screen.x, screen.y);
+            SDL_SetWindowSize(window, screen.w, screen.h);
+            SDL_RaiseWindow(window);
+            coversScreen = true;
+        } else if (coversScreen) {
+            coversScreen = false;
             SDL_SetWindowSize(window, windowed.w, windowed.h);
             SDL_SetWindowPosition(window, windowed.x, windowed.y);
+        } else {
+            SDL_SetWindowFullscreen(window, full ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
+            if (full && windowed.w > 0) {
+                // Some window managers leave the window at the screen's size: put it back where
+                // it was.
+                SDL_SetWindowSize(window, windowed.w, windowed.h);
+                SDL_SetWindowPosition(window, windowed.x, windowed.y);
+            }
         }
         presenter.UpdateLayout();
     }
