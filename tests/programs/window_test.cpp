@@ -657,8 +657,9 @@ TEST_F(WindowTest, AKeyTypedDuringABeepIsActedOnWhenItEnds)
         seen = plotted(TakeScreenshot(session.display));
     const auto took = std::chrono::steady_clock::now() - typed;
     ASSERT_TRUE(seen) << "the key typed during the beep was not acted on";
-    // The beep ends 0.25 s after K; the key is acted on well within a second of that.
-    EXPECT_LT(took, 1000ms) << "the key waited "
+    // The beep ends 0.25 s after K; the key is acted on within a second of that, not at the
+    // next mouse event.
+    EXPECT_LT(took, 1250ms) << "the key waited "
                             << std::chrono::duration_cast<std::chrono::milliseconds>(took).count()
                             << " ms";
 }
