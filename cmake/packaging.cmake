@@ -5,8 +5,12 @@ set(CPACK_PACKAGE_NAME kivrel)
 set(CPACK_PACKAGE_VENDOR "The Kivrel project")
 set(CPACK_PACKAGE_CONTACT "The Kivrel project <dev@kivrel.invalid>")
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "editor for the tile sets of tile-matching solitaire games")
-set(CPACK_PACKAGE_DESCRIPTION
-  "Kivrel edits the .TIL tile sets of the tile-matching solitaire games Vornap and Quondel: up to 42 tiles of 40 x 40 pixels in 16 colours, written byte for byte as the games read them. kivrel-til converts tiles to and from PNG on the command line.")
+# Lines under 80 columns, as Debian shows a package's long description.
+set(CPACK_PACKAGE_DESCRIPTION [=[
+Kivrel edits the .TIL tile sets of the tile-matching solitaire games Vornap
+and Quondel: up to 42 tiles of 40 x 40 pixels in 16 colours, written byte for
+byte as the games read them. kivrel-til converts tiles to and from PNG on the
+command line.]=])
 set(CPACK_PACKAGE_HOMEPAGE_URL ${KIVREL_HOMEPAGE})
 set(CPACK_RESOURCE_FILE_LICENSE ${PROJECT_SOURCE_DIR}/LICENSE)
 set(CPACK_PACKAGING_INSTALL_PREFIX /usr)

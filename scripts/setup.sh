@@ -9,10 +9,11 @@ packages=(cmake ninja-build g++ pkg-config libsdl2-dev libsdl2-gfx-dev hershey-f
 if [ "${1:-}" = "--test" ]; then
   # Tests and benchmarks; libFuzzer; the real-window test (a virtual X server, input to it,
   # screenshots and their conversion); the installation test's validators of the desktop
-  # entry, the AppStream data, the MIME type and the manual pages; XTest for the window
-  # measurements' probe.
+  # entry, the AppStream data, the MIME type, the manual pages and the Debian package; XTest for
+  # the window measurements' probe.
   packages+=(libgtest-dev libbenchmark-dev clang xvfb xdotool netpbm x11-apps
-    desktop-file-utils appstream shared-mime-info libxml2-utils man-db groff-base libxtst-dev)
+    desktop-file-utils appstream shared-mime-info libxml2-utils man-db groff-base libxtst-dev
+    dpkg-dev lintian)
 fi
 missing=()
 for p in "${packages[@]}"; do

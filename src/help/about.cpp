@@ -20,12 +20,22 @@ namespace {
 
     // Centred on x = 247 under "Written by:".
     constexpr std::array<const char*, 3> kAuthorLines { "The Kivrel project", KIVREL_HOMEPAGE,
-        "MIT licence, " KIVREL_YEAR };
+        "(C) " KIVREL_YEAR ", MIT licence" };
     constexpr int kAuthorCentreX = 247;
 
-    constexpr const char* kRightsNotice = "(C) " KIVREL_YEAR ". All rights reserved.";
+    // What the licence gives everyone, in the box's width from x = 111.
+    constexpr const char* kLicenceLine = "Free to use, copy, change, share.";
 
 } // namespace
+
+std::vector<std::string> AboutBoxLines()
+{
+    std::vector<std::string> lines(kParagraph.begin(), kParagraph.end());
+    lines.emplace_back("Written by:");
+    lines.insert(lines.end(), kAuthorLines.begin(), kAuthorLines.end());
+    lines.emplace_back(kLicenceLine);
+    return lines;
+}
 
 void AboutCommand()
 {
@@ -50,7 +60,7 @@ void AboutCommand()
     SetTextJustify(LeftText, BottomText);
 
     SetColor(2);
-    OutTextXY(111, 175, kRightsNotice);
+    OutTextXY(111, 175, kLicenceLine);
 
     OkButton(247, 180);
     pointer.pointerX = 247;

@@ -31,7 +31,14 @@ namespace {
 
 int OpenHelpText(TextFile& file, const std::string& path)
 {
-    return file.Reset(path, TextLineEnds::DosOrUnix);
+    if (const int result = file.Reset(path, TextLineEnds::DosOrUnix); result != 0)
+        return result;
+    long bytes = 0;
+    if (const int result = file.FileSize(bytes); result != 0 || bytes > kHelpFileLimit) {
+        file.Close();
+        return result != 0 ? result : kHelpFileDamaged;
+    }
+    return 0;
 }
 
 int ReadHelpPageCount(TextFile& file, int& pages) { return ReadCount(file, 1, pages); }

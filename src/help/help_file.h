@@ -12,7 +12,8 @@
 //
 // The file is the user's to edit, so nothing in it may stop the program: a count that is not a
 // number, a missing count, a page count below 1 or a line count below 0 answer
-// kHelpFileDamaged, and an over-long paragraph is cut.
+// kHelpFileDamaged, and an over-long paragraph is cut. So does a file too large to be a help
+// file, before anything of it is read.
 #pragma once
 
 #include "platform/dos.h"
@@ -36,7 +37,12 @@ struct HelpPage {
     std::string paragraph;
 };
 
-// Opens the file with Linux line ends accepted too; answers the DOS result code.
+// The largest help file read: the program's own is a few kilobytes. A larger file is no help
+// file, and reading it line by line for a page could take minutes.
+constexpr long kHelpFileLimit = 1L << 20;
+
+// Opens the file with Linux line ends accepted too; answers the DOS result code, and
+// kHelpFileDamaged (the file closed again) for one larger than kHelpFileLimit.
 int OpenHelpText(TextFile& file, const std::string& path);
 // Reads P, the count on the file's first line.
 int ReadHelpPageCount(TextFile& file, int& pages);

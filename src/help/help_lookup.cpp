@@ -58,20 +58,23 @@ std::vector<std::string> HelpFilePlaces()
     return unique;
 }
 
-bool OpenHelpFile(TextFile& file)
+int OpenHelpFile(TextFile& file)
 {
+    constexpr int kFileNotFound = 2;
     if (help.helpFileName.empty())
-        return false;
-    if (OpenHelpText(file, help.helpFileName) == 0)
-        return true;
-    for (const std::string& place : HelpFilePlaces()) {
-        if (OpenHelpText(file, place) == 0) {
+        return kFileNotFound;
+    std::vector<std::string> places { help.helpFileName };
+    const std::vector<std::string> more = HelpFilePlaces();
+    places.insert(places.end(), more.begin(), more.end());
+    for (const std::string& place : places) {
+        const int result = OpenHelpText(file, place);
+        if (result == 0 || result == kHelpFileDamaged) {
             help.helpFileName = place;
-            return true;
+            return result;
         }
     }
     help.helpFileName.clear();
-    return false;
+    return kFileNotFound;
 }
 
 } // namespace kivrel

@@ -36,8 +36,10 @@ void ResetHelpState();
 std::vector<std::string> HelpFilePlaces();
 
 // Opens the help file: helpFileName first, then each of HelpFilePlaces, keeping the path found
-// in helpFileName. When none opens, helpFileName becomes empty and stays so: no later call
-// searches again. Answers whether the file is open.
-bool OpenHelpFile(TextFile& file);
+// in helpFileName. Answers 0 when the file is open; kHelpFileDamaged when the file found is too
+// large to be a help file (it stays closed, and the search ends there as for any damaged
+// file); 2 when none opens, and then helpFileName becomes empty and stays so: no later call
+// searches again.
+int OpenHelpFile(TextFile& file);
 
 } // namespace kivrel

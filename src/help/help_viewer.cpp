@@ -268,8 +268,8 @@ void HelpCommand()
 {
     PointerHide(pointer.pointerX, pointer.pointerY);
     TextFile file;
-    if (!OpenHelpFile(file)) {
-        FileProblemBox(kMissingFile);
+    if (const int result = OpenHelpFile(file); result != 0) {
+        FileProblemBox(result == kHelpFileDamaged ? kDamagedFile : kMissingFile);
         return;
     }
     const int result = ShowPages(file);

@@ -198,6 +198,9 @@ public:
     bool SeekEof();
     // At a carriage return or at the end of the file.
     bool Eoln();
+    // The file's length in bytes, as DOS reports it for an open handle (INT 21h AH=42h from
+    // its end); 103 when the file is not open.
+    int FileSize(long& bytes);
     int Close();
     bool IsOpen() const { return fd_ >= 0; }
 

@@ -60,10 +60,24 @@ namespace {
                         right = std::max(right, x);
                     }
             ASSERT_LT(left, right) << bottom;
+            EXPECT_GE(left, 108) << bottom << ": within the box";
+            EXPECT_LE(right, 386) << bottom << ": within the box";
             EXPECT_NEAR((left + right) / 2.0, 247, 4) << bottom;
         }
-        EXPECT_GT(run.Count("box", 2, 111, 168, 390, 175), 50); // the rights notice
+        EXPECT_GT(run.Count("box", 2, 111, 168, 390, 175), 50); // the licence line
         EXPECT_EQ(run.Count("box", 2, 380, 168, 394, 175), 0);
+    }
+
+    // The box names the licence and what it lets everyone do, and nothing that takes it back.
+    TEST(AboutBox, SaysWhatTheLicenceGives)
+    {
+        std::string text;
+        for (const std::string& line : AboutBoxLines())
+            text += line + "\n";
+        EXPECT_NE(text.find("MIT licence"), std::string::npos) << text;
+        for (const char* freedom : { " use", "copy", "change", "share" })
+            EXPECT_NE(text.find(freedom), std::string::npos) << freedom << " in\n" << text;
+        EXPECT_EQ(text.find("rights reserved"), std::string::npos) << text;
     }
 
 } // namespace

@@ -76,7 +76,7 @@ namespace {
             ASSERT_EQ(ChDir(DosRoot() + "\\cwd"), 0);
 
             TextFile file;
-            EXPECT_TRUE(OpenHelpFile(file)) << c.found;
+            EXPECT_EQ(OpenHelpFile(file), 0) << c.found;
             EXPECT_TRUE(file.IsOpen());
             EXPECT_EQ(help.helpFileName, c.found);
         }
@@ -92,12 +92,12 @@ namespace {
         SetProgramDirectory(At("nowhere"));
         ASSERT_EQ(ChDir("a"), 0);
         TextFile file;
-        ASSERT_TRUE(OpenHelpFile(file));
+        ASSERT_EQ(OpenHelpFile(file), 0);
         EXPECT_EQ(help.helpFileName, "kivrel.hlp");
         file.Close();
         // A dialog moved the current directory: the bare name is found there.
         ASSERT_EQ(ChDir("..\\b"), 0);
-        ASSERT_TRUE(OpenHelpFile(file));
+        ASSERT_EQ(OpenHelpFile(file), 0);
         std::string line;
         int number = 0;
         ASSERT_EQ(file.ReadInt(number), 0);
@@ -113,13 +113,13 @@ namespace {
         SetProgramDirectory(At("nowhere"));
         help.startDirectory = DosRoot() + "\\nowhere";
         TextFile file;
-        EXPECT_FALSE(OpenHelpFile(file));
+        EXPECT_EQ(OpenHelpFile(file), 2);
         EXPECT_EQ(help.helpFileName, "");
         MakeFile("kivrel.hlp", "1\r\n0\r\n");
-        EXPECT_FALSE(OpenHelpFile(file)) << "the file came too late";
+        EXPECT_EQ(OpenHelpFile(file), 2) << "the file came too late";
         EXPECT_FALSE(file.IsOpen());
         ResetHelpState();
-        EXPECT_TRUE(OpenHelpFile(file)) << "a new run looks again";
+        EXPECT_EQ(OpenHelpFile(file), 0) << "a new run looks again";
     }
 
 } // namespace

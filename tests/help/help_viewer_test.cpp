@@ -1,8 +1,11 @@
 // The help viewer: pages, buttons and keys, the boxes for a missing or damaged file, and pages
 // too long for the box.
+#include "help/help_file.h"
 #include "help/help_viewer.h"
 
 #include "help_test_support.h"
+
+#include <filesystem>
 
 namespace kivrel {
 namespace {
@@ -174,6 +177,37 @@ namespace {
             EXPECT_GT(run.Count("box", 4, 180, 158, 400, 165), 50) << c.file;
             EXPECT_FALSE(Heading(run, "box") == Heading(missing, "box")) << "worded as damaged";
             EXPECT_EQ(help.helpFileName, "kivrel.hlp") << "a damaged file is still found";
+        }
+    }
+
+    // A file larger than any help file is refused at once with the damaged-file box, before a
+    // line of it is read (reading an 8 GiB hole line by line takes minutes); one of exactly the
+    // largest size is read as usual.
+    TEST_F(HelpCommandTest, AFileTooLargeToBeAHelpFileIsRefused)
+    {
+        const CommandRun missing = Run("shot box\nkey Enter", HelpCommand);
+        ResetHelpState();
+        const std::string page = "1\r\n1\r\nOne\r\n";
+        struct Case {
+            const char* name;
+            uintmax_t size;
+            bool refused;
+        } cases[] = {
+            { "8 GiB, mostly a hole", uintmax_t(8) << 30, true },
+            { "one byte over the limit", uintmax_t(kHelpFileLimit) + 1, true },
+            { "at the limit", uintmax_t(kHelpFileLimit), false },
+        };
+        for (const Case& c : cases) {
+            MakeFile("kivrel.hlp", page);
+            std::filesystem::resize_file(root_ / "kivrel.hlp", c.size);
+            const CommandRun run = Run("shot box\nkey Enter", HelpCommand);
+            ASSERT_TRUE(run.finished) << c.name;
+            EXPECT_TRUE(run.screenAfter == run.screenBefore) << c.name;
+            const bool problemBox = run.Pixel("box", 172, 145) == 12
+                && run.Count("box", 4, 180, 158, 400, 165) > 50
+                && !(Heading(run, "box") == Heading(missing, "box"));
+            EXPECT_EQ(problemBox, c.refused) << c.name;
+            EXPECT_EQ(help.helpFileName, "kivrel.hlp") << c.name << ": the file is still found";
         }
     }
 

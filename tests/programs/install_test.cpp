@@ -75,7 +75,8 @@ TEST_F(Installed, EveryFileInItsPlace)
         "share/applications/kivrel.desktop", "share/mime/packages/kivrel.xml",
         "share/metainfo/kivrel.metainfo.xml", "share/man/man1/kivrel.1.gz",
         "share/man/man1/kivrel-til.1.gz", "share/doc/kivrel/LICENSE",
-        "share/doc/kivrel/THIRD-PARTY.md", "share/icons/hicolor/scalable/apps/kivrel.svg" };
+        "share/doc/kivrel/THIRD-PARTY.md", "share/doc/kivrel/copyright",
+        "share/doc/kivrel/changelog.gz", "share/icons/hicolor/scalable/apps/kivrel.svg" };
     for (const int size : { 16, 32, 48, 64, 128, 256 }) {
         const std::string name = std::to_string(size) + "x" + std::to_string(size);
         expected.insert("share/icons/hicolor/" + name + "/apps/kivrel.png");
@@ -119,6 +120,37 @@ TEST_F(Installed, MetainfoPassesAppstream)
     EXPECT_NE(metainfo.find("<launchable type=\"desktop-id\">kivrel.desktop</launchable>"),
         std::string::npos);
     EXPECT_EQ(metainfo.find('@'), std::string::npos) << "a placeholder left unfilled";
+}
+
+// The Debian package that `cpack -G DEB` makes passes Debian's own checker without an error or a
+// warning, and its copyright file carries the font data's notices.
+TEST_F(Installed, DebianPackagePassesLintian)
+{
+    if (Shell("command -v lintian && command -v dpkg-shlibdeps").status != 0)
+        GTEST_SKIP() << "lintian or dpkg-dev is not installed";
+    const std::string copyright = ReadText(Usr() / "share/doc/kivrel/copyright");
+    for (const char* notice : { "Format: https://www.debian.org/doc/packaging-manuals/",
+             "License: Expat", "Andreas Schiffler", "License: Zlib", "A. V. Hershey",
+             "(mit-eddie!ci-dandelion!hurt)", "*EXCEPT* the format distributed by" })
+        EXPECT_NE(copyright.find(notice), std::string::npos) << notice;
+
+    const fs::path packages = root_ / "packages";
+    fs::create_directories(packages);
+    const std::string cpack = (fs::path(KIVREL_CMAKE_COMMAND).parent_path() / "cpack").string();
+    const Outcome pack = Shell("cd '" + packages.string() + "' && '" + cpack
+        + "' -G DEB --config '" KIVREL_BINARY_DIR "/CPackConfig.cmake' -B '" + packages.string()
+        + "'");
+    ASSERT_EQ(pack.status, 0) << pack.out << pack.err;
+    std::string deb;
+    for (const auto& entry : fs::directory_iterator(packages))
+        if (entry.path().extension() == ".deb")
+            deb = entry.path().string();
+    ASSERT_FALSE(deb.empty()) << pack.out;
+    const Outcome check = Shell("lintian --no-cfg --fail-on error,warning '" + deb + "'");
+    EXPECT_EQ(check.status, 0) << check.out << check.err;
+    // Tags are printed as "E: package: tag" and "W: package: tag".
+    EXPECT_EQ(check.out.find("E: "), std::string::npos) << check.out;
+    EXPECT_EQ(check.out.find("W: "), std::string::npos) << check.out;
 }
 
 // The MIME database tool takes the file and maps *.til, in any case, to the tile set type.

@@ -625,6 +625,79 @@ TEST_F(WindowTest, AspectCorrectByDefault)
     EXPECT_FALSE(Near(shot.At(session.x + 314, session.y + 344), kColours[15]));
 }
 
+// A key typed while a beep sounds is acted on as soon as the beep ends, with no further input:
+// K beeps for a quarter of a second, and Space typed 0.1 s into it plots at the cursor.
+TEST_F(WindowTest, AKeyTypedDuringABeepIsActedOnWhenItEnds)
+{
+    WindowSession session({ "--scale", "1", "--square-pixels" });
+    ASSERT_FALSE(session.window.empty()) << "no window titled Kivrel";
+    auto page = [&](const Screenshot& shot, int px, int py) {
+        return shot.At(session.x + px, session.y + py);
+    };
+    auto mainScreen = [&](const Screenshot& shot) { return page(shot, 500, 3) == kColours[1]; };
+    session.WaitFor([&](const Screenshot& shot) { return session.AnyLit(shot); });
+    session.Xdotool("key space");
+    ASSERT_TRUE(mainScreen(session.WaitFor(mainScreen)));
+    session.Xdotool("key 5");
+    auto magenta = [&](const Screenshot& s) {
+        const std::vector<Rgb> display = Area(s, session.x, session.y, 275, 256, 331, 264);
+        return std::find(display.begin(), display.end(), kColours[5]) != display.end();
+    };
+    ASSERT_TRUE(magenta(session.WaitFor(magenta))) << "5 did not make magenta current";
+    // The program has gone idle before the beep.
+    std::this_thread::sleep_for(300ms);
+
+    // Tile pixel (0, 0) is at page (2, 21).
+    auto plotted = [&](const Screenshot& s) { return page(s, 2, 21) == kColours[5]; };
+    ASSERT_FALSE(plotted(TakeScreenshot(session.display)));
+    const auto typed = std::chrono::steady_clock::now();
+    session.Xdotool("key k sleep 0.1 key space");
+    bool seen = false;
+    while (!seen && std::chrono::steady_clock::now() - typed < 3s)
+        seen = plotted(TakeScreenshot(session.display));
+    const auto took = std::chrono::steady_clock::now() - typed;
+    ASSERT_TRUE(seen) << "the key typed during the beep was not acted on";
+    // The beep ends 0.25 s after K; the key is acted on within a second of that, not at the
+    // next mouse event.
+    EXPECT_LT(took, 1250ms) << "the key waited "
+                            << std::chrono::duration_cast<std::chrono::milliseconds>(took).count()
+                            << " ms";
+}
+
+// F11 on an X server without a window manager: the window covers the screen and shows the whole
+// page, scaled to it (800 x 600 is 4:3, so no bars), and F11 again puts the window back.
+TEST_F(WindowTest, FullScreenWithoutAWindowManagerShowsTheWholePage)
+{
+    WindowSession session({ "--scale", "1" });
+    ASSERT_FALSE(session.window.empty()) << "no window titled Kivrel";
+    ASSERT_EQ(session.width, 640);
+    // Page pixel (px, py) shown in a 4:3 area at (left, top) of the given size.
+    auto shown = [](const Screenshot& shot, int left, int top, int w, int h, int px, int py) {
+        return shot.At(left + static_cast<int>((px + 0.5) * w / 640),
+            top + static_cast<int>((py + 0.5) * h / 350));
+    };
+    // The swatches in the middle and the menu bar's right end.
+    auto wholePage = [&](const Screenshot& shot, int left, int top, int w, int h) {
+        for (int i = 0; i < 16; ++i)
+            if (!Near(shown(shot, left, top, w, h, 314, 31 + 14 * i), kColours[i]))
+                return false;
+        return Near(shown(shot, left, top, w, h, 637, 3), kColours[1]);
+    };
+    auto windowed
+        = [&](const Screenshot& s) { return wholePage(s, session.x, session.y, 640, 480); };
+    auto fullScreen = [&](const Screenshot& s) { return wholePage(s, 0, 0, 800, 600); };
+    session.WaitFor([&](const Screenshot& shot) { return session.AnyLit(shot); });
+    session.Xdotool("key Return");
+    ASSERT_TRUE(windowed(session.WaitFor(windowed)));
+
+    session.Xdotool("key F11");
+    EXPECT_TRUE(fullScreen(session.WaitFor(fullScreen))) << "the page does not fill the screen";
+    session.Xdotool("key F11");
+    EXPECT_TRUE(windowed(session.WaitFor(windowed))) << "the window did not come back";
+    const std::string geometry = session.Xdotool("getwindowgeometry " + session.window);
+    EXPECT_NE(geometry.find("Geometry: 640x480"), std::string::npos) << geometry;
+}
+
 } // namespace
 
 #endif

@@ -3,6 +3,7 @@
 #include "platform/dos/dos_path.h"
 
 #include <cerrno>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace kivrel {
@@ -55,6 +56,17 @@ int TextFile::Reset(const std::string& name, TextLineEnds lineEnds)
     atEnd_ = false;
     readError_ = 0;
     return OpenDosFile(name, DosOpenMode::Read, fd_);
+}
+
+int TextFile::FileSize(long& bytes)
+{
+    if (fd_ < 0)
+        return 103;
+    struct stat st { };
+    if (fstat(fd_, &st) != 0)
+        return errno == EBADF ? 6 : 100;
+    bytes = static_cast<long>(st.st_size);
+    return 0;
 }
 
 int TextFile::Peek()

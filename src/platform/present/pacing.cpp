@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <utility>
 
 namespace kivrel {
 
@@ -73,7 +74,7 @@ bool PageTracker::Take(uint64_t now_ms, std::vector<DirtyRect>& changes)
 
 bool PumpPacer::AfterPump(bool news)
 {
-    if (news) {
+    if (std::exchange(unseenNews, false) || news) {
         quietPumps = 0;
         return false;
     }

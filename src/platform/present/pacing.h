@@ -48,15 +48,21 @@ private:
     bool presented = false;
 };
 
-// Counts the pumps with nothing new.
+// Counts the polls with nothing new.
 class PumpPacer {
 public:
-    // After a pump: `news` when input arrived or visible pixels changed. Answers whether the
-    // host should now sleep (see IdleWait_ms).
+    // After the pump of a poll: `news` when input arrived or visible pixels changed. Answers
+    // whether the host should now sleep (see IdleWait_ms).
     bool AfterPump(bool news);
+    // A pump the program did not poll for (inside a Delay, a wait for a key, a look at the
+    // clock, or right after a sleep) brought news. The program has not looked at it yet: a key
+    // that came during a beep sits in the buffer, and a host that slept at the next poll would
+    // leave it there until some later input woke it. So the next poll counts as news.
+    void NewsBetweenPolls() { unseenNews = true; }
 
 private:
     int quietPumps = 0;
+    bool unseenNews = false;
 };
 
 // How long an idle host sleeps: until the earliest pending deadline (-1 for none of either

@@ -19,6 +19,10 @@ namespace kivrel {
 // destroyed is no reason to end the program.
 void PassOverLateX11WakeUps();
 
+// False only where the window is known to have no window manager (an X server without one);
+// then full screen is the window itself moved and sized to cover the screen.
+bool WindowManagerRuns(SDL_Window* window);
+
 // None for keys that only modify others (Shift, Ctrl, Alt, the locks, the system keys).
 PhysicalKey PhysicalKeyFromScancode(SDL_Scancode scancode);
 KeyModifiers ModifiersFromSdl(Uint16 mod);

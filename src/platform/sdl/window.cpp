@@ -71,6 +71,8 @@ namespace {
 
     private:
         bool Pump();
+        // A pump outside the program's poll: its news is kept for the next poll.
+        void PumpBetweenPolls();
         // Sleeps until the next event, the earliest deadline the host keeps (a change to
         // show, a sound to stop), or `maxWait_ms` (-1: no limit of its own).
         void Sleep(int maxWait_ms);
@@ -101,6 +103,8 @@ namespace {
         // Where the window was before it went full screen, to put it back without a window
         // manager's help.
         SDL_Rect windowed { 0, 0, 0, 0 };
+        // Full screen made by moving and sizing the window, where no window manager would.
+        bool coversScreen = false;
         bool warpSettling = false;
         int warpX = 0, warpY = 0;
         uint64_t warpSettleEnds_ms = 0;
@@ -151,7 +155,7 @@ namespace {
 
     uint64_t WindowHost::Now_ms()
     {
-        Pump();
+        PumpBetweenPolls();
         return SDL_GetTicks64();
     }
 
@@ -161,7 +165,7 @@ namespace {
             // Nothing happens and the program just asks again: sleep until something does. Input
             // ends the sleep at once, so this adds no delay to it.
             Sleep(-1);
-            Pump();
+            PumpBetweenPolls();
         }
         // The program reads the mouse state right after this poll: from now on it has seen any
         // press, and a release held back for it may follow.
@@ -172,7 +176,7 @@ namespace {
     void WindowHost::WaitForKey()
     {
         while (true) {
-            Pump();
+            PumpBetweenPolls();
             if (!KeyboardBufferEmpty())
                 return;
             Sleep(-1);
@@ -183,7 +187,7 @@ namespace {
     {
         const uint64_t end = SDL_GetTicks64() + static_cast<uint64_t>(std::max(ms, 0));
         while (true) {
-            Pump();
+            PumpBetweenPolls();
             const uint64_t now = SDL_GetTicks64();
             if (now >= end)
                 return;
@@ -224,6 +228,12 @@ namespace {
         DeliverKeys();
         speaker.Idle(SDL_GetTicks64());
         return news;
+    }
+
+    void WindowHost::PumpBetweenPolls()
+    {
+        if (Pump())
+            pacer.NewsBetweenPolls();
     }
 
     void WindowHost::DeliverKeys()
@@ -312,17 +322,33 @@ namespace {
 
     void WindowHost::ToggleFullScreen()
     {
-        const bool full = (SDL_GetWindowFlags(window) & SDL_WINDOW_FULLSCREEN_DESKTOP) != 0;
+        const bool full
+            = coversScreen || (SDL_GetWindowFlags(window) & SDL_WINDOW_FULLSCREEN_DESKTOP) != 0;
         if (!full) {
             SDL_GetWindowPosition(window, &windowed.x, &windowed.y);
             SDL_GetWindowSize(window, &windowed.w, &windowed.h);
         }
-        SDL_SetWindowFullscreen(window, full ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
-        if (full && windowed.w > 0) {
-            // Some window managers, and the X server without one, leave the window at the
-            // screen's size: put it back where it was.
+        if (!full && !WindowManagerRuns(window)) {
+            // Nobody would act on the request: the window covers the screen by itself.
+            SDL_Rect screen { 0, 0, 0, 0 };
+            if (SDL_GetDisplayBounds(std::max(SDL_GetWindowDisplayIndex(window), 0), &screen) != 0)
+                return;
+            SDL_SetWindowPosition(window, screen.x, screen.y);
+            SDL_SetWindowSize(window, screen.w, screen.h);
+            SDL_RaiseWindow(window);
+            coversScreen = true;
+        } else if (coversScreen) {
+            coversScreen = false;
             SDL_SetWindowSize(window, windowed.w, windowed.h);
             SDL_SetWindowPosition(window, windowed.x, windowed.y);
+        } else {
+            SDL_SetWindowFullscreen(window, full ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
+            if (full && windowed.w > 0) {
+                // Some window managers leave the window at the screen's size: put it back where
+                // it was.
+                SDL_SetWindowSize(window, windowed.w, windowed.h);
+                SDL_SetWindowPosition(window, windowed.x, windowed.y);
+            }
         }
         presenter.UpdateLayout();
     }

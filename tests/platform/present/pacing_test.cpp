@@ -93,6 +93,25 @@ namespace {
             EXPECT_EQ(pacer.AfterPump(news[i]), sleeps[i]) << "pump " << i;
     }
 
+    // A key that came while the program waited (a beep's Delay) is news for the next poll even
+    // when the pumps after it were quiet, and only for that one.
+    TEST(PumpPacer, NewsBetweenPollsKeepsTheNextPollAwake)
+    {
+        PumpPacer pacer;
+        for (int i = 0; i < 3; ++i)
+            pacer.AfterPump(false);
+        pacer.NewsBetweenPolls();
+        EXPECT_FALSE(pacer.AfterPump(false)) << "slept with the key unread";
+        EXPECT_FALSE(pacer.AfterPump(false));
+        EXPECT_FALSE(pacer.AfterPump(false));
+        EXPECT_TRUE(pacer.AfterPump(false)) << "three quiet polls after it";
+        pacer.NewsBetweenPolls();
+        EXPECT_FALSE(pacer.AfterPump(true)) << "news in the poll's own pump as well";
+        EXPECT_FALSE(pacer.AfterPump(false)) << "the news between polls counted once";
+        EXPECT_FALSE(pacer.AfterPump(false));
+        EXPECT_TRUE(pacer.AfterPump(false));
+    }
+
     TEST(IdleWait, TheEarliestDeadlineOrUntilTheNextEvent)
     {
         struct Case {
