@@ -1,6 +1,7 @@
 // Device services: keyboard buffer, speaker, mouse driver, command line and the program's end.
 #include "platform/devices.h"
 
+#include "platform/dos.h"
 #include "platform/host.h"
 
 #include <algorithm>
@@ -421,6 +422,8 @@ std::string DosErrorText(int code)
         return "Device read fault";
     case 162:
         return "Hardware failure";
+    case kAmbiguousName:
+        return "Ambiguous file name";
     case kHeapOverflow:
         return "Heap overflow error";
     default:

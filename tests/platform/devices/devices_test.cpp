@@ -1,5 +1,6 @@
 // Keyboard buffer, mouse driver, command line, file search and the program's end.
 #include "platform/devices.h"
+#include "platform/dos.h"
 #include "platform/host.h"
 
 #include <gtest/gtest.h>
@@ -502,6 +503,7 @@ namespace {
             { 156, "Disk seek" },
             { 158, "Sector not found" },
             { 162, "Hardware failure" },
+            { kAmbiguousName, "Ambiguous file name" },
             { 0, "Unknown" },
             { 7, "Unknown" },
             { 18, "Unknown" },
