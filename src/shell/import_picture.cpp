@@ -180,7 +180,7 @@ void ImportPictureCommand()
     const FileChoice choice = SelectFile("*.PCX", "", "Select picture to import:");
     if (choice.cancelled)
         return;
-    ImportPictureFile(choice.name);
+    ImportPictureFile(choice.exactName);
 }
 
 } // namespace kivrel

@@ -159,7 +159,7 @@ void SaveTileCommand()
     if (choice.cancelled)
         return;
     SetFileName chosen;
-    if (int result = HoldSetFile(choice.name, chosen)) {
+    if (int result = HoldSetFile(choice, chosen)) {
         Report(result);
         return;
     }

@@ -12,8 +12,22 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <ostream>
 #include <string>
 #include <vector>
+
+namespace kivrel {
+
+// A choice in test messages: the name shown and the file it stands for.
+inline void PrintTo(const FileChoice& choice, std::ostream* out)
+{
+    if (choice.cancelled)
+        *out << "cancelled";
+    else
+        *out << '"' << choice.name << "\" for \"" << choice.exactName << '"';
+}
+
+} // namespace kivrel
 
 namespace kivrel::testing {
 
@@ -69,6 +83,7 @@ struct DialogArgs {
     std::string mask = "*.TIL";
     std::string defaultName;
     std::string title = "Select tile set file name:";
+    std::string offeredFile;
 };
 
 namespace detail {
@@ -96,7 +111,7 @@ namespace detail {
         pointer.pointerY = 10;
         run->screenBefore = Screen();
         PointerShow(10, 10, OpenHandPointer);
-        run->choice = SelectFile(args.mask, args.defaultName, args.title);
+        run->choice = SelectFile(args.mask, args.defaultName, args.title, args.offeredFile);
         run->dirAfter = GetDir();
         run->lastButtonsAfter = pointer.lastButtons;
         PointerHide(pointer.pointerX, pointer.pointerY);
