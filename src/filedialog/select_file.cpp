@@ -359,8 +359,10 @@ namespace {
         return std::nullopt;
     }
 
-    FileChoice RunFileDialog()
+    // The dialog's loop; endedByPress tells whether a mouse press ended it.
+    FileChoice RunFileDialog(bool& endedByPress)
     {
+        endedByPress = false;
         for (;;) {
             TrackPointer(PointingHandPointer);
             if (pointer.mouseButtons != pointer.lastButtons) {
@@ -370,6 +372,7 @@ namespace {
                         kFileDialogRegionCount, FileDialogRegions.data()));
                     if (outcome) {
                         pointer.lastButtons = pointer.mouseButtons;
+                        endedByPress = true;
                         return *outcome;
                     }
                 }
@@ -388,8 +391,13 @@ FileChoice SelectFile(const std::string& mask, const std::string& defaultName,
     const std::string& title, const std::string& offeredFile)
 {
     OpenFileDialog(mask, defaultName, title, offeredFile);
-    FileChoice choice = RunFileDialog();
+    bool endedByPress = false;
+    FileChoice choice = RunFileDialog(endedByPress);
     CloseFileDialog();
+    // The press is waited out, and the second press of a double click on the name that ended
+    // the dialog goes nowhere: it would land on whatever the window covered.
+    if (endedByPress)
+        WaitClosingPress();
     return choice;
 }
 

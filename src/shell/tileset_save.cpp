@@ -86,6 +86,8 @@ namespace {
                 position = (x - kGridLeft) / kGridStepX + ((y - kGridTop) / kGridStepY) * 7 + 1;
         }
         ClosePanel(kBoxLeft, kBoxTop, kBoxRight, kBoxBottom);
+        if (answer == 0)
+            WaitClosingPress();
         PointerShowForRegion();
         return position;
     }

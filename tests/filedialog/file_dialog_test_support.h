@@ -5,6 +5,7 @@
 
 #include "filedialog/file_list.h"
 #include "filedialog/select_file.h"
+#include "platform/devices.h"
 #include "platform/dos.h"
 #include "platform/dos/dos_test_support.h"
 #include "platform/script/runtime.h"
@@ -47,6 +48,7 @@ struct DialogRun {
     FileChoice choice;
     std::string dirAfter; // GetDir() when it returned
     int lastButtonsAfter = -1; // the buttons the dialog saw last
+    int buttonsAfter = -1; // the buttons held when it returned
     std::vector<uint8_t> screenBefore; // the whole screen before it opened, pointer off
     std::vector<uint8_t> screenAfter; // after it closed, pointer off
 
@@ -114,6 +116,7 @@ namespace detail {
         run->choice = SelectFile(args.mask, args.defaultName, args.title, args.offeredFile);
         run->dirAfter = GetDir();
         run->lastButtonsAfter = pointer.lastButtons;
+        run->buttonsAfter = MouseDriver().buttons;
         PointerHide(pointer.pointerX, pointer.pointerY);
         run->screenAfter = Screen();
         run->finished = true;

@@ -246,14 +246,15 @@ namespace {
         EXPECT_NE(titleShown(title30.substr(0, 28)), titleShown(title30.substr(0, 27)));
     }
 
-    TEST_F(SelectFileTest, ButtonHeldAfterTheEndIsNoNewPress)
+    TEST_F(SelectFileTest, ThePressThatEndsTheDialogIsWaitedOut)
     {
-        // The dialog ends on the press; the release belongs to whoever polls next, which must
-        // not take the held button for a new press.
+        // The dialog ends on the press and returns only once it is let go, so that whoever
+        // polls next never finds the button held.
         const DialogRun run = RunDialog(ClickRow(3) + ClickRow(3));
         ASSERT_TRUE(run.finished);
         EXPECT_EQ(run.choice, (FileChoice { false, "A.TIL", "A.TIL" }));
-        EXPECT_EQ(run.lastButtonsAfter, 1);
+        EXPECT_EQ(run.lastButtonsAfter, 0);
+        EXPECT_EQ(run.buttonsAfter, 0);
     }
 
     TEST_F(SelectFileTest, KeyboardAloneWithoutAMouse)
