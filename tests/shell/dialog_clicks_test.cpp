@@ -36,5 +36,28 @@ namespace {
         }
     }
 
+    // The same for a box: the swap's question, whose Yes button lies over the canvas.
+    TEST_F(DialogClicks, TheRestOfADoubleClickOnYesGoesNowhere)
+    {
+        MakeSet("SET.TIL", 12);
+        const std::string kClickYes = "click 122 139\n";
+        struct Case {
+            std::string after; // steps after the first click on Yes
+            bool drawn; // a dot is plotted on the tile
+        } cases[] = {
+            { "", false },
+            { kClickYes, false },
+            { "wait 600\n" + kClickYes, true },
+        };
+        for (const Case& c : cases) {
+            Run(ReadSteps("SET") + "key Alt-S\ntype 2\nkey Enter\ntype 3\nkey Enter\n" + kClickYes
+                + c.after + kPointerAway);
+            EXPECT_EQ(editor.tileDirty, c.drawn) << c.after;
+            EXPECT_EQ(Contents("SET.TIL").substr(800, 800), SetBytes(3).substr(1600, 800))
+                << c.after << ": the swap was made";
+            MakeSet("SET.TIL", 12);
+        }
+    }
+
 } // namespace
 } // namespace kivrel::testing
