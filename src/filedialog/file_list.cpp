@@ -109,8 +109,8 @@ void ListDirectory(const std::string& mask, bool directoriesOnly, std::vector<st
             names.push_back(rec.name);
         result = FindNext(rec);
     }
-    // Case does not part names a person reads as alike: "a.til" comes before "B.TIL". Names
-    // equal but for case keep one order, capitals first.
+    // Names sort as a person reads them, whatever the case of their letters: "a.til" before
+    // "B.TIL". Names that differ only in case stay together, in byte order (capitals first).
     std::sort(names.begin(), names.end(), [](const std::string& a, const std::string& b) {
         const auto upperLess = [](char x, char y) { return UpperAscii(x) < UpperAscii(y); };
         if (std::lexicographical_compare(a.begin(), a.end(), b.begin(), b.end(), upperLess))
