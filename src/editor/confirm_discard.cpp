@@ -69,6 +69,8 @@ bool ConfirmDiscard()
         PointerHide(pointer.pointerX, pointer.pointerY);
     }
     ClosePanel(kLeft, kTop, kRight, kBottom);
+    if (k == 0)
+        WaitClosingPress();
 
     const bool goOn = k == 'O' || k == 'Y' || ((k == 0 || k == 13 || k == ' ') && PointerOnOk());
     return !goOn;

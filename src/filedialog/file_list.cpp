@@ -92,6 +92,7 @@ namespace {
             ClearArea(kNameField);
         }
         fileDialog.nameField.clear();
+        fileDialog.fieldOffered = false;
         DrawFileList();
     }
 
@@ -108,7 +109,16 @@ void ListDirectory(const std::string& mask, bool directoriesOnly, std::vector<st
             names.push_back(rec.name);
         result = FindNext(rec);
     }
-    std::sort(names.begin(), names.end());
+    // Names sort as a person reads them, whatever the case of their letters: "a.til" before
+    // "B.TIL". Names that differ only in case stay together, in byte order (capitals first).
+    std::sort(names.begin(), names.end(), [](const std::string& a, const std::string& b) {
+        const auto upperLess = [](char x, char y) { return UpperAscii(x) < UpperAscii(y); };
+        if (std::lexicographical_compare(a.begin(), a.end(), b.begin(), b.end(), upperLess))
+            return true;
+        if (std::lexicographical_compare(b.begin(), b.end(), a.begin(), a.end(), upperLess))
+            return false;
+        return a < b;
+    });
 }
 
 std::string CurrentDirText()
@@ -227,6 +237,7 @@ void GoUp()
         ShowPathLine("Drives:");
     }
     fd.nameField.clear();
+    fd.fieldOffered = false;
     DrawFileList();
 }
 
@@ -235,6 +246,7 @@ bool PickRow()
     FileDialogState& fd = fileDialog;
     const std::string before = fd.nameField;
     const int row = PointerRow();
+    fd.fieldOffered = false;
     if (fd.showingDrives) {
         fd.nameField = row >= 0 && row < fd.driveCount ? DriveText(row) : "";
     } else {

@@ -33,6 +33,10 @@ struct FileDialogState {
     // The first Backspace or printable key sets it; until then a printable key replaces the
     // offered name instead of appending to it.
     bool typedYet = false;
+    // The Name field still holds the offered name, which stands for the file offeredFile names
+    // exactly (the name shown may be its capitals). Any change to the field clears it.
+    bool fieldOffered = false;
+    std::string offeredFile;
     std::vector<uint8_t> dialogSave; // the screen under the window while it is open
 };
 
@@ -42,7 +46,8 @@ void ResetFileDialogState();
 
 // Reads the current directory's entries that match mask into names: with directoriesOnly the
 // subdirectories, else the plain files. At most kMaxListNames, in the order find returns them,
-// then sorted by character codes. A failed search leaves the list empty.
+// then sorted by character codes with letters of either case alike ("a.til" before "B.TIL"),
+// names alike but for case in byte order. A failed search leaves the list empty.
 void ListDirectory(const std::string& mask, bool directoriesOnly, std::vector<std::string>& names);
 
 // The current directory of the dialog's drive, upper-cased, without drive letter and leading

@@ -55,11 +55,24 @@ namespace {
 
     using Outcome = std::optional<FileChoice>; // a value ends the dialog
 
-    FileChoice Named(std::string name)
+    // The answer for a name taken from the Name field (or the file part of it): shown in
+    // capitals, and standing for the offered file while the field still offers it.
+    FileChoice Named(const std::string& text)
     {
-        std::transform(name.begin(), name.end(), name.begin(),
+        std::string shown = text;
+        std::transform(shown.begin(), shown.end(), shown.begin(),
             [](char c) { return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 32) : c; });
-        return { false, name };
+        return { false, shown, fileDialog.fieldOffered ? fileDialog.offeredFile : text };
+    }
+
+    // A name beginning with "." is hidden: the list never shows it, so a set made under it
+    // could not be found again. DOS refuses such a name; so do we, with a beep.
+    bool Hidden(const std::string& name) { return !name.empty() && name[0] == '.'; }
+
+    // Either separator may be typed; the rules below know only "\".
+    void BackslashesForSlashes(std::string& text)
+    {
+        std::replace(text.begin(), text.end(), '/', '\\');
     }
 
     bool HasWildcards(const std::string& text)
@@ -110,8 +123,8 @@ namespace {
         ShowPathLine(PathCaption());
     }
 
-    void OpenFileDialog(
-        const std::string& mask, const std::string& defaultName, const std::string& title)
+    void OpenFileDialog(const std::string& mask, const std::string& defaultName,
+        const std::string& title, const std::string& offeredFile)
     {
         FileDialogState& fd = fileDialog;
         fd.currentDrive = GetCurrentDrive();
@@ -121,6 +134,8 @@ namespace {
         fd.fileMask = mask;
         PointerHide(pointer.pointerX, pointer.pointerY);
         fd.nameField = defaultName;
+        fd.fieldOffered = !defaultName.empty();
+        fd.offeredFile = offeredFile.empty() ? defaultName : offeredFile;
 
         const int x1 = ScreenX(kWindow.x1), y1 = ScreenY(kWindow.y1);
         const int x2 = ScreenX(kWindow.x2), y2 = ScreenY(kWindow.y2);
@@ -155,6 +170,7 @@ namespace {
     Outcome EnterRules()
     {
         std::string& field = fileDialog.nameField;
+        BackslashesForSlashes(field);
         bool consumed = false;
         if (field == ".") {
             field.clear();
@@ -192,6 +208,10 @@ namespace {
             } else {
                 const std::size_t split = field.rfind('\\');
                 const std::string tail = field.substr(split + 1);
+                if (!HasWildcards(tail) && Hidden(tail)) {
+                    Beep();
+                    return std::nullopt;
+                }
                 // A leading "\" alone is the root of the drive.
                 field = split == 0 ? "\\" : field.substr(0, split);
                 if (HasWildcards(tail)) {
@@ -212,8 +232,13 @@ namespace {
             ListNamed();
             consumed = true;
         }
-        if (!consumed)
+        if (!consumed) {
+            if (Hidden(field)) {
+                Beep();
+                return std::nullopt;
+            }
             return field.empty() ? cancelChoice : Named(field);
+        }
         if (restUnconsumed && !field.empty()) {
             const PointerHidden hidden(PointingHandPointer);
             ShowNameField(field);
@@ -223,12 +248,20 @@ namespace {
 
     Outcome PressOk()
     {
+        BackslashesForSlashes(fileDialog.nameField);
         // A wildcard is a mask, never a file name: it goes through the Enter rules, which list
         // with it.
         if (HasWildcards(fileDialog.nameField))
             return EnterRules();
-        if (ApplyName())
-            return fileDialog.nameField.empty() ? cancelChoice : Named(fileDialog.nameField);
+        if (ApplyName()) {
+            const std::string& field = fileDialog.nameField;
+            const std::size_t split = field.find_last_of("\\:");
+            if (Hidden(split == std::string::npos ? field : field.substr(split + 1))) {
+                Beep();
+                return std::nullopt;
+            }
+            return field.empty() ? cancelChoice : Named(field);
+        }
         return std::nullopt;
     }
 
@@ -266,6 +299,7 @@ namespace {
     {
         std::string& field = fileDialog.nameField;
         fileDialog.typedYet = true;
+        fileDialog.fieldOffered = false;
         if (field.empty())
             return;
         field.pop_back();
@@ -280,6 +314,7 @@ namespace {
     void Printable(char c)
     {
         std::string& field = fileDialog.nameField;
+        fileDialog.fieldOffered = false;
         if (!fileDialog.typedYet) {
             fileDialog.typedYet = true;
             field.assign(1, c);
@@ -324,8 +359,10 @@ namespace {
         return std::nullopt;
     }
 
-    FileChoice RunFileDialog()
+    // The dialog's loop; endedByPress tells whether a mouse press ended it.
+    FileChoice RunFileDialog(bool& endedByPress)
     {
+        endedByPress = false;
         for (;;) {
             TrackPointer(PointingHandPointer);
             if (pointer.mouseButtons != pointer.lastButtons) {
@@ -335,6 +372,7 @@ namespace {
                         kFileDialogRegionCount, FileDialogRegions.data()));
                     if (outcome) {
                         pointer.lastButtons = pointer.mouseButtons;
+                        endedByPress = true;
                         return *outcome;
                     }
                 }
@@ -349,12 +387,17 @@ namespace {
 
 } // namespace
 
-FileChoice SelectFile(
-    const std::string& mask, const std::string& defaultName, const std::string& title)
+FileChoice SelectFile(const std::string& mask, const std::string& defaultName,
+    const std::string& title, const std::string& offeredFile)
 {
-    OpenFileDialog(mask, defaultName, title);
-    FileChoice choice = RunFileDialog();
+    OpenFileDialog(mask, defaultName, title, offeredFile);
+    bool endedByPress = false;
+    FileChoice choice = RunFileDialog(endedByPress);
     CloseFileDialog();
+    // The press is waited out, and the second press of a double click on the name that ended
+    // the dialog goes nowhere: it would land on whatever the window covered.
+    if (endedByPress)
+        WaitClosingPress();
     return choice;
 }
 

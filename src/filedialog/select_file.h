@@ -13,16 +13,23 @@
 
 namespace kivrel {
 
-// The dialog's answer. Test for cancelChoice first. A name is upper-cased; taken by Enter or
-// picked from the list it is a bare name in the directory current when the dialog returns; typed
-// and accepted with OK it may hold a drive and directories.
+// The dialog's answer. Test for cancelChoice first. Taken by Enter or picked from the list the
+// name is a bare name in the directory current when the dialog returns; typed and accepted with
+// OK it may hold a drive and directories.
+//
+// Host names may differ only in case (SET.TIL beside set.til), so the name shown and the file
+// meant are kept apart: `name` is upper-cased, as the editor shows names; `exactName` opens the
+// very file chosen: a picked row's host name as listed, a typed name as typed (the DOS layer
+// takes the file of exactly that name before any that differs in case), the offered name's
+// file as the caller gave it.
 struct FileChoice {
     bool cancelled = false;
     std::string name;
+    std::string exactName;
     bool operator==(const FileChoice&) const = default;
 };
 
-inline const FileChoice cancelChoice { true, "" };
+inline const FileChoice cancelChoice { true, "", "" };
 
 // The dialog's hit regions, in the order HitTest tries them.
 enum FileDialogRegion : int {
@@ -38,9 +45,13 @@ constexpr int kFileDialogRegionCount = 7;
 extern const std::array<HitRegion, kFileDialogRegionCount> FileDialogRegions;
 
 // mask: the wildcard of the file list ("*.TIL"); defaultName: offered in the Name field (empty
-// for none); title: the caption, of which the first 28 characters are shown.
-FileChoice SelectFile(
-    const std::string& mask, const std::string& defaultName, const std::string& title);
+// for none); title: the caption, of which the first 28 characters are shown; offeredFile: the
+// exact name of the file the offered name stands for, when it differs from defaultName.
+//
+// Names are typed with "\" or "/" between directories alike. A typed name beginning with "."
+// would make a hidden file that the list never shows: it is refused with a beep.
+FileChoice SelectFile(const std::string& mask, const std::string& defaultName,
+    const std::string& title, const std::string& offeredFile = "");
 
 // Puts the screen under the window back and shows the open hand. Every way out of the dialog
 // calls it once.

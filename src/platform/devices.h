@@ -55,7 +55,17 @@ struct MouseDriverState {
     int x = 0, y = 0;
     int buttons = 0; // bit 0 left, bit 1 right
     int xMin = 0, xMax = 639, yMin = 0, yMax = 349;
+    // The latest press: how many presses in a row it made (2 for the second press of a double
+    // click; 0 before any press), when and where it came.
+    int clicks = 0;
+    uint64_t press_ms = 0;
+    int pressX = 0, pressY = 0;
 };
+// A press continues a double (or longer) click when it comes within this time of the press
+// before, at the same place give or take this many pixels either way: the usual desktop
+// defaults, for hosts that cannot ask the desktop.
+constexpr uint64_t kDoubleClickTime_ms = 500;
+constexpr int kDoubleClickDistance = 4;
 // Whether a driver is present at all (interrupt vector set): false with --no-mouse.
 bool MouseDriverInstalled();
 void SetMouseDriverDisabled(bool disabled);
@@ -66,7 +76,13 @@ void MouseFn7HorizontalRange(int xMin, int xMax);
 void MouseFn8VerticalRange(int yMin, int yMax);
 // Hosts move the mouse; the position is clamped to the driver's range.
 void MouseDriverMotion(int x, int y);
-void MouseDriverButtons(int buttons);
+// Hosts set the buttons held. For a new press, `clicks` is how many presses in a row it makes as
+// the desktop counts them (its own double-click time and distance); 0 lets the driver count by
+// the defaults above, on the host's clock.
+void MouseDriverButtons(int buttons, int clicks = 0);
+// How many presses in a row the latest press made: 1 for a single click, 2 for the second
+// press of a double click, and so on; 0 before any press.
+int MouseClickCount();
 const MouseDriverState& MouseDriver();
 
 // --- Window ------------------------------------------------------------------------------------

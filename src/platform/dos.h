@@ -8,9 +8,10 @@
 // - "\" and "/" both separate directories. "C:\TILES\SET1.TIL" and "\TILES\SET1.TIL" are
 //   absolute (C:\ is "/"); "..\SET1" and "C:SET1" are relative to the current directory.
 // - Every path component resolves case-insensitively, as DOS names do: an exact match first,
-//   else the first case-insensitive match in sorted (byte) order, so the result is always the
-//   same. The dialog upper-cases names, so SET1.TIL opens an existing set1.til; a new file is
-//   created with the name as given. Case folding is ASCII only.
+//   else the one name that differs only in case, so SET1.TIL opens an existing set1.til; a new
+//   file is created with the name as given. A name that several host names match only
+//   case-insensitively (SET1.TIL beside set1.til and Set1.til) is ambiguous and names nothing:
+//   kAmbiguousName. Case folding is ASCII only.
 // - Find-first/find-next match the whole name, case-insensitively, against a DOS wildcard:
 //   "*" matches any run of characters, "?" any one character, and "*.*" matches every name,
 //   with or without a dot. "*.TIL" matches "set1.til" but not "set1.tile".
@@ -27,7 +28,7 @@
 // - An operation on a file object that is not open answers 103 ("File not open").
 //
 // Every operation answers a DOS result code: 0 for success. The codes used are those the disk
-// error box knows: 2, 3, 4, 5, 6, 12, 15, 18, 100, 101, 103, 106, 156.
+// error box knows: 2, 3, 4, 5, 6, 12, 15, 18, 100, 101, 103, 106, 156, and kAmbiguousName.
 //
 // Only what the user names is resolved and opened; no shell and no command strings are used.
 #pragma once
@@ -39,6 +40,10 @@
 #include <vector>
 
 namespace kivrel {
+
+// A name that several host names match, none of them exactly, all differing only in case. DOS
+// has no such case, so the code is the layer's own, above those DOS and the run-time use.
+constexpr int kAmbiguousName = 170;
 
 // The current drive goes back to C:.
 void ResetDosState();

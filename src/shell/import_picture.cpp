@@ -182,7 +182,7 @@ void ImportPictureCommand()
     const FileChoice choice = SelectFile("*.PCX", "", "Select picture to import:");
     if (choice.cancelled)
         return;
-    ImportPictureFile(choice.name);
+    ImportPictureFile(choice.exactName);
 }
 
 } // namespace kivrel

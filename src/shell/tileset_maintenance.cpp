@@ -249,7 +249,7 @@ void AddNameCommand()
     if (choice.cancelled)
         return;
     SetFileName set;
-    int result = HoldSetFile(choice.name, set);
+    int result = HoldSetFile(choice, set);
     // A set that cannot be written, or that is too short to hold a name field, is reported
     // before the name is asked for.
     long records = 0;
@@ -305,15 +305,18 @@ void DeleteTileSetCommand()
     const FileChoice choice = SelectFile("*.TIL", "", "Select tile set to delete:");
     if (choice.cancelled)
         return;
-    const std::string fileName = CompleteSetName(choice.name);
-    // Held before it is erased, to tell whether it is a set the editor shows or holds.
-    SetFileName deleted;
-    HoldSetFile(choice.name, deleted);
+    // The question names the file by its real name: another may differ from it only in case.
+    SetFileName set;
+    if (int result = HoldSetFile(choice, set)) {
+        Report(result);
+        return;
+    }
+    const std::string fileName = set.path.substr(set.path.rfind('\\') + 1);
     if (ConfirmBox(kAskX, kAskY, "Delete\r" + Clip(fileName, kQuestionNameChars) + "?")) {
-        if (int result = Erase(fileName)) {
+        if (int result = Erase(set.path)) {
             Report(result);
         } else {
-            ForgetDeletedSet(deleted);
+            ForgetDeletedSet(set);
             MessageBox(kAskX, kAskY, 4, Clip(fileName, kMessageNameChars) + " deleted");
         }
     }

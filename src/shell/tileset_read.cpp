@@ -40,6 +40,13 @@ namespace {
                 WatchPointer);
     }
 
+    // The file name at the end of a DOS path.
+    std::string LastComponent(const std::string& path)
+    {
+        const std::size_t cut = path.find_last_of("\\/:");
+        return cut == std::string::npos ? path : path.substr(cut + 1);
+    }
+
 } // namespace
 
 std::string CompleteSetName(const std::string& name)
@@ -53,9 +60,21 @@ int HoldSetFile(const std::string& name, SetFileName& file)
     std::string full;
     if (int result = TrueName(completed, full))
         return result;
-    const std::size_t cut = completed.find_last_of("\\/:");
-    file.name = cut == std::string::npos ? completed : completed.substr(cut + 1);
+    file.name = LastComponent(completed);
     file.path = full;
+    return 0;
+}
+
+int HoldSetFile(const FileChoice& choice, SetFileName& file)
+{
+    SetFileName exact;
+    if (int result = HoldSetFile(choice.exactName, exact))
+        return result;
+    file.name = LastComponent(CompleteSetName(choice.name));
+    file.path = exact.path;
+    // A name that no file has yet makes the set as the dialog shows it, in capitals.
+    if (!FileExists(exact.path))
+        file.path = exact.path.substr(0, exact.path.rfind('\\') + 1) + file.name;
     return 0;
 }
 
@@ -69,7 +88,9 @@ FileChoice SelectSetFile(const std::string& title)
             folder += '\\';
         ChDir(folder); // a folder that is gone leaves the current one as it was
     }
-    return SelectFile("*.TIL", editor.tileSetFile.name, title);
+    // The offered name stands for the held file itself, whatever others differ from it in case.
+    return SelectFile("*.TIL", editor.tileSetFile.name, title,
+        cut == std::string::npos ? "" : path.substr(cut + 1));
 }
 
 bool ReadTileSet(const SetFileName& file)
@@ -114,7 +135,7 @@ void ReadTileSetCommand()
     if (choice.cancelled)
         return;
     SetFileName chosen;
-    if (int result = HoldSetFile(choice.name, chosen)) {
+    if (int result = HoldSetFile(choice, chosen)) {
         DiskErrorBox(unsigned(result));
         PointerBackForRegion();
         return;

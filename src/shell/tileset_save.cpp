@@ -92,6 +92,8 @@ namespace {
                 position = (x - kGridLeft) / kGridStepX + ((y - kGridTop) / kGridStepY) * 7 + 1;
         }
         ClosePanel(kBoxLeft, kBoxTop, kBoxRight, kBoxBottom);
+        if (answer == 0)
+            WaitClosingPress();
         PointerShowForRegion();
         return position;
     }
@@ -169,7 +171,7 @@ void SaveTileCommand()
     if (choice.cancelled)
         return;
     SetFileName chosen;
-    if (int result = HoldSetFile(choice.name, chosen)) {
+    if (int result = HoldSetFile(choice, chosen)) {
         Report(result);
         return;
     }

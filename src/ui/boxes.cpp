@@ -5,6 +5,7 @@
 #include "ui/panels.h"
 #include "ui/pointer.h"
 
+#include <algorithm>
 #include <vector>
 
 namespace kivrel {
@@ -176,6 +177,7 @@ int YesNoButtons(int xLeft, int xRight, int y)
         PointerHide(pointer.pointerX, pointer.pointerY);
         switch (k) {
         case 0:
+            WaitClosingPress();
             return HitTest(pointer.pointerX, pointer.pointerY, 2, regions);
         case kLeftValue:
             SetPointerPlace(xLeft + 15, y + 5);
@@ -256,7 +258,10 @@ void MessageBox(int x, int y, int colour, const std::string& text)
         const PointerHidden hidden(PointingHandPointer);
         CloseBox(x, y, x2, y2);
     }
-    WaitRelease();
+    if (keyWaiting)
+        WaitRelease();
+    else
+        WaitClosingPress();
 }
 
 int PromptKey()
@@ -303,8 +308,18 @@ void WaitInput(int shape)
         if (NewPress())
             break;
     }
-    WaitRelease();
+    WaitClosingPress();
     Click();
+}
+
+void WaitClosingPress()
+{
+    WaitRelease();
+    if (pointer.mousePresent) {
+        pointer.closingClicks = std::max(MouseClickCount(), 1);
+        pointer.hidingPress = false;
+        pointer.lastButtons = 0;
+    }
 }
 
 void WaitRelease()

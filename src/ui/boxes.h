@@ -40,5 +40,9 @@ int PromptAny();
 void WaitInput(int shape);
 // Waits until no mouse button is held; at once without a mouse.
 void WaitRelease();
+// After a press that closed a dialog or box: waits until it is let go, and keeps the rest of
+// its double click (a further press at the same place within the double-click time) from
+// reaching whatever is below, which the person never aimed at.
+void WaitClosingPress();
 
 } // namespace kivrel

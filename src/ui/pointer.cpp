@@ -220,6 +220,17 @@ void MouseRead(int& buttons, int& x, int& y)
 {
     if (pointer.mousePresent) {
         MouseFn3GetState(buttons, x, y);
+        if (pointer.closingClicks > 0) {
+            if (buttons != 0
+                && (pointer.hidingPress || MouseClickCount() > pointer.closingClicks)) {
+                pointer.hidingPress = true;
+                buttons = 0;
+            } else if (buttons != 0 || pointer.hidingPress) {
+                // A click of its own, or the hidden press let go: presses count again.
+                pointer.closingClicks = 0;
+                pointer.hidingPress = false;
+            }
+        }
     } else {
         buttons = pointer.lastButtons;
         x = pointer.pointerX;

@@ -21,6 +21,10 @@ struct PointerState {
     int pointerX = 0, pointerY = 0; // where the pointer is drawn
     int mouseX = 0, mouseY = 0, mouseButtons = 0; // the latest MouseRead
     int lastButtons = 0; // buttons of the previous poll
+    // A press closed a dialog or box as press number closingClicks of a click: a further press
+    // of that same double click is not seen (MouseRead answers no buttons until its release).
+    int closingClicks = 0;
+    bool hidingPress = false; // such a press is held now
 };
 
 extern PointerState pointer;
@@ -65,6 +69,8 @@ using PointerPicture = std::array<std::array<uint8_t, kPointerSize>, kPointerSiz
 extern const std::array<PointerPicture, kPointerShapeCount> PointerPictures;
 
 // Mouse driver calls. Without a mouse they do nothing (MouseRead repeats the stored state).
+// MouseRead leaves out the rest of a double click whose first press closed a dialog or box
+// (see WaitClosingPress), so that it does not act on the screen below.
 int MouseReset(); // -1 when a mouse is present
 void MouseMoveTo(int x, int y);
 void MouseRead(int& buttons, int& x, int& y);

@@ -131,7 +131,7 @@ int PopupMenu(int first, int x, int y, const std::string& title, std::span<const
                     pointer.pointerX, pointer.pointerY, layout.Count(), layout.regions.data());
                 CloseList(layout);
                 if (chosen > 0) {
-                    WaitRelease();
+                    WaitClosingPress();
                     return chosen;
                 }
                 // The main loop takes the still-held button as a new press where it stands.

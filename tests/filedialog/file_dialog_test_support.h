@@ -5,6 +5,7 @@
 
 #include "filedialog/file_list.h"
 #include "filedialog/select_file.h"
+#include "platform/devices.h"
 #include "platform/dos.h"
 #include "platform/dos/dos_test_support.h"
 #include "platform/script/runtime.h"
@@ -12,8 +13,22 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <ostream>
 #include <string>
 #include <vector>
+
+namespace kivrel {
+
+// A choice in test messages: the name shown and the file it stands for.
+inline void PrintTo(const FileChoice& choice, std::ostream* out)
+{
+    if (choice.cancelled)
+        *out << "cancelled";
+    else
+        *out << '"' << choice.name << "\" for \"" << choice.exactName << '"';
+}
+
+} // namespace kivrel
 
 namespace kivrel::testing {
 
@@ -33,6 +48,7 @@ struct DialogRun {
     FileChoice choice;
     std::string dirAfter; // GetDir() when it returned
     int lastButtonsAfter = -1; // the buttons the dialog saw last
+    int buttonsAfter = -1; // the buttons held when it returned
     std::vector<uint8_t> screenBefore; // the whole screen before it opened, pointer off
     std::vector<uint8_t> screenAfter; // after it closed, pointer off
 
@@ -69,6 +85,7 @@ struct DialogArgs {
     std::string mask = "*.TIL";
     std::string defaultName;
     std::string title = "Select tile set file name:";
+    std::string offeredFile;
 };
 
 namespace detail {
@@ -96,9 +113,10 @@ namespace detail {
         pointer.pointerY = 10;
         run->screenBefore = Screen();
         PointerShow(10, 10, OpenHandPointer);
-        run->choice = SelectFile(args.mask, args.defaultName, args.title);
+        run->choice = SelectFile(args.mask, args.defaultName, args.title, args.offeredFile);
         run->dirAfter = GetDir();
         run->lastButtonsAfter = pointer.lastButtons;
+        run->buttonsAfter = MouseDriver().buttons;
         PointerHide(pointer.pointerX, pointer.pointerY);
         run->screenAfter = Screen();
         run->finished = true;

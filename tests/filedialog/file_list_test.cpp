@@ -78,12 +78,21 @@ namespace {
         }
     };
 
-    TEST_F(FileListTest, ListsAreSortedByCharacterCodes)
+    TEST_F(FileListTest, ListsAreSortedByCharacterCodesWhateverTheCase)
     {
         MakeTree();
         OpenLists();
         EXPECT_EQ(fileDialog.dirNames, (Names { "$DOLLAR", "-DASH", ".", "..", "TILES", "x.til" }));
-        EXPECT_EQ(fileDialog.fileNames, (Names { "B.TIL", "a.til" }));
+        EXPECT_EQ(fileDialog.fileNames, (Names { "a.til", "B.TIL" }));
+        // Names alike but for case stay together, in byte order; "_" sorts after the letters,
+        // as it does after capitals.
+        for (const char* name :
+            { "set.til", "SET.TIL", "Set.til", "_A.TIL", "seta.til", "sev.TIL" })
+            MakeFile(name, "");
+        ListDirectory("*.TIL", false, fileDialog.fileNames);
+        EXPECT_EQ(fileDialog.fileNames,
+            (Names { "a.til", "B.TIL", "SET.TIL", "Set.til", "set.til", "seta.til", "sev.TIL",
+                "_A.TIL" }));
         Names pictures;
         ListDirectory("*.PCX", false, pictures);
         EXPECT_EQ(pictures, Names { "c.pcx" });
@@ -244,7 +253,7 @@ namespace {
     TEST_F(FileListTest, PicksAndTheNameField)
     {
         MakeTree();
-        // Rows: 0 $DOLLAR, 1 -DASH, 2 ., 3 .., 4 TILES, 5 x.til, 6 B.TIL, 7 a.til.
+        // Rows: 0 $DOLLAR, 1 -DASH, 2 ., 3 .., 4 TILES, 5 x.til, 6 a.til, 7 B.TIL.
         struct Case {
             std::vector<int> picks; // rows picked in turn; -1 acts on the field (OK)
             bool accepted; // what the last step answered
@@ -255,11 +264,11 @@ namespace {
             { { 4 }, false, "TILES", true, "" },
             { { 4, 4 }, false, "", true, "TILES" }, // a second pick enters
             { { 4, -1 }, false, "", true, "TILES" }, // so does OK
-            { { 6 }, false, "B.TIL", false, "" },
-            { { 6, 6 }, true, "B.TIL", false, "" }, // a second pick accepts
-            { { 6, -1 }, true, "B.TIL", false, "" },
-            { { 6, 7 }, false, "a.til", false, "" }, // another file only shows
-            { { 4, 6 }, false, "B.TIL", false, "" },
+            { { 6 }, false, "a.til", false, "" },
+            { { 6, 6 }, true, "a.til", false, "" }, // a second pick accepts
+            { { 6, -1 }, true, "a.til", false, "" },
+            { { 6, 7 }, false, "B.TIL", false, "" }, // another file only shows
+            { { 4, 6 }, false, "a.til", false, "" },
             { { 9 }, false, "", false, "" }, // below the last row
             { { 9, 9 }, false, "", false, "" }, // empty is never the same row again
             { { 0, 0 }, false, "", true, "$DOLLAR" },
@@ -308,7 +317,7 @@ namespace {
         EXPECT_EQ(ActOnName(), NameAction::Missed);
         EXPECT_TRUE(InDir(""));
         EXPECT_EQ(fileDialog.nameField, "");
-        EXPECT_EQ(fileDialog.fileNames, (Names { "B.TIL", "a.til" }));
+        EXPECT_EQ(fileDialog.fileNames, (Names { "a.til", "B.TIL" }));
     }
 
     TEST_F(FileListTest, DriveListAtARoot)

@@ -131,7 +131,7 @@ namespace {
         std::string whole = name200;
         for (char& c : whole)
             c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-        EXPECT_EQ(picked.choice, (FileChoice { false, whole }));
+        EXPECT_EQ(picked.choice, (FileChoice { false, whole, name200 }));
     }
 
     // A small random tree whose names mix short ones, which random typing often hits, with long

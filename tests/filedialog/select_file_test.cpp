@@ -57,23 +57,26 @@ namespace {
             std::string keys; // script steps before the field is looked at
             std::string typedAlike; // typed into an empty field, it shows the same
             std::string result;
+            std::string exact; // the file the result stands for
         } cases[] = {
-            { "SET1.TIL", "", "SET1.TIL", "SET1.TIL" }, // shown, and Enter takes it
-            { "SET1.TIL", "key x\n", "x", "X" }, // the first key replaces it
-            { "SET1.TIL", "key Backspace\n", "SET1.TI", "SET1.TI" }, // Backspace shortens it
-            { "SET1.TIL", "key Backspace\nkey x\n", "SET1.TIx", "SET1.TIX" },
-            { "SET1.TIL", "key Up\nkey x\n", "x", "X" }, // other keys leave it offered
+            { "SET1.TIL", "", "SET1.TIL", "SET1.TIL", "set1.til" }, // shown; Enter takes its file
+            { "SET1.TIL", "key x\n", "x", "X", "x" }, // the first key replaces it
+            { "SET1.TIL", "key Backspace\n", "SET1.TI", "SET1.TI", "SET1.TI" }, // shortens it
+            { "SET1.TIL", "key Backspace\nkey x\n", "SET1.TIx", "SET1.TIX", "SET1.TIx" },
+            { "SET1.TIL", "key Up\nkey x\n", "x", "X", "x" }, // other keys leave it offered
             // A long name shows its first 22 characters and is kept whole.
-            { longName, "", longName.substr(0, 22), std::string(30, 'N') },
-            { longName, "key Backspace\n", longName.substr(0, 22), std::string(29, 'N') },
-            { longName, "key x\n", "x", "X" },
+            { longName, "", longName.substr(0, 22), std::string(30, 'N'), "set1.til" },
+            { longName, "key Backspace\n", longName.substr(0, 22), std::string(29, 'N'),
+                std::string(29, 'n') },
+            { longName, "key x\n", "x", "X", "x" },
         };
         for (const Case& c : cases) {
             DialogArgs args;
             args.defaultName = c.defaultName;
+            args.offeredFile = "set1.til";
             const DialogRun offered = RunDialog(c.keys + "shot f\nkey Enter\n", args);
             ASSERT_TRUE(offered.finished) << c.keys;
-            EXPECT_EQ(offered.choice, (FileChoice { false, c.result })) << c.keys;
+            EXPECT_EQ(offered.choice, (FileChoice { false, c.result, c.exact })) << c.keys;
             const DialogRun typed = RunDialog("type " + c.typedAlike + "\nshot f\nkey Esc\n");
             EXPECT_EQ(ShotOf(offered, kNameFieldArea), ShotOf(typed, kNameFieldArea))
                 << c.defaultName << " " << c.keys;
@@ -112,7 +115,10 @@ namespace {
         const std::string tiles = DosDir("TILES");
         const std::string parent = DosDir("..");
         const FileChoice none = cancelChoice;
-        const auto named = [](const std::string& name) { return FileChoice { false, name }; };
+        // The name shown, and the file it stands for when that is not the same text.
+        const auto named = [](const std::string& name, const std::string& exact = "") {
+            return FileChoice { false, name, exact.empty() ? name : exact };
+        };
         struct Case {
             std::string script;
             FileChoice choice;
@@ -120,13 +126,14 @@ namespace {
             int beeps;
         } cases[] = {
             { "key Enter\n", none, top, 0 }, // an empty field cancels
-            { "type a.til\nkey Enter\n", named("A.TIL"), top, 0 },
+            { "type a.til\nkey Enter\n", named("A.TIL", "a.til"), top, 0 },
             { "type .\nkey Enter\nkey Enter\n", none, top, 0 }, // "." only empties the field
             { "type ..\nkey Enter\nkey Esc\n", none, parent, 0 },
             { "type TILES\\\nkey Enter\nkey Esc\n", none, tiles, 0 },
             { "type TILES\\SET1.TIL\nkey Enter\n", named("SET1.TIL"), tiles, 0 },
             // The whole name after the last backslash, not its first 13 characters.
-            { "type tiles\\abcdefghijklmnop\nkey Enter\n", named("ABCDEFGHIJKLMNOP"), tiles, 0 },
+            { "type tiles\\abcdefghijklmnop\nkey Enter\n",
+                named("ABCDEFGHIJKLMNOP", "abcdefghijklmnop"), tiles, 0 },
             { "type TILES\\*.XYZ\nkey Enter\nkey Esc\n", none, tiles, 0 },
             // A leading backslash is the root of the drive.
             { "type \\SET1.TIL\nkey Enter\n", named("SET1.TIL"), "C:\\", 0 },
@@ -136,7 +143,7 @@ namespace {
             { "type A:\nkey Enter\nkey Esc\n", none, "A:\\", 0 },
             { "type Q:\nkey Enter\nkey Esc\n", none, top, 1 }, // no such drive
             // What follows the drive stays in the field for a further Enter.
-            { "type c:zz\nkey Enter\nkey Enter\n", named("ZZ"), "C:\\", 0 },
+            { "type c:zz\nkey Enter\nkey Enter\n", named("ZZ", "zz"), "C:\\", 0 },
             { "type c:\\tmp\\\nkey Enter\nkey Esc\n", none, DosDir("/tmp"), 0 },
             { kClickCancel, none, top, 0 },
             { "type TILES\\\nkey Enter\n" + std::string(kClickCancel), none, tiles, 0 },
@@ -154,23 +161,74 @@ namespace {
             { ClickRow(1) + "key Enter\nkey Esc\n", none, parent, 0 },
             { ClickRow(0) + "key Enter\nkey Enter\n", none, top, 0 },
             // A picked name is edited like a typed one.
-            { ClickRow(3) + "key Backspace\nkey x\nkey Enter\n", named("A.TIX"), top, 0 },
-            { ClickRow(3) + "key x\nkey Enter\n", named("X"), top, 0 },
+            { ClickRow(3) + "key Backspace\nkey x\nkey Enter\n", named("A.TIX", "A.TIx"), top, 0 },
+            { ClickRow(3) + "key x\nkey Enter\n", named("X", "x"), top, 0 },
             // The drive list: up from the root, pick drive A twice.
             { "type \\\nkey Enter\nkey PgUp\n" + ClickRow(0) + ClickRow(0) + "key Esc\n", none,
                 "A:\\", 0 },
-            { "type abcdefghijklmnopqrstuvw\nkey Enter\n", named("ABCDEFGHIJKLMNOPQRSTUV"), top,
+            { "type abcdefghijklmnopqrstuvw\nkey Enter\n",
+                named("ABCDEFGHIJKLMNOPQRSTUV", "abcdefghijklmnopqrstuv"), top,
                 1 }, // the 23rd key beeps
             { "key Up\nkey Down\nkey Esc\n", none, top, 2 }, // nothing to scroll
+            // "/" separates as "\\" does, whether Enter or OK takes the name.
+            { "type TILES/\nkey Enter\nkey Esc\n", none, tiles, 0 },
+            { "type tiles/SET1.TIL\nkey Enter\n", named("SET1.TIL"), tiles, 0 },
+            { "type /\nkey Enter\nkey Esc\n", none, "C:\\", 0 },
+            { "type c:/\nkey Enter\nkey Esc\n", none, "C:\\", 0 },
+            { "type TILES/*.XYZ\nkey Enter\nkey Esc\n", none, tiles, 0 },
+            { "type TILES/SET1.TIL\n" + std::string(kClickOk), named("TILES\\SET1.TIL"), top, 0 },
+            // A hidden name would make a set the list never shows: refused, nothing changes.
+            { "type .x.til\nkey Enter\nkey Esc\n", none, top, 1 },
+            { "type ...\nkey Enter\nkey Esc\n", none, top, 1 },
+            { "type TILES\\.x\nkey Enter\nkey Esc\n", none, top, 1 },
+            { "type TILES/.x\n" + std::string(kClickOk) + "key Esc\n", none, top, 1 },
+            { "type .x.til\n" + std::string(kClickOk) + "key Esc\n", none, top, 1 },
         };
         for (const Case& c : cases) {
             std::filesystem::current_path(root_);
             const DialogRun run = RunDialog(c.script);
             ASSERT_TRUE(run.finished) << c.script;
-            EXPECT_EQ(run.choice, c.choice) << c.script << run.choice.name;
+            EXPECT_EQ(run.choice, c.choice) << c.script;
             EXPECT_EQ(run.dirAfter, c.dir) << c.script;
             EXPECT_EQ(run.Beeps(), c.beeps) << c.script;
             EXPECT_EQ(run.screenAfter, run.screenBefore) << c.script;
+        }
+    }
+
+    // Two files whose names differ only in case are two rows, and each row stands for its own
+    // file; the offered name stands for the file the caller offers, not for a namesake.
+    TEST_F(SelectFileTest, RowsAndTheOfferedNameStandForTheirOwnFile)
+    {
+        // Rows in TILES: 0 ".", 1 "..", 2 SUB, 3 SET.TIL, 4 set.til, 5 SET1.TIL.
+        MakeFile("TILES/SET.TIL", "");
+        MakeFile("TILES/set.til", "");
+        DialogArgs offered;
+        offered.defaultName = "SET.TIL";
+        offered.offeredFile = "set.til";
+        struct Case {
+            std::string script;
+            DialogArgs args;
+            FileChoice choice;
+        } cases[] = {
+            { ClickRow(4) + ClickRow(4), {}, { false, "SET.TIL", "set.til" } },
+            { ClickRow(3) + ClickRow(3), {}, { false, "SET.TIL", "SET.TIL" } },
+            { ClickRow(4) + "key Enter\n", {}, { false, "SET.TIL", "set.til" } },
+            { ClickRow(4) + kClickOk, {}, { false, "SET.TIL", "set.til" } },
+            { "key Enter\n", offered, { false, "SET.TIL", "set.til" } },
+            { kClickOk, offered, { false, "SET.TIL", "set.til" } },
+            // The other file's row shows the same text as the offered name: it is that file.
+            { ClickRow(3), offered, { false, "SET.TIL", "SET.TIL" } },
+            { ClickRow(4) + ClickRow(4), offered, { false, "SET.TIL", "set.til" } },
+            // Typed, the name is the file of exactly that name.
+            { "type set.til\nkey Enter\n", offered, { false, "SET.TIL", "set.til" } },
+            { "type SET.TIL\nkey Enter\n", offered, { false, "SET.TIL", "SET.TIL" } },
+            { "key Backspace\nkey L\nkey Enter\n", offered, { false, "SET.TIL", "SET.TIL" } },
+        };
+        for (const Case& c : cases) {
+            std::filesystem::current_path(root_ / "TILES");
+            const DialogRun run = RunDialog(c.script, c.args);
+            ASSERT_TRUE(run.finished) << c.script;
+            EXPECT_EQ(run.choice, c.choice) << c.script;
         }
     }
 
@@ -188,21 +246,22 @@ namespace {
         EXPECT_NE(titleShown(title30.substr(0, 28)), titleShown(title30.substr(0, 27)));
     }
 
-    TEST_F(SelectFileTest, ButtonHeldAfterTheEndIsNoNewPress)
+    TEST_F(SelectFileTest, ThePressThatEndsTheDialogIsWaitedOut)
     {
-        // The dialog ends on the press; the release belongs to whoever polls next, which must
-        // not take the held button for a new press.
+        // The dialog ends on the press and returns only once it is let go, so that whoever
+        // polls next never finds the button held.
         const DialogRun run = RunDialog(ClickRow(3) + ClickRow(3));
         ASSERT_TRUE(run.finished);
-        EXPECT_EQ(run.choice, (FileChoice { false, "A.TIL" }));
-        EXPECT_EQ(run.lastButtonsAfter, 1);
+        EXPECT_EQ(run.choice, (FileChoice { false, "A.TIL", "A.TIL" }));
+        EXPECT_EQ(run.lastButtonsAfter, 0);
+        EXPECT_EQ(run.buttonsAfter, 0);
     }
 
     TEST_F(SelectFileTest, KeyboardAloneWithoutAMouse)
     {
         const DialogRun run = RunDialog("type TILES\\SET1.TIL\nkey Enter\n", {}, false);
         ASSERT_TRUE(run.finished);
-        EXPECT_EQ(run.choice, (FileChoice { false, "SET1.TIL" }));
+        EXPECT_EQ(run.choice, (FileChoice { false, "SET1.TIL", "SET1.TIL" }));
         EXPECT_EQ(run.dirAfter, DosDir("TILES"));
         EXPECT_EQ(run.screenAfter, run.screenBefore);
     }

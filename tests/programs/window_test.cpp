@@ -16,7 +16,9 @@
 #include <cstdlib>
 #include <fcntl.h>
 #include <filesystem>
+#include <fstream>
 #include <functional>
+#include <iterator>
 #include <poll.h>
 #include <string>
 #include <sys/wait.h>
@@ -696,6 +698,67 @@ TEST_F(WindowTest, FullScreenWithoutAWindowManagerShowsTheWholePage)
     EXPECT_TRUE(windowed(session.WaitFor(windowed))) << "the window did not come back";
     const std::string geometry = session.Xdotool("getwindowgeometry " + session.window);
     EXPECT_NE(geometry.find("Geometry: 640x480"), std::string::npos) << geometry;
+}
+
+// A double click on the name the file dialog offers: the first press takes the set and closes
+// the dialog, and the second, at the same place over the canvas, draws nothing there.
+TEST_F(WindowTest, DoubleClickOnTheOfferedNameLeavesTheTileAlone)
+{
+    const std::filesystem::path dir = "/tmp/kivrel-window-double-" + std::to_string(getpid());
+    std::filesystem::remove_all(dir);
+    std::filesystem::create_directories(dir);
+    std::string set;
+    for (int p = 1; p <= 12; ++p)
+        set += std::string(800, static_cast<char>(p * 0x11));
+    if (FILE* file = std::fopen((dir / "SET.TIL").c_str(), "wb")) {
+        std::fwrite(set.data(), 1, set.size(), file);
+        std::fclose(file);
+    }
+    const std::string previous = std::filesystem::current_path();
+    std::filesystem::current_path(dir);
+    {
+        WindowSession session({ "--scale", "1", "--square-pixels", "SET" });
+        std::filesystem::current_path(previous);
+        ASSERT_FALSE(session.window.empty()) << "no window titled Kivrel";
+        auto page = [&](const Screenshot& shot, int px, int py) {
+            return shot.At(session.x + px, session.y + py);
+        };
+        // The edited tile at actual size and the canvas round the place clicked.
+        auto tileAndCanvas = [&](const Screenshot& shot) {
+            std::vector<Rgb> pixels = Area(shot, session.x, session.y, 2, 21, 41, 60);
+            const std::vector<Rgb> canvas = Area(shot, session.x, session.y, 130, 145, 170, 185);
+            pixels.insert(pixels.end(), canvas.begin(), canvas.end());
+            return pixels;
+        };
+        session.WaitFor([&](const Screenshot& shot) { return session.AnyLit(shot); });
+        session.Xdotool("key space");
+        auto shown = [&](const Screenshot& s) { return page(s, 538, 40) == kColours[5]; };
+        ASSERT_TRUE(shown(session.WaitFor(shown))) << "the set was not shown";
+        session.Xdotool("mousemove --window " + session.window + " 600 340");
+        const std::vector<Rgb> before = tileAndCanvas(session.WaitFor(shown));
+
+        // R offers SET.TIL on the list's third row, which lies over the canvas.
+        session.Xdotool("key r");
+        auto dialog = [&](const Screenshot& s) { return page(s, 350, 150) == kColours[7]; };
+        ASSERT_TRUE(dialog(session.WaitFor(dialog))) << "no file dialog after R";
+        // The dialog put the pointer on OK; the window takes the move once that has settled.
+        session.Xdotool("sleep 0.5 mousemove --window " + session.window + " 150 165 sleep 0.3");
+        session.Xdotool("click --repeat 2 --delay 80 1");
+        auto closed = [&](const Screenshot& s) { return !dialog(s); };
+        ASSERT_TRUE(closed(session.WaitFor(closed))) << "the first click did not take the set";
+        std::this_thread::sleep_for(300ms);
+        session.Xdotool("mousemove --window " + session.window + " 600 340 sleep 0.2");
+        EXPECT_TRUE(tileAndCanvas(TakeScreenshot(session.display)) == before)
+            << "the double click drew on the tile";
+
+        // Nothing is unsaved: Q asks the one-line question, Y ends the program.
+        session.Xdotool("key q");
+        session.Xdotool("sleep 0.3 key y");
+        EXPECT_EQ(WaitForExit(session.kivrel, 5000ms), 0);
+    }
+    std::ifstream saved(dir / "SET.TIL", std::ios::binary);
+    EXPECT_TRUE(std::string(std::istreambuf_iterator<char>(saved), {}) == set) << "the set changed";
+    std::filesystem::remove_all(dir);
 }
 
 } // namespace

@@ -45,7 +45,8 @@ namespace {
     // The key that closes the about box does nothing else: X would ask to clear the tile.
     TEST(HelpAndInfo, TheClosingKeyIsNotPassedOn)
     {
-        const KivrelRun run = RunKivrel("move 600 330\nshot before\nkey F2\nkey X\nmove 600 330\nshot after\n");
+        const KivrelRun run
+            = RunKivrel("move 600 330\nshot before\nkey F2\nkey X\nmove 600 330\nshot after\n");
         EXPECT_TRUE(run.Shot("after").pixels == run.Shot("before").pixels);
         EXPECT_EQ(run.Beeps(), 0);
     }

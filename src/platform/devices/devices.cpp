@@ -1,6 +1,7 @@
 // Device services: keyboard buffer, speaker, mouse driver, command line and the program's end.
 #include "platform/devices.h"
 
+#include "platform/dos.h"
 #include "platform/host.h"
 
 #include <algorithm>
@@ -243,7 +244,26 @@ void MouseDriverMotion(int x, int y)
     ClampMouseIntoRange();
 }
 
-void MouseDriverButtons(int buttons) { mouse.buttons = buttons & 3; }
+void MouseDriverButtons(int buttons, int clicks)
+{
+    buttons &= 3;
+    if (mouse.buttons == 0 && buttons != 0) {
+        const uint64_t now = CurrentHost().Now_ms();
+        if (clicks <= 0) {
+            const bool continues = mouse.clicks > 0 && now - mouse.press_ms <= kDoubleClickTime_ms
+                && std::abs(mouse.x - mouse.pressX) <= kDoubleClickDistance
+                && std::abs(mouse.y - mouse.pressY) <= kDoubleClickDistance;
+            clicks = continues ? mouse.clicks + 1 : 1;
+        }
+        mouse.clicks = clicks;
+        mouse.press_ms = now;
+        mouse.pressX = mouse.x;
+        mouse.pressY = mouse.y;
+    }
+    mouse.buttons = buttons;
+}
+
+int MouseClickCount() { return mouse.clicks; }
 
 const MouseDriverState& MouseDriver() { return mouse; }
 
@@ -421,6 +441,8 @@ std::string DosErrorText(int code)
         return "Device read fault";
     case 162:
         return "Hardware failure";
+    case kAmbiguousName:
+        return "Ambiguous file name";
     case kHeapOverflow:
         return "Heap overflow error";
     default:

@@ -42,8 +42,10 @@ namespace {
         void operator()(DIR* d) const { closedir(d); }
     };
 
-    // Finds `name` in the host directory `dir`: the exact name when it exists, else the first
-    // case-insensitive match in byte order. 0 with `found` set, 2 when there is none.
+    // Finds `name` in the host directory `dir`: the exact name when it exists, else the one name
+    // that differs from it only in case. 0 with `found` set, 2 when there is none, and
+    // kAmbiguousName when several differ from it only in case: taking any of them could change
+    // a file the user did not mean.
     int LookUp(const std::string& dir, const std::string& name, std::string& found)
     {
         struct stat st;
@@ -64,7 +66,9 @@ namespace {
         }
         if (matches.empty())
             return 2;
-        found = *std::min_element(matches.begin(), matches.end());
+        if (matches.size() > 1)
+            return kAmbiguousName;
+        found = matches.front();
         return 0;
     }
 

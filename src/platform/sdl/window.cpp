@@ -434,7 +434,8 @@ namespace {
         } else {
             buttons &= ~bit;
         }
-        MouseDriverButtons(buttons);
+        // The desktop's count of a double click, by its own time and distance.
+        MouseDriverButtons(buttons, button.state == SDL_PRESSED ? button.clicks : 0);
         return true;
     }
 

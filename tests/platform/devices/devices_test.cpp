@@ -1,5 +1,6 @@
 // Keyboard buffer, mouse driver, command line, file search and the program's end.
 #include "platform/devices.h"
+#include "platform/dos.h"
 #include "platform/host.h"
 
 #include <gtest/gtest.h>
@@ -198,6 +199,50 @@ namespace {
         SetMouseDriverDisabled(false);
         EXPECT_EQ(MouseFn0Reset(), -1);
         EXPECT_TRUE(MouseDriver().installed);
+    }
+
+    // Presses in a row make a double click only soon enough after one another and at the same
+    // place; a host that knows the desktop's count gives it, and that count wins.
+    TEST_F(DevicesTest, PressesCountAsADoubleClickByTimeAndPlace)
+    {
+        struct Press {
+            uint64_t after_ms; // since the press before
+            int x, y;
+            int hostClicks; // 0: the driver counts
+            int clicks;
+        };
+        struct Case {
+            const char* name;
+            std::vector<Press> presses;
+        } cases[] = {
+            { "one press", { { 0, 100, 100, 0, 1 } } },
+            { "double", { { 0, 100, 100, 0, 1 }, { 80, 100, 100, 0, 2 } } },
+            { "triple", { { 0, 100, 100, 0, 1 }, { 80, 100, 100, 0, 2 }, { 80, 100, 100, 0, 3 } } },
+            { "at the limit", { { 0, 100, 100, 0, 1 }, { 500, 104, 96, 0, 2 } } },
+            { "too late", { { 0, 100, 100, 0, 1 }, { 501, 100, 100, 0, 1 } } },
+            { "too far right", { { 0, 100, 100, 0, 1 }, { 80, 105, 100, 0, 1 } } },
+            { "too far up", { { 0, 100, 100, 0, 1 }, { 80, 100, 95, 0, 1 } } },
+            { "late, then a double",
+                { { 0, 100, 100, 0, 1 }, { 900, 100, 100, 0, 1 }, { 100, 101, 100, 0, 2 } } },
+            { "the desktop says", { { 0, 100, 100, 1, 1 }, { 900, 300, 100, 2, 2 } } },
+            { "the desktop says not", { { 0, 100, 100, 1, 1 }, { 80, 100, 100, 1, 1 } } },
+        };
+        for (const Case& c : cases) {
+            ResetDeviceState();
+            ASSERT_EQ(MouseFn0Reset(), -1);
+            EXPECT_EQ(MouseClickCount(), 0) << c.name;
+            for (const Press& press : c.presses) {
+                host.clock_ms += press.after_ms;
+                MouseDriverMotion(press.x, press.y);
+                MouseDriverButtons(1, press.hostClicks);
+                // Holding on, moving, or adding a button is no new press.
+                MouseDriverMotion(press.x + 50, press.y);
+                MouseDriverButtons(3);
+                EXPECT_EQ(MouseClickCount(), press.clicks) << c.name;
+                MouseDriverButtons(0);
+                EXPECT_EQ(MouseClickCount(), press.clicks) << c.name;
+            }
+        }
     }
 
     TEST_F(DevicesTest, ResetPutsPointerInTheMiddleWithTheWholeScreenAsRange)
@@ -502,6 +547,7 @@ namespace {
             { 156, "Disk seek" },
             { 158, "Sector not found" },
             { 162, "Hardware failure" },
+            { kAmbiguousName, "Ambiguous file name" },
             { 0, "Unknown" },
             { 7, "Unknown" },
             { 18, "Unknown" },

@@ -4,6 +4,7 @@
 #include "platform/dos/dos_test_support.h"
 
 #include <cerrno>
+#include <vector>
 
 namespace kivrel {
 namespace {
@@ -91,16 +92,59 @@ namespace {
         EXPECT_EQ(std::filesystem::current_path(), root_);
     }
 
-    TEST_F(DosDirectoryTest, ExactNameWinsOverOtherCases)
+    TEST_F(DosDirectoryTest, ExactNameWinsOverOtherCasesAndSeveralOthersAreAmbiguous)
     {
         MakeDir("tiles");
         MakeDir("Tiles");
         MakeDir("TILES");
+        MakeDir("Only");
         ASSERT_EQ(ChDir("Tiles"), 0);
         EXPECT_EQ(std::filesystem::current_path(), root_ / "Tiles");
-        // No exact match: the first in byte order ("TILES" < "Tiles" < "tiles").
-        ASSERT_EQ(ChDir("..\\tILES"), 0);
-        EXPECT_EQ(std::filesystem::current_path(), root_ / "TILES");
+        ASSERT_EQ(ChDir("..\\only"), 0); // one name differs only in case: it is the one
+        EXPECT_EQ(std::filesystem::current_path(), root_ / "Only");
+        ASSERT_EQ(ChDir(".."), 0);
+        // No exact match among several: no directory is taken, nor any of its files.
+        EXPECT_EQ(ChDir("tILES"), kAmbiguousName);
+        EXPECT_EQ(std::filesystem::current_path(), root_);
+        std::string full;
+        EXPECT_EQ(TrueName("tILES\\X.TIL", full), kAmbiguousName);
+    }
+
+    // Two sets whose names differ only in case are two files: each exact name opens, changes
+    // and erases its own, and a name matching both only case-insensitively touches neither.
+    TEST_F(DosDirectoryTest, FilesDifferingOnlyInCaseAreTakenExactlyOrNotAtAll)
+    {
+        MakeFile("SET.TIL", std::string(800, 'U'));
+        MakeFile("set.til", std::string(800, 'l'));
+        const auto unchanged = [&] {
+            return Contents("SET.TIL") == std::string(800, 'U')
+                && Contents("set.til") == std::string(800, 'l');
+        };
+        for (const char* name : { "Set.til", "sET.TIL", "set.TIL" }) {
+            std::string full, host;
+            EXPECT_EQ(TrueName(name, full), kAmbiguousName) << name;
+            EXPECT_EQ(HostPathOf(name, host), kAmbiguousName) << name;
+            ByteFile bytes;
+            EXPECT_EQ(bytes.Reset(name), kAmbiguousName) << name;
+            RecordFile records;
+            EXPECT_EQ(records.Reset(name, 800), kAmbiguousName) << name;
+            EXPECT_EQ(records.Rewrite(name, 800), kAmbiguousName) << name;
+            EXPECT_EQ(Erase(name), kAmbiguousName) << name;
+            EXPECT_TRUE(unchanged()) << name;
+        }
+        for (const char* name : { "SET.TIL", "set.til" }) {
+            std::string full;
+            ASSERT_EQ(TrueName(name, full), 0);
+            EXPECT_EQ(full, DosRoot() + "\\" + name);
+            RecordFile records;
+            ASSERT_EQ(records.Reset(name, 800), 0);
+            std::vector<uint8_t> record(800);
+            ASSERT_EQ(records.Read(record.data()), 0);
+            EXPECT_EQ(record[0], name[0] == 'S' ? 'U' : 'l') << name;
+        }
+        ASSERT_EQ(Erase("set.til"), 0);
+        EXPECT_FALSE(Exists("set.til"));
+        EXPECT_EQ(Contents("SET.TIL"), std::string(800, 'U'));
     }
 
     TEST_F(DosDirectoryTest, TrueNamesKeepNamingTheFileWhereverWeGo)
