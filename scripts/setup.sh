@@ -10,9 +10,10 @@ if [ "${1:-}" = "--test" ]; then
   # Tests and benchmarks; libFuzzer; the real-window test (a virtual X server, input to it,
   # screenshots and their conversion); the installation test's validators of the desktop
   # entry, the AppStream data, the MIME type and the manual pages; XTest for the window
-  # measurements' probe.
+  # measurements' probe; jq to read kivrel-til's JSON.
   packages+=(libgtest-dev libbenchmark-dev clang xvfb xdotool netpbm x11-apps
-    desktop-file-utils appstream shared-mime-info libxml2-utils man-db groff-base libxtst-dev)
+    desktop-file-utils appstream shared-mime-info libxml2-utils man-db groff-base libxtst-dev
+    jq)
 fi
 missing=()
 for p in "${packages[@]}"; do
