@@ -139,7 +139,12 @@ protected:
         std::map<std::string, Bytes> files;
         for (const auto& entry : fs::directory_iterator(dir_)) {
             const std::string name = entry.path().filename().string();
-            files[name] = entry.is_directory() ? Bytes { 'd', 'i', 'r' } : ReadBytes(entry.path());
+            if (entry.is_directory())
+                files[name] = Bytes { 'd', 'i', 'r' };
+            else if (entry.is_fifo())
+                files[name] = Bytes { 'f', 'i', 'f', 'o' };
+            else
+                files[name] = ReadBytes(entry.path());
         }
         return files;
     }
