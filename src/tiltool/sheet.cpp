@@ -3,6 +3,7 @@
 #include "tileset/palette.h"
 
 #include <algorithm>
+#include <array>
 #include <unordered_map>
 
 namespace kivrel {
@@ -39,8 +40,16 @@ namespace {
         // The index, or -1 when the colour is refused.
         int Map(const uint16_t* rgba, long& moved)
         {
+            // Neighbouring pixels mostly share a colour.
+            if (std::equal(rgba, rgba + 4, last_.begin()) && lastIndex_ >= 0)
+                return lastIndex_;
             const int exact = ExactColourIndex(rgba);
-            if (exact >= 0 || remap_ == Remap::Exact)
+            if (exact >= 0) {
+                std::copy_n(rgba, 4, last_.begin());
+                lastIndex_ = exact;
+                return exact;
+            }
+            if (remap_ == Remap::Exact)
                 return exact;
             ++moved;
             if (Transparent(rgba))
@@ -58,6 +67,8 @@ namespace {
 
     private:
         Remap remap_;
+        std::array<uint16_t, 4> last_ {};
+        int lastIndex_ = -1;
         std::unordered_map<uint32_t, int> nearest_;
     };
 
@@ -65,10 +76,16 @@ namespace {
 
 int ExactColourIndex(const uint16_t* rgba)
 {
+    static const std::array<Rgb, 16> colours = [] {
+        std::array<Rgb, 16> table {};
+        for (int i = 0; i < 16; ++i)
+            table[size_t(i)] = EditorColour(i);
+        return table;
+    }();
     if (rgba[3] != kOpaque)
         return -1;
     for (int i = 0; i < 16; ++i) {
-        const Rgb colour = EditorColour(i);
+        const Rgb& colour = colours[size_t(i)];
         if (rgba[0] == colour.r * 257 && rgba[1] == colour.g * 257 && rgba[2] == colour.b * 257)
             return i;
     }
