@@ -12,6 +12,7 @@
 #include "tiltool/usage.h"
 
 #include <algorithm>
+#include <functional>
 #include <iostream>
 #include <map>
 #include <new>
@@ -161,16 +162,16 @@ std::vector<OptionSpec> With(std::vector<OptionSpec> specs, const std::vector<Op
 }
 
 // Runs a command over several sets: each one's output in turn, each failure on its own line;
-// the worst status is the program's.
+// the worst status is the program's. JSON outputs are gathered into one array.
 int ForEachSet(const std::vector<std::string>& sets,
-    TilOutcome (*run)(const std::string&, const void*), const void* context, bool asJsonArray)
+    const std::function<TilOutcome(const std::string&)>& run, bool asJsonArray)
 {
     int status = 0;
     bool first = true;
     if (asJsonArray)
         std::cout << "[";
     for (const std::string& set : sets) {
-        const TilOutcome outcome = run(set, context);
+        const TilOutcome outcome = run(set);
         if (!outcome.message.empty())
             std::cerr << "kivrel-til: " << outcome.message << '\n';
         if (!outcome.output.empty()) {
@@ -183,19 +184,20 @@ int ForEachSet(const std::vector<std::string>& sets,
     }
     if (asJsonArray)
         std::cout << (first ? "]\n" : "\n]\n");
+    std::cout << std::flush;
+    if (!std::cout) {
+        std::cerr << "kivrel-til: cannot write to standard output\n";
+        return std::max(status, 1);
+    }
     return status;
 }
 
 int Info(const Arguments& arguments)
 {
     ExpectPlain(arguments, 1, size_t(-1));
-    const bool json = arguments.Has("--json");
-    return ForEachSet(
-        arguments.plain,
-        [](const std::string& set, const void* asJson) {
-            return *static_cast<const bool*>(asJson) ? DescribeSetJson(set) : DescribeSet(set);
-        },
-        &json, json);
+    if (arguments.Has("--json"))
+        return ForEachSet(arguments.plain, DescribeSetJson, true);
+    return ForEachSet(arguments.plain, DescribeSet, false);
 }
 
 int Check(const Arguments& arguments)
@@ -209,11 +211,7 @@ int Check(const Arguments& arguments)
         options.threshold = Number(*value, 0, kTileSide * kTileSide, "--threshold");
     }
     return ForEachSet(
-        arguments.plain,
-        [](const std::string& set, const void* context) {
-            return CheckSet(set, *static_cast<const CheckOptions*>(context));
-        },
-        &options, false);
+        arguments.plain, [&](const std::string& set) { return CheckSet(set, options); }, false);
 }
 
 TilOutcome Export(const Arguments& arguments)
