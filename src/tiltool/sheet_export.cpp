@@ -3,6 +3,8 @@
 #include "tiltool/json.h"
 
 #include <algorithm>
+#include <cctype>
+#include <filesystem>
 
 namespace kivrel {
 
@@ -159,6 +161,19 @@ namespace {
         return json;
     }
 
+    // Whether two output names lead to one file, whether it exists yet or not.
+    bool SamePlace(const std::string& a, const std::string& b)
+    {
+        const auto place = [](const std::string& name) {
+            std::error_code error;
+            const auto absolute = std::filesystem::absolute(name, error);
+            const auto found = error ? std::filesystem::path(name)
+                                     : std::filesystem::weakly_canonical(absolute, error);
+            return (error ? absolute : found).lexically_normal();
+        };
+        return a == b || place(a) == place(b);
+    }
+
     // Refuses outputs that are an input or that name one another.
     std::string CheckOutputs(const std::vector<std::string>& outputs, const struct stat& set)
     {
@@ -166,7 +181,7 @@ namespace {
             if (std::string problem = OutputIsInput(outputs[i], { set }); !problem.empty())
                 return problem;
             for (size_t j = 0; j < i; ++j) {
-                if (outputs[i] == outputs[j])
+                if (SamePlace(outputs[i], outputs[j]))
                     return ShownArgument(outputs[i]) + ": named for two outputs, not written";
             }
         }

@@ -55,7 +55,8 @@ writes a Tiled tileset, XML or JSON, with its sheet beside it as OUT.png.
 consecutive positions from N (default 1) or into the positions of LIST. The
 sheet must be a whole number of cells with the given margin and spacing. A
 missing set is made; a shorter one is extended with all-zero tiles. Export then
-import with the same options gives back the same bytes.
+import with the same options gives back the same bytes (of whole tiles: a
+trailing piece and records past 42 are never exported).
 
   --tiles LIST    the positions, one a cell (--tile N is --at N)
   --at N          the first position (default 1)

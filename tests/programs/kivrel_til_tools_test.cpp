@@ -112,6 +112,12 @@ namespace {
         EXPECT_NE(lines.out.find("author: Ann \"A\"\n"), std::string::npos) << lines.out;
         EXPECT_NE(lines.out.find("empty tiles: 1-2\n"), std::string::npos) << lines.out;
         EXPECT_NE(lines.out.find("empty tiles: none\n"), std::string::npos) << lines.out;
+        // A set that cannot be read has its line; the others are told all the same.
+        const Outcome partly = Run({ "info", "A.TIL", "NONE.TIL" });
+        EXPECT_EQ(partly.status, 1);
+        EXPECT_EQ(partly.out.rfind("file: A.TIL\n", 0), 0u) << partly.out;
+        EXPECT_EQ(partly.err, "kivrel-til: NONE.TIL: No such file or directory\n");
+
         const Outcome json = Run({ "info", "A.TIL", "B.TIL", "--json" });
         ASSERT_EQ(json.status, 0) << json.err;
         EXPECT_EQ(Jq(".[] | [.file, .tiles, .author, .size, .trailingBytes, .recordsBeyond42] "
@@ -247,6 +253,8 @@ namespace {
             { { "export", "SET.TIL", "SET.TIL", "--tiles", "1" }, 1, "is one of the inputs" },
             { { "export", "SET.TIL", "s.png", "--data", "SET.TIL" }, 1, "is one of the inputs" },
             { { "export", "SET.TIL", "s.png", "--data", "s.png" }, 1, "named for two outputs" },
+            { { "export", "SET.TIL", "s.png", "--data", "./s.png" }, 1, "named for two outputs" },
+            { { "export", "SET.TIL", "s.tsx", "--data", "s.png" }, 1, "named for two outputs" },
             { { "export", "SET.TIL", "--split", "SET.TIL{n:}" }, 2, "--split needs" },
             { { "export", "SET.TIL", "s.png", "--tiles", "2-4" }, 1, "has 3 tiles, no tile 4" },
             { { "export", "SET.TIL", "s.png", "--tiles", "4-2" }, 2, "runs backwards" },
