@@ -76,7 +76,7 @@ TilePixels BlankTile()
     TilePixels tile;
     tile.fill(kBlack);
     const auto put
-        = [&](int x, int y, uint8_t colour) { tile[size_t(y * kTileSide + x)] = colour; };
+        = [&](int x, int y, uint8_t colour) { tile[size_t(y) * kTileSide + size_t(x)] = colour; };
     for (int y = 4; y <= 37; ++y)
         put(1, y, kDarkGrey);
     for (int y = 3; y <= 36; ++y)

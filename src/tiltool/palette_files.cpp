@@ -68,11 +68,11 @@ namespace {
     std::string AdobeTable()
     {
         std::string bytes(772, '\0');
-        for (int i = 0; i < 16; ++i) {
-            const Rgb c = EditorColour(i);
-            bytes[size_t(3 * i)] = char(c.r);
-            bytes[size_t(3 * i + 1)] = char(c.g);
-            bytes[size_t(3 * i + 2)] = char(c.b);
+        for (size_t i = 0; i < 16; ++i) {
+            const Rgb c = EditorColour(int(i));
+            bytes[3 * i] = char(c.r);
+            bytes[3 * i + 1] = char(c.g);
+            bytes[3 * i + 2] = char(c.b);
         }
         bytes[768] = 0;
         bytes[769] = 16;

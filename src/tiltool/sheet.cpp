@@ -204,7 +204,7 @@ std::string CutSheet(const PngRgba& picture, const std::string& name, const Shee
                             + HexColour(rgba, picture.bitDepth)
                             + ", not one of the editor's 16 colours (see --remap nearest)";
                     }
-                    tile[size_t((y / layout.scale) * kTileSide + x / layout.scale)]
+                    tile[size_t(y / layout.scale) * kTileSide + size_t(x / layout.scale)]
                         = uint8_t(colour);
                 }
             }

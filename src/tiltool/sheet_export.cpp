@@ -34,7 +34,7 @@ namespace {
                     for (int x = 0; x < kTileSide; ++x) {
                         const bool edge
                             = x == 0 || y == 0 || x == kTileSide - 1 || y == kTileSide - 1;
-                        tile[size_t(y * kTileSide + x)] = edge ? kEmptyCellOutline : 0;
+                        tile[size_t(y) * kTileSide + size_t(x)] = edge ? kEmptyCellOutline : 0;
                     }
                 }
             }
@@ -240,11 +240,13 @@ TilOutcome ExportSet(
         }
     }
     std::vector<TilePixels> tiles;
+    tiles.reserve(positions.size());
     for (const int position : positions)
         tiles.push_back(TileOf(contents, position, false));
 
     if (!options.splitTemplate.empty()) {
         std::vector<std::string> names;
+        names.reserve(positions.size());
         for (const int position : positions)
             names.push_back(FileForTile(options.splitTemplate, position));
         if (std::string problem = CheckOutputs(names, set.identity); !problem.empty())

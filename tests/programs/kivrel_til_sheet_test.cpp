@@ -232,7 +232,7 @@ namespace {
             for (int x = 0; x < 120; ++x) {
                 if (x >= 40 && x < 80)
                     continue;
-                uint8_t* p = &rgba[size_t((y * 120 + x) * 4)];
+                uint8_t* p = &rgba[(size_t(y) * 120 + size_t(x)) * 4];
                 p[0] = c.r;
                 p[1] = c.g;
                 p[2] = c.b;

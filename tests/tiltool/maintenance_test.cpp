@@ -122,7 +122,7 @@ namespace {
     TEST_F(Maintenance, NewSetsHoldBlankTilesAndNeverReplaceAFile)
     {
         const TilePixels blank = BlankTile();
-        const auto at = [&](int x, int y) { return int(blank[size_t(y * 40 + x)]); };
+        const auto at = [&](int x, int y) { return int(blank[size_t(y) * 40 + size_t(x)]); };
         EXPECT_EQ(at(5, 1), 7);
         EXPECT_EQ(at(38, 34), 7);
         EXPECT_EQ(at(1, 4), 8);

@@ -99,8 +99,8 @@ namespace {
 
     TEST(Sheet, CuttingWhatWasComposedGivesTheTilesBack)
     {
-        const SheetLayout layouts[] = { {}, { 4, 2, 3, 1 }, { 5, 0, 1, 2 }, { 1, 3, 0, 1 },
-            { 7, 1, 1, 3 } };
+        const SheetLayout layouts[]
+            = { {}, { 4, 2, 3, 1 }, { 5, 0, 1, 2 }, { 1, 3, 0, 1 }, { 7, 1, 1, 3 } };
         for (const int count : { 1, 10, 42 }) {
             const std::vector<TilePixels> tiles = Tiles(count);
             for (const SheetLayout& layout : layouts) {
@@ -142,7 +142,7 @@ namespace {
         // Two pixels near white, one fully transparent.
         for (const int i : { 41, 42 }) {
             for (int k = 0; k < 3; ++k)
-                picture.samples[size_t(i * 4 + k)] = 250 * 257;
+                picture.samples[size_t(i) * 4 + size_t(k)] = 250 * 257;
         }
         picture.samples[size_t(1599 * 4 + 3)] = 0;
 
