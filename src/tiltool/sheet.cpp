@@ -14,6 +14,15 @@ namespace {
 
     bool Transparent(const uint16_t* rgba) { return rgba[3] == 0; }
 
+    // What lies between and around tiles: transparent, or the fill colour itself in a picture
+    // that lost its transparency.
+    bool Fill(const uint16_t* rgba)
+    {
+        return Transparent(rgba)
+            || (rgba[3] == kOpaque && rgba[0] == kFillColour.r * 257
+                && rgba[1] == kFillColour.g * 257 && rgba[2] == kFillColour.b * 257);
+    }
+
     std::string Pixel(int x, int y)
     {
         return "pixel (" + std::to_string(x) + ", " + std::to_string(y) + ")";
@@ -180,7 +189,7 @@ std::string CutSheet(const PngRgba& picture, const std::string& name, const Shee
         bool empty = true;
         for (int y = 0; y < cell && empty; ++y) {
             for (int x = 0; x < cell && empty; ++x)
-                empty = Transparent(at(origin.x + x, origin.y + y));
+                empty = Fill(at(origin.x + x, origin.y + y));
         }
         TilePixels tile {};
         if (!empty) {

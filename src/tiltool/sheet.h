@@ -46,12 +46,13 @@ enum class Remap {
 // What a sheet holds, cell by cell.
 struct SheetCells {
     std::vector<TilePixels> tiles;
-    std::vector<bool> empty; // the cell is wholly transparent
+    std::vector<bool> empty; // the cell is wholly transparent or wholly the fill colour
     long moved = 0; // pixels whose colour was not one of the 16 (Remap::Nearest)
 };
 
 // Cuts a picture into its tiles. The picture must be a whole number of cells of the layout;
-// `columns`, when given, must be how many there are across. Cells that are wholly transparent
+// `columns`, when given, must be how many there are across. A cell is empty when it is wholly
+// transparent or wholly kFillColour (a sheet whose transparency was flattened). Empty cells
 // at the end of the sheet are the unused rest of its last row and are left out; other empty
 // cells are kept, marked, for the caller to skip or refuse. Answers "" or one line naming
 // `name`, a picture pixel by its coordinates.

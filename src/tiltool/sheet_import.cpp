@@ -47,7 +47,7 @@ TilOutcome ImportSheet(
         }
         if (!options.skipEmpty && options.remap == Remap::Exact) {
             return Failed(shown + ": cell " + std::to_string(i + 1)
-                + " is wholly transparent (--skip-empty leaves such cells out)");
+                + " is empty (--skip-empty leaves such cells out)");
         }
         if (!options.skipEmpty) {
             cells.moved += kTileSide * kTileSide; // transparent pixels become colour 0

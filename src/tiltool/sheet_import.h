@@ -17,7 +17,7 @@ struct ImportOptions {
     std::optional<int> columns; // when given, how many cells the sheet has across
     Remap remap = Remap::Exact;
     bool replaceName = false; // tile 1 overwrites the set's 21-byte name field
-    bool skipEmpty = false; // a wholly transparent cell leaves its position as it was
+    bool skipEmpty = false; // an empty cell (see CutSheet) leaves its position as it was
 };
 
 // Reads the sheet (a regular file), cuts it (see CutSheet) and writes its tiles into the set,

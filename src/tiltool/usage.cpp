@@ -69,9 +69,10 @@ trailing piece and records past 42 are never exported).
                   pixel becomes black; tells how many pixels moved
   --replace-name  tile 1 also overwrites the set's 21-byte author name field,
                   which is otherwise kept
-  --skip-empty    a wholly transparent cell leaves its position as it was
+  --skip-empty    an empty cell leaves its position as it was
 
-Wholly transparent cells at the end of the sheet (an unfilled last row) are
+A cell is empty when it is wholly transparent or wholly #800080, the fill of
+exported sheets. Empty cells at the end of the sheet (an unfilled last row) are
 never tiles.
 )" },
         { "palette", "kivrel-til palette OUT.gpl|OUT.hex|OUT.pal|OUT.act|OUT.png",

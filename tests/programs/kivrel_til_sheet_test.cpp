@@ -225,7 +225,7 @@ namespace {
     {
         const Bytes set = PatternedSet(4);
         WriteBytes(At("SET.TIL"), set);
-        // Cell 2 of 3 wholly transparent: margin-coloured, as an exported sheet's fill.
+        // Cell 2 of 3 wholly transparent, as the fill of an exported sheet.
         Bytes rgba(120 * 40 * 4, 0);
         const Rgb c = palette_[12];
         for (int y = 0; y < 40; ++y) {
@@ -242,7 +242,7 @@ namespace {
         WriteRgbPng(At("gap.png"), 120, 40, PNG_FORMAT_RGBA, rgba);
         Outcome result = Run({ "import", "gap.png", "SET.TIL", "--at", "2" });
         EXPECT_EQ(result.status, 1);
-        EXPECT_NE(result.err.find("cell 2 is wholly transparent"), std::string::npos) << result.err;
+        EXPECT_NE(result.err.find("cell 2 is empty"), std::string::npos) << result.err;
         EXPECT_EQ(ReadBytes(At("SET.TIL")), set);
 
         result = Run({ "import", "gap.png", "SET.TIL", "--at", "2", "--skip-empty" });

@@ -125,10 +125,15 @@ namespace {
         tiles[1].fill(kFillIndex); // a transparent cell between two tiles
         const SheetGeometry geometry = PlanSheet(4, layout); // 3 x 2 cells, 2 unused at the end
         SheetCells cells;
-        ASSERT_EQ(CutSheet(Picture(ComposeSheet(tiles, layout, geometry), geometry), "s.png",
-                      layout, std::nullopt, Remap::Exact, cells),
-            "");
+        PngRgba picture = Picture(ComposeSheet(tiles, layout, geometry), geometry);
+        ASSERT_EQ(CutSheet(picture, "s.png", layout, std::nullopt, Remap::Exact, cells), "");
         EXPECT_EQ(cells.tiles.size(), 4u);
+        EXPECT_EQ(cells.empty, (std::vector<bool> { false, true, false, false }));
+
+        // The same with its transparency flattened: the fill colour, opaque, is empty too.
+        for (size_t i = 3; i < picture.samples.size(); i += 4)
+            picture.samples[i] = 0xFFFF;
+        ASSERT_EQ(CutSheet(picture, "s.png", layout, std::nullopt, Remap::Exact, cells), "");
         EXPECT_EQ(cells.empty, (std::vector<bool> { false, true, false, false }));
     }
 
