@@ -53,7 +53,8 @@ writes a Tiled tileset, XML or JSON, with its sheet beside it as OUT.png.
             "                  [--remap exact|nearest] [--replace-name] [--skip-empty]",
             R"(Writes every 40 x 40 cell of a sheet into the set in one update, row by row into
 consecutive positions from N (default 1) or into the positions of LIST. The
-sheet must be a whole number of cells with the given margin and spacing. A
+sheet, a PNG of any type, must be a whole number of cells with the given margin,
+spacing and scale. A
 missing set is made; a shorter one is extended with all-zero tiles. Export then
 import with the same options gives back the same bytes (of whole tiles: a
 trailing piece and records past 42 are never exported).
