@@ -199,6 +199,39 @@ TEST_F(KivrelTilTools, CheckAndDiffReportWhatTheyFind)
     EXPECT_EQ(indices[size_t(44 * w + 20)], 16); // tile 7 is not in the first set
 }
 
+// Maintenance from the command line, one step after another on one set.
+TEST_F(KivrelTilTools, MaintenanceCommandsChangeTheSetInPlace)
+{
+    ASSERT_EQ(Run({ "new", "SET.TIL", "--tiles", "4" }).status, 0);
+    const Bytes blank = ReadBytes(At("SET.TIL"));
+    ASSERT_EQ(blank.size(), 4u * 800u);
+    WriteRgbPng(At("red.png"), 40, 40, PNG_FORMAT_RGB, [&] {
+        Bytes rgb;
+        for (int i = 0; i < 1600; ++i)
+            rgb.insert(rgb.end(), { palette_[12].r, palette_[12].g, palette_[12].b });
+        return rgb;
+    }());
+    ASSERT_EQ(Run({ "import", "red.png", "SET.TIL", "--at", "4" }).status, 0);
+    ASSERT_EQ(Run({ "author", "SET.TIL", "Ann" }).status, 0);
+    ASSERT_EQ(Run({ "swap", "SET.TIL", "1", "4" }).status, 0);
+    Outcome result = Run({ "author", "SET.TIL" });
+    EXPECT_EQ(result.out, "Ann\n");
+    Bytes set = ReadBytes(At("SET.TIL"));
+    EXPECT_EQ(Bytes(set.begin() + 21, set.begin() + 800), Bytes(779, 0xCC));
+
+    ASSERT_EQ(Run({ "move", "SET.TIL", "1", "3" }).status, 0);
+    set = ReadBytes(At("SET.TIL"));
+    EXPECT_EQ(Bytes(set.begin() + 1600, set.begin() + 1621), Bytes(21, 0)); // the name stayed
+    EXPECT_EQ(Bytes(set.begin() + 1621, set.begin() + 2400), Bytes(779, 0xCC));
+    EXPECT_EQ(std::string(set.begin(), set.begin() + 3), "Ann");
+
+    ASSERT_EQ(Run({ "clear", "SET.TIL", "3" }).status, 0);
+    ASSERT_EQ(Run({ "author", "SET.TIL", "--clear" }).status, 0);
+    EXPECT_EQ(ReadBytes(At("SET.TIL")), blank);
+    result = Run({ "check", "SET.TIL", "--duplicates" });
+    EXPECT_EQ(result.out, "SET.TIL: identical tiles: 1-4\n");
+}
+
 TEST_F(KivrelTilTools, BadInputGetsOneLineAndChangesNoFile)
 {
     WriteBytes(At("SET.TIL"), PatternedSet(3));
