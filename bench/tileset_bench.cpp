@@ -1,6 +1,7 @@
 // Tile sets on the machine's own disk: reading a full 42-tile set into the grid (open, read,
-// draw every cell and the author line), and one save into a set (copy to a temporary file,
-// patch, flush to the disk, rename over the set).
+// draw every cell and the author line), one save into a set (copy to a temporary file, patch,
+// flush to the disk, rename over the set), and kivrel-til's export of a full set as a sheet
+// and import of that sheet into a set (each a whole command: read, convert, write and flush).
 #include "editor/editor_state.h"
 #include "platform/dos.h"
 #include "platform/graphics.h"
@@ -8,6 +9,8 @@
 #include "shell/tileset_commands.h"
 #include "tileset/palette.h"
 #include "tileset/set_update.h"
+#include "tiltool/sheet_export.h"
+#include "tiltool/sheet_import.h"
 #include "ui/pointer.h"
 
 #include <benchmark/benchmark.h>
@@ -43,10 +46,13 @@ public:
     SetOnDisk& operator=(const SetOnDisk&) = delete;
     ~SetOnDisk()
     {
+        for (const char* name : { "sheet.png", "COPY.TIL" })
+            std::remove(Beside(name).c_str());
         std::remove(path_.c_str());
         rmdir(dir_.c_str());
     }
     const std::string& Path() const { return path_; }
+    std::string Beside(const std::string& name) const { return dir_ + "/" + name; }
 
 private:
     std::string dir_;
@@ -86,5 +92,29 @@ void BM_SaveOneTile(benchmark::State& state)
     }
 }
 BENCHMARK(BM_SaveOneTile)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+void BM_ExportFullSetAsSheet(benchmark::State& state)
+{
+    const SetOnDisk set;
+    const ExportOptions options;
+    for (auto _ : state) {
+        if (ExportSet(set.Path(), set.Beside("sheet.png"), options).status != 0)
+            state.SkipWithError("export failed");
+    }
+}
+BENCHMARK(BM_ExportFullSetAsSheet)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+void BM_ImportFullSheet(benchmark::State& state)
+{
+    const SetOnDisk set;
+    if (ExportSet(set.Path(), set.Beside("sheet.png"), ExportOptions {}).status != 0)
+        state.SkipWithError("export failed");
+    const ImportOptions options;
+    for (auto _ : state) {
+        if (ImportSheet(set.Beside("sheet.png"), set.Beside("COPY.TIL"), options).status != 0)
+            state.SkipWithError("import failed");
+    }
+}
+BENCHMARK(BM_ImportFullSheet)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 } // namespace

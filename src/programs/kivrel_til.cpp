@@ -1,9 +1,20 @@
 // kivrel-til: tile sets on the command line. This file reads the command line; the work itself
 // is tiltool's.
 #include "tileset/tilerecord.h"
-#include "tiltool/tiltool.h"
+#include "tiltool/maintenance.h"
+#include "tiltool/palette_files.h"
+#include "tiltool/set_check.h"
+#include "tiltool/set_diff.h"
+#include "tiltool/set_info.h"
+#include "tiltool/sheet_export.h"
+#include "tiltool/sheet_import.h"
+#include "tiltool/tile_list.h"
+#include "tiltool/usage.h"
 
+#include <algorithm>
+#include <functional>
 #include <iostream>
+#include <map>
 #include <new>
 #include <optional>
 #include <string>
@@ -15,143 +26,356 @@ namespace {
 
 constexpr int kExitUsage = 2;
 
-const char kHelp[] = R"(Usage:
-  kivrel-til info SET.TIL
-  kivrel-til export SET.TIL OUT.png [--tile N]
-  kivrel-til import IN.png SET.TIL --tile N [--replace-name]
-  kivrel-til -h | --help | -V | --version
-
-info     Shows the number of tiles, the author name, the file size and the size of a
-         trailing piece shorter than one tile. Only the first 42 tiles are used.
-export   Writes the set as one 16-colour indexed PNG of 286 x 295 pixels laid out like the
-         editor's grid: 7 columns and 6 rows of 40 x 40 cells, 1 pixel apart across and 11
-         down. As in the editor, the 21 bytes of the author name field show as black in
-         tile 1 and positions past the end of the set are black with a brown outline.
-         With --tile N (1..42) it writes only tile N as a 40 x 40 PNG, exactly as stored
-         in the file: for tile 1 the author name bytes are included as pixels.
-import   Writes a 40 x 40 PNG (any PNG type) as tile N (1..42). Every pixel must be one of
-         the editor's 16 colours exactly, fully opaque. A missing file is created; a short
-         one is extended with all-black tiles up to N. Writing tile 1 of a file that holds
-         at least one tile keeps its first 21 bytes (the author name field) unless
-         --replace-name is given.
-
-Pictures are written to a temporary file beside the output and renamed over it once
-complete; an output that exists and is not a regular file, or that is the set itself, is
-refused. Import changes the set the way the editor saves: under a lock that keeps two
-writers from losing each other's tiles, copying the set beside it and renaming the copy over
-it, so a set of any length is never held in memory and never left half written. Symbolic
-links are followed to the file they name.
-
-Exit status: 0 on success, 1 when the work failed, 2 for a wrong command line. On any error
-no file is changed.
-)";
-
 struct UsageError {
     std::string message;
 };
 
 [[noreturn]] void Usage(const std::string& message) { throw UsageError { message }; }
 
-// The command line after the command word: plain arguments and the options this tool knows.
-struct Arguments {
-    std::vector<std::string> plain;
-    std::optional<int> tile;
-    bool replaceName = false;
+struct OptionSpec {
+    const char* name; // with its dashes
+    bool takesValue;
 };
 
-int ParseTileNumber(const std::string& text)
-{
-    if (text.empty() || text.size() > 4
-        || text.find_first_not_of("0123456789") != std::string::npos)
-        Usage("tile number must be a number from 1 to 42, not \"" + ShownArgument(text) + "\"");
-    const int number = std::stoi(text);
-    if (number < 1 || number > kMaxTiles)
-        Usage("tile number " + text + " is outside 1..42");
-    return number;
-}
+// The command line after the command word: plain arguments and the options given.
+struct Arguments {
+    std::string command;
+    std::vector<std::string> plain;
+    std::map<std::string, std::string> options; // a flag maps to ""
 
-Arguments ParseArguments(int argc, char** argv, bool allowTile, bool allowReplaceName)
+    bool Has(const std::string& name) const { return options.count(name) > 0; }
+    std::optional<std::string> Value(const std::string& name) const
+    {
+        const auto found = options.find(name);
+        if (found == options.end())
+            return std::nullopt;
+        return found->second;
+    }
+};
+
+Arguments ParseArguments(int argc, char** argv, const std::vector<OptionSpec>& specs)
 {
     Arguments arguments;
+    arguments.command = argv[1];
     bool optionsEnded = false;
     for (int i = 2; i < argc; ++i) {
         const std::string word = argv[i];
         if (optionsEnded || word.size() < 2 || word[0] != '-') {
             arguments.plain.push_back(word);
-        } else if (word == "--") {
-            optionsEnded = true;
-        } else if (allowTile && (word == "--tile" || word.rfind("--tile=", 0) == 0)) {
-            std::string value;
-            if (word == "--tile") {
-                if (i + 1 >= argc)
-                    Usage("--tile needs a tile number");
-                value = argv[++i];
-            } else {
-                value = word.substr(7);
-            }
-            arguments.tile = ParseTileNumber(value);
-        } else if (allowReplaceName && word == "--replace-name") {
-            arguments.replaceName = true;
-        } else {
-            Usage("unknown option " + ShownArgument(word) + " (see --help)");
+            continue;
         }
+        if (word == "--") {
+            optionsEnded = true;
+            continue;
+        }
+        const size_t equals = word.find('=');
+        const std::string name = word.substr(0, equals);
+        const auto spec = std::find_if(
+            specs.begin(), specs.end(), [&](const OptionSpec& s) { return name == s.name; });
+        if (spec == specs.end())
+            Usage("unknown option " + ShownArgument(name) + " for " + arguments.command
+                + " (see kivrel-til " + arguments.command + " --help)");
+        std::string value;
+        if (spec->takesValue) {
+            if (equals != std::string::npos) {
+                value = word.substr(equals + 1);
+            } else {
+                if (i + 1 >= argc)
+                    Usage(name + " needs a value");
+                value = argv[++i];
+            }
+        } else if (equals != std::string::npos) {
+            Usage(name + " takes no value");
+        }
+        if (arguments.options.count(name))
+            Usage(name + " given twice");
+        arguments.options[name] = value;
     }
     return arguments;
 }
 
-void ExpectPlain(const Arguments& arguments, size_t count, const char* usage)
+void ExpectPlain(const Arguments& arguments, size_t least, size_t most)
 {
-    if (arguments.plain.size() < count)
-        Usage(std::string("missing argument; usage: ") + usage);
-    if (arguments.plain.size() > count)
-        Usage("unexpected argument " + ShownArgument(arguments.plain[count]) + "; usage: " + usage);
+    const std::string usage = "; usage: " + TilUsageLine(arguments.command);
+    if (arguments.plain.size() < least)
+        Usage("missing argument" + usage);
+    if (arguments.plain.size() > most)
+        Usage("unexpected argument " + ShownArgument(arguments.plain[most]) + usage);
 }
 
-TilOutcome Run(int argc, char** argv)
+int Number(const std::string& text, int low, int high, const std::string& what)
+{
+    if (text.empty() || text.size() > 6
+        || text.find_first_not_of("0123456789") != std::string::npos)
+        Usage(what + " must be a number from " + std::to_string(low) + " to " + std::to_string(high)
+            + ", not \"" + ShownArgument(text) + "\"");
+    const int number = std::stoi(text);
+    if (number < low || number > high)
+        Usage(
+            what + " " + text + " is outside " + std::to_string(low) + ".." + std::to_string(high));
+    return number;
+}
+
+int Position(const std::string& text) { return Number(text, 1, kMaxTiles, "tile number"); }
+
+std::vector<int> TileList(const std::string& text)
+{
+    std::vector<int> positions;
+    if (std::string problem = ParseTileList(text, positions); !problem.empty())
+        Usage(problem);
+    return positions;
+}
+
+SheetLayout Layout(const Arguments& arguments)
+{
+    SheetLayout layout;
+    if (auto value = arguments.Value("--columns"))
+        layout.columns = Number(*value, 1, kMaxTiles, "--columns");
+    if (auto value = arguments.Value("--margin"))
+        layout.margin = Number(*value, 0, 256, "--margin");
+    if (auto value = arguments.Value("--spacing"))
+        layout.spacing = Number(*value, 0, 256, "--spacing");
+    if (auto value = arguments.Value("--scale"))
+        layout.scale = Number(*value, 1, 16, "--scale");
+    return layout;
+}
+
+// --tiles LIST, or --tile N as a list of one.
+std::vector<int> ChosenTiles(const Arguments& arguments)
+{
+    if (arguments.Has("--tiles") && arguments.Has("--tile"))
+        Usage("--tile and --tiles exclude each other");
+    if (auto value = arguments.Value("--tiles"))
+        return TileList(*value);
+    if (auto value = arguments.Value("--tile"))
+        return { Position(*value) };
+    return {};
+}
+
+const std::vector<OptionSpec> kSheetOptions = { { "--columns", true }, { "--margin", true },
+    { "--spacing", true }, { "--scale", true }, { "--tiles", true }, { "--tile", true } };
+
+std::vector<OptionSpec> With(std::vector<OptionSpec> specs, const std::vector<OptionSpec>& more)
+{
+    specs.insert(specs.end(), more.begin(), more.end());
+    return specs;
+}
+
+// Runs a command over several sets: each one's output in turn, each failure on its own line;
+// the worst status is the program's. JSON outputs are gathered into one array.
+int ForEachSet(const std::vector<std::string>& sets,
+    const std::function<TilOutcome(const std::string&)>& run, bool asJsonArray)
+{
+    int status = 0;
+    bool first = true;
+    if (asJsonArray)
+        std::cout << "[";
+    for (const std::string& set : sets) {
+        const TilOutcome outcome = run(set);
+        if (!outcome.message.empty())
+            std::cerr << "kivrel-til: " << outcome.message << '\n';
+        if (!outcome.output.empty()) {
+            if (asJsonArray)
+                std::cout << (first ? "\n" : ",\n");
+            std::cout << outcome.output;
+            first = false;
+        }
+        status = std::max(status, outcome.status);
+    }
+    if (asJsonArray)
+        std::cout << (first ? "]\n" : "\n]\n");
+    std::cout << std::flush;
+    if (!std::cout) {
+        std::cerr << "kivrel-til: cannot write to standard output\n";
+        return std::max(status, 1);
+    }
+    return status;
+}
+
+int Info(const Arguments& arguments)
+{
+    ExpectPlain(arguments, 1, size_t(-1));
+    if (arguments.Has("--json"))
+        return ForEachSet(arguments.plain, DescribeSetJson, true);
+    return ForEachSet(arguments.plain, DescribeSet, false);
+}
+
+int Check(const Arguments& arguments)
+{
+    ExpectPlain(arguments, 1, size_t(-1));
+    CheckOptions options;
+    options.duplicates = arguments.Has("--duplicates");
+    if (auto value = arguments.Value("--threshold")) {
+        if (!options.duplicates)
+            Usage("--threshold needs --duplicates");
+        options.threshold = Number(*value, 0, kTileSide * kTileSide, "--threshold");
+    }
+    return ForEachSet(
+        arguments.plain, [&](const std::string& set) { return CheckSet(set, options); }, false);
+}
+
+TilOutcome Export(const Arguments& arguments)
+{
+    ExportOptions options;
+    options.grid = arguments.Has("--grid");
+    if (options.grid && arguments.options.size() > 1)
+        Usage("--grid takes no other option");
+    options.tiles = ChosenTiles(arguments);
+    options.layout = Layout(arguments);
+    if (auto value = arguments.Value("--split")) {
+        if (FileForTile(*value, 1).empty())
+            Usage("--split needs a name holding {n} or {n:0W} (W 1..9), not \""
+                + ShownArgument(*value) + "\"");
+        if (arguments.Has("--data") || arguments.Has("--columns") || arguments.Has("--margin")
+            || arguments.Has("--spacing"))
+            Usage("--split writes one picture a tile: --columns, --margin, --spacing and "
+                  "--data do not apply");
+        options.splitTemplate = *value;
+        ExpectPlain(arguments, 1, 1);
+        return ExportSet(arguments.plain[0], "", options);
+    }
+    options.dataPath = arguments.Value("--data").value_or("");
+    ExpectPlain(arguments, 2, 2);
+    return ExportSet(arguments.plain[0], arguments.plain[1], options);
+}
+
+TilOutcome Import(const Arguments& arguments)
+{
+    ExpectPlain(arguments, 2, 2);
+    ImportOptions options;
+    options.tiles = ChosenTiles(arguments);
+    if (arguments.Has("--at") && !options.tiles.empty())
+        Usage("--at and --tiles exclude each other");
+    if (arguments.Has("--tile")) {
+        options.at = options.tiles[0];
+        options.tiles.clear();
+    }
+    if (auto value = arguments.Value("--at"))
+        options.at = Position(*value);
+    options.layout = Layout(arguments);
+    if (arguments.Has("--columns"))
+        options.columns = options.layout.columns;
+    if (auto value = arguments.Value("--remap")) {
+        if (*value == "exact")
+            options.remap = Remap::Exact;
+        else if (*value == "nearest")
+            options.remap = Remap::Nearest;
+        else
+            Usage("--remap must be exact or nearest, not \"" + ShownArgument(*value) + "\"");
+    }
+    options.replaceName = arguments.Has("--replace-name");
+    options.skipEmpty = arguments.Has("--skip-empty");
+    return ImportSheet(arguments.plain[0], arguments.plain[1], options);
+}
+
+TilOutcome Palette(const Arguments& arguments)
+{
+    ExpectPlain(arguments, 1, 1);
+    if (!KnownPaletteFormat(arguments.plain[0]))
+        Usage(ShownArgument(arguments.plain[0])
+            + ": the name must end in .gpl, .hex, .pal, .act or .png");
+    return WritePaletteFile(arguments.plain[0]);
+}
+
+TilOutcome Author(const Arguments& arguments)
+{
+    ExpectPlain(arguments, 1, 2);
+    const bool clear = arguments.Has("--clear");
+    if (clear && arguments.plain.size() == 2)
+        Usage("a NAME and --clear exclude each other");
+    std::optional<std::string> name;
+    if (clear)
+        name = "";
+    if (arguments.plain.size() == 2) {
+        name = arguments.plain[1];
+        if (name->size() > size_t(kAuthorNameBytes))
+            Usage("an author name has at most 21 characters");
+        if (name->empty()
+            || !std::all_of(name->begin(), name->end(), [](char c) { return c >= 32 && c <= 126; }))
+            Usage("an author name is printable ASCII text (use --clear for none)");
+    }
+    return kivrel::Author(arguments.plain[0], name);
+}
+
+// Prints a single outcome; the status is the program's.
+int Finish(const TilOutcome& outcome)
+{
+    if (!outcome.output.empty()) {
+        std::cout << outcome.output << std::flush;
+        if (!std::cout) {
+            std::cerr << "kivrel-til: cannot write to standard output\n";
+            return 1;
+        }
+    }
+    if (outcome.status != 0)
+        std::cerr << "kivrel-til: " << outcome.message << '\n';
+    return outcome.status;
+}
+
+int Run(int argc, char** argv)
 {
     if (argc < 2)
-        Usage("missing command; usage: kivrel-til info|export|import ... (see --help)");
+        Usage("missing command (see kivrel-til --help)");
+    const std::string command = argv[1];
     for (int i = 1; i < argc; ++i) {
         const std::string word = argv[i];
         if (word == "--")
             break;
         if (word == "--help" || word == "-h") {
-            std::cout << kHelp;
-            return {};
+            const char* help = TilCommandHelp(command);
+            std::cout << (help ? help : TilOverview());
+            return 0;
         }
         if (word == "--version" || word == "-V") {
             std::cout << "kivrel-til " << KIVREL_VERSION << '\n';
-            return {};
+            return 0;
         }
     }
-    const std::string command = argv[1];
-    if (command == "info") {
-        const Arguments arguments = ParseArguments(argc, argv, false, false);
-        ExpectPlain(arguments, 1, "kivrel-til info SET.TIL");
-        std::string report;
-        TilOutcome outcome = DescribeSet(arguments.plain[0], report);
-        if (outcome.status == 0) {
-            std::cout << report << std::flush;
-            if (!std::cout)
-                outcome = TilOutcome { 1, "cannot write to standard output" };
-        }
-        return outcome;
+    if (command == "info")
+        return Info(ParseArguments(argc, argv, { { "--json", false } }));
+    if (command == "check")
+        return Check(
+            ParseArguments(argc, argv, { { "--duplicates", false }, { "--threshold", true } }));
+    if (command == "export")
+        return Finish(Export(ParseArguments(argc, argv,
+            With(
+                kSheetOptions, { { "--data", true }, { "--split", true }, { "--grid", false } }))));
+    if (command == "import")
+        return Finish(Import(ParseArguments(argc, argv,
+            With(kSheetOptions,
+                { { "--at", true }, { "--remap", true }, { "--replace-name", false },
+                    { "--skip-empty", false } }))));
+    if (command == "palette")
+        return Finish(Palette(ParseArguments(argc, argv, {})));
+    if (command == "diff") {
+        const Arguments arguments = ParseArguments(argc, argv, { { "--png", true } });
+        ExpectPlain(arguments, 2, 2);
+        const TilOutcome outcome = DiffSets(
+            arguments.plain[0], arguments.plain[1], arguments.Value("--png").value_or(""));
+        return Finish(outcome);
     }
-    if (command == "export") {
-        const Arguments arguments = ParseArguments(argc, argv, true, false);
-        ExpectPlain(arguments, 2, "kivrel-til export SET.TIL OUT.png [--tile N]");
-        return ExportSet(arguments.plain[0], arguments.plain[1], arguments.tile.value_or(0));
+    if (command == "new") {
+        const Arguments arguments = ParseArguments(argc, argv, { { "--tiles", true } });
+        ExpectPlain(arguments, 1, 1);
+        const int count = Number(arguments.Value("--tiles").value_or("1"), 1, kMaxTiles, "--tiles");
+        return Finish(NewSet(arguments.plain[0], count));
     }
-    if (command == "import") {
-        const Arguments arguments = ParseArguments(argc, argv, true, true);
-        const char* usage = "kivrel-til import IN.png SET.TIL --tile N [--replace-name]";
-        ExpectPlain(arguments, 2, usage);
-        if (!arguments.tile)
-            Usage(std::string("missing --tile N; usage: ") + usage);
-        return ImportTile(
-            arguments.plain[0], arguments.plain[1], *arguments.tile, arguments.replaceName);
+    if (command == "swap" || command == "move") {
+        const Arguments arguments = ParseArguments(argc, argv, {});
+        ExpectPlain(arguments, 3, 3);
+        const int a = Position(arguments.plain[1]);
+        const int b = Position(arguments.plain[2]);
+        return Finish(command == "swap" ? SwapTiles(arguments.plain[0], a, b)
+                                        : MoveTile(arguments.plain[0], a, b));
     }
-    Usage("unknown command " + ShownArgument(command) + " (see --help)");
+    if (command == "clear") {
+        const Arguments arguments = ParseArguments(argc, argv, {});
+        ExpectPlain(arguments, 2, 2);
+        return Finish(ClearTile(arguments.plain[0], Position(arguments.plain[1])));
+    }
+    if (command == "author")
+        return Finish(Author(ParseArguments(argc, argv, { { "--clear", false } })));
+    Usage("unknown command " + ShownArgument(command) + " (see kivrel-til --help)");
 }
 
 } // namespace
@@ -159,10 +383,7 @@ TilOutcome Run(int argc, char** argv)
 int main(int argc, char** argv)
 {
     try {
-        const TilOutcome outcome = Run(argc, argv);
-        if (outcome.status != 0)
-            std::cerr << "kivrel-til: " << outcome.message << '\n';
-        return outcome.status;
+        return Run(argc, argv);
     } catch (const UsageError& error) {
         std::cerr << "kivrel-til: " << error.message << '\n';
         return kExitUsage;

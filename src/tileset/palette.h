@@ -23,4 +23,10 @@ void ResetPaletteTable();
 // The colour an index shows under EditorPalette.
 Rgb EditorColour(int index);
 
+// The colour index whose editor colour looks nearest to `colour`: the smallest CIE76 distance
+// (Euclidean distance in CIELAB, D65 white, the colours taken as sRGB). A colour that is one
+// of the 16 exactly answers its own index; of two colours equally near, the lower index wins.
+// Pictures drawn in other palettes come in through this one function.
+int NearestEditorColour(Rgb colour);
+
 } // namespace kivrel

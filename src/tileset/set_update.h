@@ -11,8 +11,10 @@
 #include "tileset/tilerecord.h"
 
 #include <cstdint>
+#include <functional>
 #include <span>
 #include <string>
+#include <vector>
 
 namespace kivrel {
 
@@ -47,5 +49,20 @@ int WriteSetRecords(const std::string& hostPath, std::span<const RecordWrite> wr
 // Writes EncodeAuthorName(name) into the first 21 bytes; nothing else changes. A set shorter
 // than one record has no name field and gives 100.
 int WriteSetAuthorName(const std::string& hostPath, const std::string& name);
+
+// The set as it is once the lock is held, for changes that depend on what it holds.
+struct LockedSet {
+    bool existed = false; // false when the set is being created
+    TileSetContents contents; // its first 33600 bytes as ParseTileSet reads them
+};
+
+// Chooses the records to write from the locked set: 0, or a DOS code that abandons the update
+// with nothing changed (80 for a set that should not exist yet).
+using SetRecordPlan = std::function<int(const LockedSet& set, std::vector<RecordWrite>& writes)>;
+
+// WriteSetRecords with the records chosen under the lock, so that no other writer's change
+// made between reading the set and writing it is lost.
+int UpdateSetRecords(
+    const std::string& hostPath, NameField name, MissingSet missing, const SetRecordPlan& plan);
 
 } // namespace kivrel

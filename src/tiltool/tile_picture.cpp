@@ -2,41 +2,14 @@
 #include "tiltool/tiltool.h"
 
 #include "platform/present/png.h"
-#include "tileset/palette.h"
 #include "tileset/tilerecord.h"
+#include "tiltool/sheet.h"
 
 namespace kivrel {
 
 namespace {
 
-    constexpr uint16_t kOpaque = 0xFFFF;
     constexpr size_t kShownLimit = 200;
-
-    // The colour index whose editor colour the pixel shows exactly, or -1.
-    int ColourIndexOf(const uint16_t* rgba)
-    {
-        if (rgba[3] != kOpaque)
-            return -1;
-        for (int i = 0; i < 16; ++i) {
-            const Rgb colour = EditorColour(i);
-            if (rgba[0] == colour.r * 257 && rgba[1] == colour.g * 257 && rgba[2] == colour.b * 257)
-                return i;
-        }
-        return -1;
-    }
-
-    // As the file holds it: two hex digits a sample for an 8-bit picture, four for 16 bits.
-    std::string HexColour(const uint16_t* rgba, int bitDepth)
-    {
-        static const char digits[] = "0123456789abcdef";
-        std::string text = "#";
-        for (int i = 0; i < 4; ++i) {
-            const unsigned sample = bitDepth == 16 ? rgba[i] : rgba[i] / 257u;
-            for (int shift = bitDepth - 4; shift >= 0; shift -= 4)
-                text += digits[(sample >> shift) & 0xF];
-        }
-        return text;
-    }
 
     // The length of the valid UTF-8 character at `at` that is printable (not a C1 control),
     // or 0.
@@ -83,7 +56,7 @@ std::string DecodeTilePng(FILE* stream, const std::string& name, uint8_t* pixels
         return error;
     for (int i = 0; i < kTileSide * kTileSide; ++i) {
         const uint16_t* rgba = &picture.samples[size_t(i) * 4];
-        const int index = ColourIndexOf(rgba);
+        const int index = ExactColourIndex(rgba);
         if (index < 0) {
             return name + ": pixel (" + std::to_string(i % kTileSide) + ", "
                 + std::to_string(i / kTileSide) + ") has colour "

@@ -74,9 +74,10 @@ TEST_F(Installed, EveryFileInItsPlace)
     std::set<std::string> expected = { "bin/kivrel", "bin/kivrel-til", "share/kivrel/kivrel.hlp",
         "share/applications/kivrel.desktop", "share/mime/packages/kivrel.xml",
         "share/metainfo/kivrel.metainfo.xml", "share/man/man1/kivrel.1.gz",
-        "share/man/man1/kivrel-til.1.gz", "share/doc/kivrel/LICENSE",
-        "share/doc/kivrel/THIRD-PARTY.md", "share/doc/kivrel/copyright",
-        "share/doc/kivrel/changelog.gz", "share/icons/hicolor/scalable/apps/kivrel.svg" };
+        "share/man/man1/kivrel-til.1.gz", "share/bash-completion/completions/kivrel-til",
+        "share/doc/kivrel/LICENSE", "share/doc/kivrel/THIRD-PARTY.md",
+        "share/doc/kivrel/copyright", "share/doc/kivrel/changelog.gz",
+        "share/icons/hicolor/scalable/apps/kivrel.svg" };
     for (const int size : { 16, 32, 48, 64, 128, 256 }) {
         const std::string name = std::to_string(size) + "x" + std::to_string(size);
         expected.insert("share/icons/hicolor/" + name + "/apps/kivrel.png");
@@ -198,6 +199,49 @@ TEST_F(Installed, ManualTellsEveryOption)
         EXPECT_NE(manual.out.find(word), std::string::npos) << word << " is not in kivrel(1)";
     }
     EXPECT_GE(options, 5);
+}
+
+// kivrel-til's manual names every command and every option of each command's usage.
+TEST_F(Installed, KivrelTilManualTellsEveryCommandAndOption)
+{
+    const std::string tool = "'" + (Usr() / "bin/kivrel-til").string() + "'";
+    const Outcome manual = Shell("LC_ALL=C.UTF-8 MANWIDTH=200 man -E UTF-8 -l '"
+        + (Usr() / "share/man/man1/kivrel-til.1.gz").string() + "'");
+    ASSERT_EQ(manual.status, 0);
+    int options = 0;
+    for (const char* command : { "info", "export", "import", "palette", "check", "diff", "new",
+             "swap", "move", "clear", "author" }) {
+        EXPECT_NE(manual.out.find(std::string("kivrel-til ") + command), std::string::npos)
+            << command;
+        const Outcome usage = Shell(tool + " " + command + " --help");
+        ASSERT_EQ(usage.status, 0) << command;
+        std::istringstream words(usage.out);
+        for (std::string word; words >> word;) {
+            if (!word.starts_with("--"))
+                continue;
+            word = word.substr(0, word.find_first_not_of("abcdefghijklmnopqrstuvwxyz-", 2));
+            ++options;
+            EXPECT_NE(manual.out.find(word), std::string::npos)
+                << word << " (" << command << ") is not in kivrel-til(1)";
+        }
+    }
+    EXPECT_GE(options, 20);
+}
+
+// The installed completion offers the commands, and each command's own options.
+TEST_F(Installed, BashCompletesKivrelTilCommandsAndOptions)
+{
+    const std::string script = (Usr() / "share/bash-completion/completions/kivrel-til").string();
+    const auto complete = [&](const std::string& words) {
+        const Outcome run = Shell("bash -c 'source \"" + script + "\" && COMP_WORDS=(" + words
+            + ") && COMP_CWORD=$((${#COMP_WORDS[@]} - 1)) && _kivrel_til && echo ${COMPREPLY[*]}'");
+        EXPECT_EQ(run.status, 0) << run.err;
+        return run.out;
+    };
+    EXPECT_EQ(complete("kivrel-til ex"), "export\n");
+    EXPECT_EQ(complete("kivrel-til import a.png S.TIL --re"), "--remap --replace-name\n");
+    EXPECT_EQ(complete("kivrel-til import a.png S.TIL --remap n"), "nearest\n");
+    EXPECT_EQ(complete("kivrel-til check --d"), "--duplicates\n");
 }
 
 // Run from a folder with no help in it and a PATH without the program's: the help is found in

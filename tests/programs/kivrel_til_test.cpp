@@ -1,177 +1,11 @@
-// Runs the built kivrel-til on files in a scratch directory.
-#include "platform/graphics.h"
-#include "platform/present/png.h"
-#include "tileset/palette.h"
+// kivrel-til on single tiles, the grid picture, locking, links and messages.
+#include "kivrel_til_fixture.h"
 
-#include <gtest/gtest.h>
-#include <png.h>
 #include <sys/stat.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
-#include <algorithm>
-#include <filesystem>
-#include <fstream>
-#include <iterator>
-#include <map>
-#include <string>
-#include <vector>
-
-namespace fs = std::filesystem;
-using namespace kivrel;
+using namespace kivrel_til_test;
 
 namespace {
-
-using Bytes = std::vector<uint8_t>;
-
-const std::string kTool = KIVREL_BINARY_DIR "/src/kivrel-til";
-
-struct Outcome {
-    int status = -1;
-    std::string out;
-    std::string err;
-};
-
-std::string ShellQuoted(const std::string& text)
-{
-    std::string quoted = "'";
-    for (char c : text)
-        quoted += c == '\'' ? std::string("'\\''") : std::string(1, c);
-    return quoted + "'";
-}
-
-Bytes ReadBytes(const fs::path& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    return Bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-}
-
-std::string ReadText(const fs::path& path)
-{
-    const Bytes bytes = ReadBytes(path);
-    return std::string(bytes.begin(), bytes.end());
-}
-
-void WriteBytes(const fs::path& path, const Bytes& bytes)
-{
-    std::ofstream out(path, std::ios::binary | std::ios::trunc);
-    out.write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
-}
-
-// One pixel a byte to the file's packed form: left pixel in the high nibble.
-Bytes Pack(const Bytes& pixels)
-{
-    Bytes record(pixels.size() / 2);
-    for (size_t i = 0; i < record.size(); ++i)
-        record[i] = uint8_t(pixels[2 * i] << 4 | pixels[2 * i + 1]);
-    return record;
-}
-
-Bytes Unpack(const uint8_t* record)
-{
-    Bytes pixels(1600);
-    for (size_t i = 0; i < 800; ++i) {
-        pixels[2 * i] = record[i] >> 4;
-        pixels[2 * i + 1] = record[i] & 0x0F;
-    }
-    return pixels;
-}
-
-// Records filled with a different pattern each, so a misplaced record shows.
-Bytes PatternedSet(int records)
-{
-    Bytes bytes(size_t(records) * 800);
-    for (size_t i = 0; i < bytes.size(); ++i)
-        bytes[i] = uint8_t(i * 31 + i / 800 * 17 + 3);
-    return bytes;
-}
-
-void WriteRgbPng(const fs::path& path, int width, int height, uint32_t format, const Bytes& samples)
-{
-    png_image image {};
-    image.version = PNG_IMAGE_VERSION;
-    image.width = uint32_t(width);
-    image.height = uint32_t(height);
-    image.format = format;
-    ASSERT_NE(png_image_write_to_file(&image, path.c_str(), 0, samples.data(), 0, nullptr), 0)
-        << image.message;
-}
-
-class KivrelTil : public ::testing::Test {
-protected:
-    void SetUp() override
-    {
-        const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
-        base_ = fs::temp_directory_path()
-            / ("kivrel-til-test-" + std::to_string(getpid()) + "-" + info->name());
-        fs::remove_all(base_);
-        dir_ = base_ / "work";
-        fs::create_directories(dir_);
-        for (int i = 0; i < 16; ++i)
-            palette_[i] = EgaValueToRgb(EditorPalette[size_t(i)]);
-    }
-    void TearDown() override { fs::remove_all(base_); }
-
-    fs::path At(const std::string& name) const { return dir_ / name; }
-
-    Outcome Run(const std::vector<std::string>& arguments) const
-    {
-        std::string command = "cd " + ShellQuoted(dir_.string()) + " && " + ShellQuoted(kTool);
-        for (const std::string& argument : arguments)
-            command += " " + ShellQuoted(argument);
-        const fs::path out = base_ / "stdout";
-        const fs::path err = base_ / "stderr";
-        command += " >" + ShellQuoted(out.string()) + " 2>" + ShellQuoted(err.string());
-        const int raw = std::system(command.c_str());
-        Outcome outcome;
-        outcome.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
-        outcome.out = ReadText(out);
-        outcome.err = ReadText(err);
-        return outcome;
-    }
-
-    // Every file of the work directory with its bytes.
-    std::map<std::string, Bytes> Snapshot() const
-    {
-        std::map<std::string, Bytes> files;
-        for (const auto& entry : fs::directory_iterator(dir_)) {
-            const std::string name = entry.path().filename().string();
-            files[name] = entry.is_directory() ? Bytes { 'd', 'i', 'r' } : ReadBytes(entry.path());
-        }
-        return files;
-    }
-
-    // A 40 x 40 indexed PNG in the editor's palette.
-    void WriteTilePng(const std::string& name, const Bytes& pixels) const
-    {
-        std::string error;
-        ASSERT_TRUE(WriteIndexedPng(At(name).string(), 40, 40, pixels.data(), palette_, error))
-            << error;
-    }
-
-    Bytes ReadTilePixels(const std::string& name, int width = 40, int height = 40) const
-    {
-        int w = 0;
-        int h = 0;
-        Bytes indices;
-        std::vector<Rgb> palette;
-        std::string error;
-        EXPECT_TRUE(ReadIndexedPng(At(name).string(), w, h, indices, palette, error)) << error;
-        EXPECT_EQ(w, width);
-        EXPECT_EQ(h, height);
-        EXPECT_EQ(palette.size(), 16u);
-        for (size_t i = 0; i < palette.size() && i < 16; ++i) {
-            EXPECT_EQ(palette[i].r, palette_[i].r) << i;
-            EXPECT_EQ(palette[i].g, palette_[i].g) << i;
-            EXPECT_EQ(palette[i].b, palette_[i].b) << i;
-        }
-        return indices;
-    }
-
-    fs::path base_;
-    fs::path dir_;
-    Rgb palette_[16] {};
-};
 
 TEST_F(KivrelTil, InfoReportsCountNameSizeAndTrailingPiece)
 {
@@ -224,7 +58,7 @@ TEST_F(KivrelTil, WholeSetExportIsLaidOutLikeTheGrid)
 {
     const Bytes set = PatternedSet(3);
     WriteBytes(At("SET.TIL"), set);
-    const Outcome result = Run({ "export", "SET.TIL", "grid.png" });
+    const Outcome result = Run({ "export", "SET.TIL", "grid.png", "--grid" });
     ASSERT_EQ(result.status, 0) << result.err;
     const Bytes sheet = ReadTilePixels("grid.png", 286, 295);
     ASSERT_EQ(sheet.size(), 286u * 295u);
@@ -374,7 +208,7 @@ TEST_F(KivrelTil, ErrorsChangeNoFileAndSayWhyOnOneLine)
         { {}, 2, "missing command" },
         { { "list", "SET.TIL" }, 2, "unknown command" },
         { { "info" }, 2, "missing argument" },
-        { { "info", "SET.TIL", "more" }, 2, "unexpected argument" },
+        { { "swap", "SET.TIL", "1", "2", "3" }, 2, "unexpected argument" },
         { { "info", "NONE.TIL" }, 1, "NONE.TIL" },
         { { "info", "folder" }, 1, "not a regular file" },
         { { "info", "SET.TIL", "--tile", "1" }, 2, "unknown option" },
@@ -386,7 +220,7 @@ TEST_F(KivrelTil, ErrorsChangeNoFileAndSayWhyOnOneLine)
         { { "export", "SET.TIL", "out.png", "--big" }, 2, "unknown option --big" },
         { { "export", "NONE.TIL", "out.png" }, 1, "NONE.TIL" },
         { { "export", "SET.TIL", "missing/dir/x.png" }, 1, "missing/dir" },
-        { { "import", "good.png", "SET.TIL" }, 2, "missing --tile" },
+        { { "import", "good.png", "SET.TIL", "--tiles", "1-3,2" }, 2, "tile 2 named twice" },
         { { "import", "good.png", "--tile", "2" }, 2, "missing argument" },
         { { "import", "none.png", "SET.TIL", "--tile", "2" }, 1, "none.png" },
         { { "import", "text.png", "SET.TIL", "--tile", "2" }, 1, "not a PNG file" },
@@ -432,8 +266,16 @@ TEST_F(KivrelTil, HelpAndVersion)
 {
     Outcome result = Run({ "--help" });
     EXPECT_EQ(result.status, 0);
-    EXPECT_NE(result.out.find("kivrel-til export SET.TIL OUT.png [--tile N]"), std::string::npos);
-    EXPECT_NE(result.out.find("author name bytes are included"), std::string::npos);
+    for (const char* command : { "info", "export", "import", "palette", "check", "diff", "new",
+             "swap", "move", "clear", "author" }) {
+        EXPECT_NE(result.out.find(std::string("  ") + command + " "), std::string::npos) << command;
+        const Outcome own = Run({ command, "--help" });
+        EXPECT_EQ(own.status, 0);
+        EXPECT_EQ(own.out.rfind(std::string("Usage: kivrel-til ") + command + " ", 0), 0u)
+            << own.out;
+        EXPECT_NE(own.out.find("Exit status"), std::string::npos) << command;
+    }
+    EXPECT_NE(Run({ "import", "--help" }).out.find("CIE76"), std::string::npos);
     result = Run({ "--version" });
     EXPECT_EQ(result.status, 0);
     EXPECT_EQ(result.out, std::string("kivrel-til ") + KIVREL_VERSION + "\n");
@@ -500,7 +342,7 @@ TEST_F(KivrelTil, LinksAreFollowedAndWhatIsNotAFileIsLeftAlone)
     EXPECT_TRUE(fs::is_fifo(At("fifo")));
     result = Run({ "export", "LINK.TIL", "sets/NEW.TIL", "--tile", "1" });
     EXPECT_EQ(result.status, 1);
-    EXPECT_NE(result.err.find("is the set itself"), std::string::npos) << result.err;
+    EXPECT_NE(result.err.find("is one of the inputs"), std::string::npos) << result.err;
     EXPECT_EQ(ReadBytes(At("sets/NEW.TIL")), Bytes(800, 0x44));
 }
 

@@ -1,4 +1,5 @@
 // kivrel-til's own pieces: tile pictures, shown arguments and the export's refusals.
+#include "tiltool/sheet_export.h"
 #include "tiltool/tiltool.h"
 
 #include "platform/graphics.h"
@@ -129,6 +130,20 @@ namespace {
         EXPECT_LE(ShownArgument(std::string(1 << 20, '\x01')).size(), 203u);
     }
 
+    ExportOptions Grid()
+    {
+        ExportOptions options;
+        options.grid = true;
+        return options;
+    }
+
+    ExportOptions Tiles(std::vector<int> tiles)
+    {
+        ExportOptions options;
+        options.tiles = std::move(tiles);
+        return options;
+    }
+
     class Export : public ::testing::Test {
     protected:
         void SetUp() override
@@ -150,15 +165,15 @@ namespace {
         fs::create_hard_link(dir / "SET.TIL", dir / "SECOND.TIL");
         fs::create_symlink("SET.TIL", dir / "link.png");
         const std::pair<std::string, std::string> cases[] = {
-            { "SET.TIL", "is the set itself" },
-            { "SECOND.TIL", "is the set itself" },
-            { "link.png", "is the set itself" },
+            { "SET.TIL", "is one of the inputs" },
+            { "SECOND.TIL", "is one of the inputs" },
+            { "link.png", "is one of the inputs" },
             { "fifo", "not a regular file" },
             { "adir", "not a regular file" },
         };
         for (const auto& [output, says] : cases) {
-            for (const int tile : { 0, 2 }) {
-                const TilOutcome outcome = ExportSet(At("SET.TIL"), At(output), tile);
+            for (const ExportOptions& options : { Grid(), Tiles({ 2 }) }) {
+                const TilOutcome outcome = ExportSet(At("SET.TIL"), At(output), options);
                 EXPECT_EQ(outcome.status, 1) << output;
                 EXPECT_NE(outcome.message.find(says), std::string::npos) << outcome.message;
             }
@@ -167,10 +182,10 @@ namespace {
         EXPECT_TRUE(fs::is_fifo(dir / "fifo"));
         EXPECT_TRUE(fs::is_symlink(dir / "link.png"));
 
-        const TilOutcome missing = ExportSet(At("SET.TIL"), At("out.png"), 3);
+        const TilOutcome missing = ExportSet(At("SET.TIL"), At("out.png"), Tiles({ 3 }));
         EXPECT_EQ(missing.message, At("SET.TIL") + ": has 2 tiles, no tile 3");
         std::ofstream(dir / "ONE.TIL", std::ios::binary) << std::string(800, '\0');
-        EXPECT_EQ(ExportSet(At("ONE.TIL"), At("out.png"), 2).message,
+        EXPECT_EQ(ExportSet(At("ONE.TIL"), At("out.png"), Tiles({ 2 })).message,
             At("ONE.TIL") + ": has 1 tile, no tile 2");
         EXPECT_FALSE(fs::exists(dir / "out.png"));
     }

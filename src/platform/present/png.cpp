@@ -63,8 +63,8 @@ namespace {
 
     void LimitedFree(png_structp, png_voidp block) { std::free(block); }
 
-    bool WritePngStream(
-        PngJob* job, int width, int height, const uint8_t* pixels, const png_color* palette)
+    bool WritePngStream(PngJob* job, int width, int height, const uint8_t* pixels,
+        const png_color* palette, int paletteCount, int opaqueCount)
     {
         png_structp png
             = png_create_write_struct(PNG_LIBPNG_VER_STRING, job, OnPngError, OnPngWarning);
@@ -81,7 +81,12 @@ namespace {
         png_init_io(png, job->file);
         png_set_IHDR(png, info, uint32_t(width), uint32_t(height), 8, PNG_COLOR_TYPE_PALETTE,
             PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
-        png_set_PLTE(png, info, palette, 16);
+        png_set_PLTE(png, info, palette, paletteCount);
+        png_byte alpha[256];
+        for (int i = 0; i < paletteCount; ++i)
+            alpha[i] = i < opaqueCount ? 255 : 0;
+        if (opaqueCount < paletteCount)
+            png_set_tRNS(png, info, alpha, paletteCount, nullptr);
         png_write_info(png, info);
         for (int y = 0; y < height; ++y)
             png_write_row(png, pixels + size_t(y) * size_t(width));
@@ -218,20 +223,31 @@ namespace {
 bool WriteIndexedPng(const std::string& path, int width, int height, const uint8_t* pixels,
     const Rgb palette[16], std::string& error)
 {
+    return WriteIndexedPng(path, width, height, pixels, palette, 16, 16, error);
+}
+
+bool WriteIndexedPng(const std::string& path, int width, int height, const uint8_t* pixels,
+    const Rgb* palette, int paletteCount, int opaqueCount, std::string& error)
+{
     if (width <= 0 || height <= 0 || uint32_t(width) > kMaxSide || uint32_t(height) > kMaxSide) {
         error
             = path + ": bad picture size " + std::to_string(width) + " x " + std::to_string(height);
         return false;
     }
+    if (paletteCount < 1 || paletteCount > 256) {
+        error = path + ": bad palette size " + std::to_string(paletteCount);
+        return false;
+    }
     const size_t count = size_t(width) * size_t(height);
     for (size_t i = 0; i < count; ++i) {
-        if (pixels[i] > 15) {
-            error = path + ": colour index " + std::to_string(pixels[i]) + " outside 0..15";
+        if (pixels[i] >= paletteCount) {
+            error = path + ": colour index " + std::to_string(pixels[i]) + " outside 0.."
+                + std::to_string(paletteCount - 1);
             return false;
         }
     }
-    png_color entries[16];
-    for (int i = 0; i < 16; ++i)
+    png_color entries[256];
+    for (int i = 0; i < paletteCount; ++i)
         entries[i] = { palette[i].r, palette[i].g, palette[i].b };
 
     ReplacingFile file;
@@ -240,7 +256,7 @@ bool WriteIndexedPng(const std::string& path, int width, int height, const uint8
     PngJob job;
     job.file = file.Stream();
     errno = 0;
-    if (!WritePngStream(&job, width, height, pixels, entries)) {
+    if (!WritePngStream(&job, width, height, pixels, entries, paletteCount, opaqueCount)) {
         // libpng reports a failed fwrite only as "Write Error"; errno says why.
         const bool streamFailed = std::ferror(job.file) != 0 && errno != 0;
         error = path + ": " + (streamFailed ? std::strerror(errno) : job.message);

@@ -18,6 +18,10 @@ namespace kivrel {
 // pixel, rows top first) with a 16-entry palette.
 bool WriteIndexedPng(const std::string& path, int width, int height, const uint8_t* pixels,
     const Rgb palette[16], std::string& error);
+// The same with a palette of `paletteCount` entries (1..256); the entries from `opaqueCount` on
+// are fully transparent (a tRNS chunk). Every pixel must be below `paletteCount`.
+bool WriteIndexedPng(const std::string& path, int width, int height, const uint8_t* pixels,
+    const Rgb* palette, int paletteCount, int opaqueCount, std::string& error);
 
 // A picture as RGBA with 16 bits a sample, four samples a pixel, rows top first.
 struct PngRgba {

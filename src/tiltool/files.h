@@ -1,0 +1,70 @@
+// kivrel-til's inputs and outputs: sets and pictures read only from regular files (a FIFO or
+// a device is refused at once, never waited on), outputs that may never be one of the inputs,
+// and every output written whole through a temporary file.
+#pragma once
+
+#include "platform/present/png.h"
+#include "tileset/tilerecord.h"
+#include "tiltool/tiltool.h"
+
+#include <sys/stat.h>
+
+#include <string>
+#include <vector>
+
+namespace kivrel {
+
+TilOutcome Failed(const std::string& message);
+
+// "path: reason" for an errno value, the path shown escaped.
+std::string SystemReason(const std::string& path, int error);
+
+// A message from the platform names the path as given; it is shown escaped like any other.
+std::string Reworded(const std::string& error, const std::string& path);
+
+// Why a set update answered a DOS code, in words.
+std::string SetUpdateReason(int code);
+
+// What the editor would read of a set: its first 33600 bytes (nothing beyond them is ever
+// used, however long the file), its length, and which file it is.
+struct SetFile {
+    TileSetContents contents;
+    struct stat identity { };
+};
+bool ReadSet(const std::string& path, SetFile& set, std::string& error);
+
+// A PNG input, whole, with which file it is.
+bool ReadPicture(
+    const std::string& path, PngRgba& picture, struct stat& identity, std::string& error);
+
+// "" when `output` is none of the inputs (by device and inode, so a link or a second name of
+// an input counts as that input); otherwise the line that refuses it.
+std::string OutputIsInput(const std::string& output, const std::vector<struct stat>& inputs);
+
+// Writes bytes whole through a temporary file; "" or one line.
+std::string WriteWholeFile(const std::string& path, const std::string& bytes);
+
+// Writes colour indices 0..15 as an indexed PNG in the editor's colours; index 16 is a 17th
+// palette entry, fully transparent, for what lies between and around tiles.
+TilOutcome WriteTilePicture(
+    const std::string& path, int width, int height, const std::vector<uint8_t>& pixels);
+
+// The colour of the transparent 17th entry, used by no tile.
+constexpr uint8_t kFillIndex = 16;
+constexpr Rgb kFillColour { 0x80, 0x00, 0x80 };
+
+// One tile's 1600 colour indices.
+using TilePixels = std::array<uint8_t, kTileSide * kTileSide>;
+
+// True when the set's first 21 bytes are a name as the editor writes it: printable text, then
+// zero bytes.
+bool HoldsAuthorName(const TileSetContents& set);
+
+// Tile `position` (1..tileCount) as stored, or, with `asShown`, as the editor shows it: the
+// name field of a named set black.
+TilePixels TileOf(const TileSetContents& set, int position, bool asShown);
+
+// "1 tile" or "3 tiles".
+std::string TileCountText(int count);
+
+} // namespace kivrel

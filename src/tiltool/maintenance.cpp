@@ -1,0 +1,172 @@
+#include "tiltool/maintenance.h"
+
+#include "tileset/set_update.h"
+
+#include <algorithm>
+#include <functional>
+#include <vector>
+
+namespace kivrel {
+
+namespace {
+
+    constexpr uint8_t kBlack = 0;
+    constexpr uint8_t kLightGrey = 7;
+    constexpr uint8_t kDarkGrey = 8;
+    constexpr int kSetExists = 80;
+    constexpr int kNoSuchTile = 1000; // our own code: a position outside the set
+
+    TilOutcome UpdateFailed(const std::string& setPath, int code, const std::string& detail)
+    {
+        if (code == kNoSuchTile)
+            return Failed(ShownArgument(setPath) + ": " + detail);
+        return Failed(ShownArgument(setPath) + ": cannot write the set: " + SetUpdateReason(code));
+    }
+
+    // The record that lands at `to` when the tile from `from` moves there.
+    TileRecord Moved(const TileSetContents& set, int from, int to)
+    {
+        TileRecord record = set.records[size_t(from - 1)];
+        if (from == 1 && to != 1 && HoldsAuthorName(set))
+            std::fill_n(record.begin(), kAuthorNameBytes, 0);
+        return record;
+    }
+
+    // Runs a change that needs the set's tiles, naming a missing tile in its message.
+    TilOutcome Rearrange(const std::string& setPath, std::vector<int> needed,
+        const std::function<void(const TileSetContents&, std::vector<RecordWrite>&)>& choose)
+    {
+        std::string missing;
+        const auto plan = [&](const LockedSet& set, std::vector<RecordWrite>& writes) {
+            const int count = set.contents.tileCount;
+            for (const int position : needed) {
+                if (position > count) {
+                    missing
+                        = "has " + TileCountText(count) + ", no tile " + std::to_string(position);
+                    return kNoSuchTile;
+                }
+            }
+            choose(set.contents, writes);
+            // The name field stays only where it is a name; otherwise tile 1 is pixels whole.
+            if (HoldsAuthorName(set.contents)) {
+                for (RecordWrite& write : writes) {
+                    if (write.position == 1)
+                        std::copy_n(set.contents.records[0].begin(), kAuthorNameBytes,
+                            write.record.begin());
+                }
+            }
+            return 0;
+        };
+        std::string error;
+        SetFile probe;
+        // A set that is not a regular file is refused before the update is tried.
+        if (!ReadSet(setPath, probe, error))
+            return Failed(error);
+        const int result
+            = UpdateSetRecords(setPath, NameField::Overwrite, MissingSet::Refuse, plan);
+        if (result != 0)
+            return UpdateFailed(setPath, result, missing);
+        return {};
+    }
+
+} // namespace
+
+TilePixels BlankTile()
+{
+    TilePixels tile;
+    tile.fill(kBlack);
+    const auto put
+        = [&](int x, int y, uint8_t colour) { tile[size_t(y) * kTileSide + size_t(x)] = colour; };
+    for (int y = 4; y <= 37; ++y)
+        put(1, y, kDarkGrey);
+    for (int y = 3; y <= 36; ++y)
+        put(2, y, kDarkGrey);
+    for (int y = 2; y <= 35; ++y)
+        put(3, y, kDarkGrey);
+    for (int x = 2; x <= 35; ++x)
+        put(x, 38, kDarkGrey);
+    for (int x = 3; x <= 36; ++x)
+        put(x, 37, kDarkGrey);
+    for (int x = 4; x <= 37; ++x)
+        put(x, 36, kDarkGrey);
+    for (int y = 1; y <= 34; ++y) {
+        for (int x = 5; x <= 38; ++x)
+            put(x, y, kLightGrey);
+    }
+    return tile;
+}
+
+TilOutcome NewSet(const std::string& setPath, int count)
+{
+    const TileRecord blank = PackPixels(BlankTile().data());
+    const auto plan = [&](const LockedSet& set, std::vector<RecordWrite>& writes) {
+        if (set.existed)
+            return kSetExists;
+        for (int position = 1; position <= count; ++position)
+            writes.push_back({ position, blank });
+        return 0;
+    };
+    const int result = UpdateSetRecords(setPath, NameField::Overwrite, MissingSet::Create, plan);
+    if (result == 5 || result == kSetExists) {
+        // A name that exists in any form (a file, a folder, a FIFO) is left alone.
+        struct stat existing { };
+        if (lstat(setPath.c_str(), &existing) == 0)
+            return Failed(ShownArgument(setPath) + ": exists already, not replaced");
+    }
+    if (result != 0)
+        return UpdateFailed(setPath, result, "");
+    return {};
+}
+
+TilOutcome SwapTiles(const std::string& setPath, int a, int b)
+{
+    return Rearrange(
+        setPath, { a, b }, [&](const TileSetContents& set, std::vector<RecordWrite>& writes) {
+            writes.push_back({ a, Moved(set, b, a) });
+            writes.push_back({ b, Moved(set, a, b) });
+        });
+}
+
+TilOutcome MoveTile(const std::string& setPath, int from, int to)
+{
+    return Rearrange(
+        setPath, { from, to }, [&](const TileSetContents& set, std::vector<RecordWrite>& writes) {
+            const int step = from < to ? 1 : -1;
+            // Each tile between takes the place next to it towards `from`.
+            for (int position = from; position != to; position += step)
+                writes.push_back({ position, Moved(set, position + step, position) });
+            writes.push_back({ to, Moved(set, from, to) });
+        });
+}
+
+TilOutcome ClearTile(const std::string& setPath, int position)
+{
+    const TileRecord blank = PackPixels(BlankTile().data());
+    return Rearrange(
+        setPath, { position }, [&](const TileSetContents&, std::vector<RecordWrite>& writes) {
+            writes.push_back({ position, blank });
+        });
+}
+
+TilOutcome Author(const std::string& setPath, const std::optional<std::string>& name)
+{
+    SetFile set;
+    std::string error;
+    if (!ReadSet(setPath, set, error))
+        return Failed(error);
+    if (!name) {
+        TilOutcome outcome;
+        outcome.output
+            = set.contents.authorName.empty() ? "(none)\n" : set.contents.authorName + "\n";
+        return outcome;
+    }
+    if (set.contents.tileCount < 1)
+        return Failed(ShownArgument(setPath) + ": holds no tile, so it has no name field");
+    const int result = WriteSetAuthorName(setPath, *name);
+    if (result != 0)
+        return Failed(
+            ShownArgument(setPath) + ": cannot write the set: " + SetUpdateReason(result));
+    return {};
+}
+
+} // namespace kivrel

@@ -1,0 +1,298 @@
+#include "tiltool/sheet_export.h"
+
+#include "tiltool/json.h"
+
+#include <algorithm>
+#include <cctype>
+#include <filesystem>
+
+namespace kivrel {
+
+namespace {
+
+    // The editor's grid without its screen offset.
+    constexpr int kGridWidth = kGridStepX * (kGridColumns - 1) + kTileSide; // 286
+    constexpr int kGridHeight = kGridStepY * (kGridRows - 1) + kTileSide; // 295
+    constexpr uint8_t kEmptyCellOutline = 6;
+
+    // The whole set as the editor's grid shows it: tile 1's name field black, positions past
+    // the end black with a brown outline, black between the cells.
+    std::vector<uint8_t> GridPicture(const TileSetContents& set)
+    {
+        std::vector<uint8_t> sheet(size_t(kGridWidth * kGridHeight), 0);
+        for (int position = 1; position <= kMaxTiles; ++position) {
+            const CellOrigin screen = GridCellOrigin(position);
+            const CellOrigin cell { screen.x - kGridLeft, screen.y - kGridTop };
+            TilePixels tile {};
+            if (position <= set.tileCount) {
+                TileRecord record = set.records[size_t(position - 1)];
+                if (position == 1)
+                    std::fill_n(record.begin(), kAuthorNameBytes, 0);
+                UnpackRecord(record.data(), tile.data());
+            } else {
+                for (int y = 0; y < kTileSide; ++y) {
+                    for (int x = 0; x < kTileSide; ++x) {
+                        const bool edge
+                            = x == 0 || y == 0 || x == kTileSide - 1 || y == kTileSide - 1;
+                        tile[size_t(y) * kTileSide + size_t(x)] = edge ? kEmptyCellOutline : 0;
+                    }
+                }
+            }
+            for (int y = 0; y < kTileSide; ++y)
+                std::copy_n(tile.data() + y * kTileSide, kTileSide,
+                    sheet.begin() + (cell.y + y) * kGridWidth + cell.x);
+        }
+        return sheet;
+    }
+
+    bool EndsWith(const std::string& text, const std::string& end)
+    {
+        if (text.size() < end.size())
+            return false;
+        return std::equal(end.rbegin(), end.rend(), text.rbegin(),
+            [](char a, char b) { return a == std::tolower(static_cast<unsigned char>(b)); });
+    }
+
+    std::string BaseName(const std::string& path)
+    {
+        const size_t slash = path.rfind('/');
+        return slash == std::string::npos ? path : path.substr(slash + 1);
+    }
+
+    std::string Stem(const std::string& path)
+    {
+        const std::string base = BaseName(path);
+        const size_t dot = base.rfind('.');
+        return dot == std::string::npos || dot == 0 ? base : base.substr(0, dot);
+    }
+
+    std::string XmlText(const std::string& text)
+    {
+        std::string escaped;
+        for (const char c : text) {
+            switch (c) {
+            case '&':
+                escaped += "&amp;";
+                break;
+            case '<':
+                escaped += "&lt;";
+                break;
+            case '>':
+                escaped += "&gt;";
+                break;
+            case '"':
+                escaped += "&quot;";
+                break;
+            default:
+                escaped += c;
+            }
+        }
+        return escaped;
+    }
+
+    struct TilesetFacts {
+        std::string name;
+        std::string image; // as the tileset names it: beside the tileset
+        SheetGeometry geometry;
+        SheetLayout layout;
+        int count = 0;
+    };
+
+    // A Tiled tileset (TSX): a single image, cut by tile size, margin and spacing.
+    std::string TsxText(const TilesetFacts& facts)
+    {
+        const auto number = [](int value) { return "\"" + std::to_string(value) + "\""; };
+        std::string xml = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n";
+        xml += "<tileset version=\"1.10\" name=\"" + XmlText(facts.name) + "\" tilewidth="
+            + number(facts.geometry.cell) + " tileheight=" + number(facts.geometry.cell)
+            + " spacing=" + number(facts.layout.spacing) + " margin=" + number(facts.layout.margin)
+            + " tilecount=" + number(facts.count) + " columns=" + number(facts.geometry.columns)
+            + ">\n";
+        xml += " <image source=\"" + XmlText(facts.image) + "\" width="
+            + number(facts.geometry.width) + " height=" + number(facts.geometry.height) + "/>\n";
+        xml += "</tileset>\n";
+        return xml;
+    }
+
+    // The same as Tiled's JSON tileset (TSJ).
+    std::string TsjText(const TilesetFacts& facts)
+    {
+        const auto field = [](const char* key, const std::string& value) {
+            return std::string("  \"") + key + "\": " + value;
+        };
+        std::string json = "{\n";
+        json += field("type", "\"tileset\"") + ",\n";
+        json += field("version", "\"1.10\"") + ",\n";
+        json += field("name", JsonString(facts.name)) + ",\n";
+        json += field("tilewidth", std::to_string(facts.geometry.cell)) + ",\n";
+        json += field("tileheight", std::to_string(facts.geometry.cell)) + ",\n";
+        json += field("tilecount", std::to_string(facts.count)) + ",\n";
+        json += field("columns", std::to_string(facts.geometry.columns)) + ",\n";
+        json += field("margin", std::to_string(facts.layout.margin)) + ",\n";
+        json += field("spacing", std::to_string(facts.layout.spacing)) + ",\n";
+        json += field("image", JsonString(facts.image)) + ",\n";
+        json += field("imagewidth", std::to_string(facts.geometry.width)) + ",\n";
+        json += field("imageheight", std::to_string(facts.geometry.height)) + "\n";
+        json += "}\n";
+        return json;
+    }
+
+    // Where each tile lies in the sheet.
+    std::string SheetData(const std::string& image, const std::vector<int>& positions,
+        const SheetLayout& layout, const SheetGeometry& geometry)
+    {
+        std::string json = "{\"image\": " + JsonString(image);
+        json += ", \"width\": " + std::to_string(geometry.width);
+        json += ", \"height\": " + std::to_string(geometry.height);
+        json += ", \"tileSize\": " + std::to_string(geometry.cell);
+        json += ", \"columns\": " + std::to_string(geometry.columns);
+        json += ", \"rows\": " + std::to_string(geometry.rows);
+        json += ", \"margin\": " + std::to_string(layout.margin);
+        json += ", \"spacing\": " + std::to_string(layout.spacing);
+        json += ", \"scale\": " + std::to_string(layout.scale);
+        json += ", \"tiles\": [";
+        for (size_t i = 0; i < positions.size(); ++i) {
+            const CellOrigin cell = SheetCell(geometry, layout, int(i));
+            json += i ? ",\n  " : "\n  ";
+            json += "{\"tile\": " + std::to_string(positions[i])
+                + ", \"x\": " + std::to_string(cell.x) + ", \"y\": " + std::to_string(cell.y) + "}";
+        }
+        json += "\n]}\n";
+        return json;
+    }
+
+    // Whether two output names lead to one file, whether it exists yet or not.
+    bool SamePlace(const std::string& a, const std::string& b)
+    {
+        const auto place = [](const std::string& name) {
+            std::error_code error;
+            const auto absolute = std::filesystem::absolute(name, error);
+            const auto found = error ? std::filesystem::path(name)
+                                     : std::filesystem::weakly_canonical(absolute, error);
+            return (error ? absolute : found).lexically_normal();
+        };
+        return a == b || place(a) == place(b);
+    }
+
+    // Refuses outputs that are an input or that name one another.
+    std::string CheckOutputs(const std::vector<std::string>& outputs, const struct stat& set)
+    {
+        for (size_t i = 0; i < outputs.size(); ++i) {
+            if (std::string problem = OutputIsInput(outputs[i], { set }); !problem.empty())
+                return problem;
+            for (size_t j = 0; j < i; ++j) {
+                if (SamePlace(outputs[i], outputs[j]))
+                    return ShownArgument(outputs[i]) + ": named for two outputs, not written";
+            }
+        }
+        return "";
+    }
+
+} // namespace
+
+std::string FileForTile(const std::string& pattern, int position)
+{
+    const size_t open = pattern.find("{n");
+    if (open == std::string::npos)
+        return "";
+    const size_t close = pattern.find('}', open);
+    if (close == std::string::npos)
+        return "";
+    const std::string format = pattern.substr(open + 2, close - open - 2);
+    std::string number = std::to_string(position);
+    if (!format.empty()) {
+        if (format.size() != 3 || format[0] != ':' || format[1] != '0' || format[2] < '1'
+            || format[2] > '9')
+            return "";
+        const size_t width = size_t(format[2] - '0');
+        if (number.size() < width)
+            number.insert(0, width - number.size(), '0');
+    }
+    return pattern.substr(0, open) + number + pattern.substr(close + 1);
+}
+
+TilOutcome ExportSet(
+    const std::string& setPath, const std::string& outPath, const ExportOptions& options)
+{
+    SetFile set;
+    std::string error;
+    if (!ReadSet(setPath, set, error))
+        return Failed(error);
+    const TileSetContents& contents = set.contents;
+
+    if (options.grid) {
+        if (std::string problem = CheckOutputs({ outPath }, set.identity); !problem.empty())
+            return Failed(problem);
+        return WriteTilePicture(outPath, kGridWidth, kGridHeight, GridPicture(contents));
+    }
+
+    std::vector<int> positions = options.tiles;
+    if (positions.empty()) {
+        for (int p = 1; p <= contents.tileCount; ++p)
+            positions.push_back(p);
+    }
+    if (positions.empty())
+        return Failed(ShownArgument(setPath) + ": has no tile to export");
+    for (const int position : positions) {
+        if (position > contents.tileCount) {
+            return Failed(ShownArgument(setPath) + ": has " + TileCountText(contents.tileCount)
+                + ", no tile " + std::to_string(position));
+        }
+    }
+    std::vector<TilePixels> tiles;
+    tiles.reserve(positions.size());
+    for (const int position : positions)
+        tiles.push_back(TileOf(contents, position, false));
+
+    if (!options.splitTemplate.empty()) {
+        std::vector<std::string> names;
+        names.reserve(positions.size());
+        for (const int position : positions)
+            names.push_back(FileForTile(options.splitTemplate, position));
+        if (std::string problem = CheckOutputs(names, set.identity); !problem.empty())
+            return Failed(problem);
+        const SheetGeometry single = PlanSheet(1, options.layout);
+        for (size_t i = 0; i < tiles.size(); ++i) {
+            TilOutcome written = WriteTilePicture(names[i], single.width, single.height,
+                ComposeSheet({ tiles[i] }, options.layout, single));
+            if (written.status != 0)
+                return written;
+        }
+        return {};
+    }
+
+    const bool tsx = EndsWith(outPath, ".tsx");
+    const bool tsj = EndsWith(outPath, ".tsj");
+    std::string sheetPath = outPath;
+    if (tsx || tsj)
+        sheetPath = outPath.substr(0, outPath.size() - 4) + ".png";
+    std::vector<std::string> outputs { sheetPath };
+    if (tsx || tsj)
+        outputs.push_back(outPath);
+    if (!options.dataPath.empty())
+        outputs.push_back(options.dataPath);
+    if (std::string problem = CheckOutputs(outputs, set.identity); !problem.empty())
+        return Failed(problem);
+
+    const SheetGeometry geometry = PlanSheet(int(tiles.size()), options.layout);
+    TilOutcome written = WriteTilePicture(
+        sheetPath, geometry.width, geometry.height, ComposeSheet(tiles, options.layout, geometry));
+    if (written.status != 0)
+        return written;
+    if (tsx || tsj) {
+        const TilesetFacts facts { ShownArgument(Stem(setPath)), BaseName(sheetPath), geometry,
+            options.layout, int(tiles.size()) };
+        if (std::string problem = WriteWholeFile(outPath, tsx ? TsxText(facts) : TsjText(facts));
+            !problem.empty())
+            return Failed(problem);
+    }
+    if (!options.dataPath.empty()) {
+        const std::string data
+            = SheetData(BaseName(sheetPath), positions, options.layout, geometry);
+        if (std::string problem = WriteWholeFile(options.dataPath, data); !problem.empty())
+            return Failed(problem);
+    }
+    return {};
+}
+
+} // namespace kivrel

@@ -1,0 +1,195 @@
+#include "tiltool/usage.h"
+
+#include <cstring>
+
+namespace kivrel {
+
+namespace {
+
+    struct CommandHelp {
+        const char* name;
+        const char* usage; // the lines after "Usage: "
+        const char* text;
+    };
+
+    const CommandHelp kCommands[] = {
+        { "info", "kivrel-til info SET... [--json]",
+            R"(Shows each set's number of tiles, author name, file size, the size of a trailing
+piece shorter than one tile, and which tiles are empty (all one colour; tile 1's
+name field counts as black when it holds a name). Only the first 42 tiles are used.
+
+  --json   one JSON array with an object a set; its keys are always present, in
+           this order: file, tiles, author (null for none), size, trailingBytes,
+           recordsBeyond42, emptyTiles, tileInfo (per tile: position, empty,
+           colours, the colour indices it uses)
+)" },
+        { "export",
+            "kivrel-til export SET OUT.png [--tiles LIST] [--columns N] [--margin M]\n"
+            "                  [--spacing S] [--scale K] [--data OUT.json]\n"
+            "       kivrel-til export SET OUT.tsx|OUT.tsj [the same options]\n"
+            "       kivrel-til export SET --split 'tile-{n:02}.png' [--tiles LIST] [--scale K]\n"
+            "       kivrel-til export SET OUT.png --grid",
+            R"(Writes the chosen tiles, exactly as stored (tile 1's author name bytes included
+as pixels), as one 16-colour indexed PNG sheet: N tiles a row (default 7; fewer
+when there are fewer tiles), row after row in the order of LIST.
+
+  --tiles LIST    positions like 1-12,15 (default: every tile); --tile N is one
+  --columns N     tiles a row (default 7)
+  --margin M      pixels around the tiles (default 0)
+  --spacing S     pixels between tiles (default 0)
+  --scale K       each pixel as K x K pixels, 1..16 (default 1)
+  --data FILE     also write where each tile lies in the sheet, as JSON
+  --split PATTERN one picture a tile instead; {n} or {n:02} in PATTERN is the
+                  tile's number (zero-padded to 2 digits)
+  --grid          the whole set as the editor's grid shows it (286 x 295)
+
+The margin, the spacing and unused cells of the last row are a 17th palette entry,
+fully transparent (its colour #800080 is none of the 16). OUT.tsx or OUT.tsj
+writes a Tiled tileset, XML or JSON, with its sheet beside it as OUT.png.
+)" },
+        { "import",
+            "kivrel-til import SHEET.png SET [--tiles LIST | --at N] [--columns N]\n"
+            "                  [--margin M] [--spacing S] [--scale K]\n"
+            "                  [--remap exact|nearest] [--replace-name] [--skip-empty]",
+            R"(Writes every 40 x 40 cell of a sheet into the set in one update, row by row into
+consecutive positions from N (default 1) or into the positions of LIST. The
+sheet, a PNG of any type, must be a whole number of cells with the given margin,
+spacing and scale. A
+missing set is made; a shorter one is extended with all-zero tiles. Export then
+import with the same options gives back the same bytes (of whole tiles: a
+trailing piece and records past 42 are never exported).
+
+  --tiles LIST    the positions, one a cell (--tile N is --at N)
+  --at N          the first position (default 1)
+  --columns N     check that the sheet has N cells across
+  --margin M, --spacing S, --scale K   as for export
+  --remap exact   every pixel must be one of the 16 colours, fully opaque;
+                  the first one that is not is named (the default)
+  --remap nearest each colour becomes the nearest of the 16 by the CIE76
+                  distance (in CIELAB, colours taken as sRGB); a transparent
+                  pixel becomes black; tells how many pixels moved
+  --replace-name  tile 1 also overwrites the set's 21-byte author name field,
+                  which is otherwise kept
+  --skip-empty    an empty cell leaves its position as it was
+
+A cell is empty when it is wholly transparent or wholly #800080, the fill of
+exported sheets. Empty cells at the end of the sheet (an unfilled last row) are
+never tiles.
+)" },
+        { "palette", "kivrel-til palette OUT.gpl|OUT.hex|OUT.pal|OUT.act|OUT.png",
+            R"(Writes the editor's 16 colours as a GIMP palette (.gpl), a hex list (.hex), a
+JASC palette (.pal), an Adobe colour table (.act) or a 16 x 1 swatch (.png).
+A picture drawn in any of them imports exactly.
+)" },
+        { "check", "kivrel-til check SET... [--duplicates [--threshold K]]",
+            R"(Reports, one line each, what the game would stumble over or what looks like a
+slip: a length that is not whole records, more than 42 records, an author field
+that is not printable text followed by zero bytes, and empty tiles.
+
+  --duplicates    also pairs of tiles that are identical
+  --threshold K   or that differ in at most K pixels (default 0)
+
+Exit status: 0 when nothing is found, 1 when something is, 2 for trouble.
+)" },
+        { "diff", "kivrel-til diff A B [--png OUT.png]",
+            R"(Tells which tiles differ between two sets and in how many pixels, which
+positions only one set holds, and a different author name.
+
+  --png OUT.png   draws each differing tile: A's, B's, and the pixels that
+                  differ in white on black (written only when a tile differs)
+
+Exit status: 0 when the sets hold the same, 1 when they differ, 2 for trouble.
+)" },
+        { "new", "kivrel-til new SET [--tiles N]",
+            R"(Makes a new set of N (1..42, default 1) blank tiles, as the editor's New draws
+them. An existing file is never replaced.
+)" },
+        { "swap", "kivrel-til swap SET A B",
+            R"(Exchanges tiles A and B. The author name stays with the set: the tile that comes
+to position 1 gives up its first 21 bytes to it.
+)" },
+        { "move", "kivrel-til move SET FROM TO",
+            R"(Moves tile FROM to position TO; the tiles between shift by one, as a tile
+dragged along a list. The author name stays with the set, as for swap.
+)" },
+        { "clear", "kivrel-til clear SET N",
+            R"(Makes tile N the blank tile, as the editor's New draws it. Tile 1 keeps the
+author name.
+)" },
+        { "author", "kivrel-til author SET [NAME | --clear]",
+            R"(Shows the set's author name, or writes NAME (printable ASCII, at most 21
+characters) into its first 21 bytes as the editor's Add Name does; --clear
+writes 21 zero bytes (no name).
+)" },
+    };
+
+    const char kCommon[] = R"(
+Every change to a set is one update under the lock the editor uses, through a copy
+beside the set that replaces it when complete: a failure leaves every file as it
+was. No output may be one of the command's inputs. Inputs must be regular files.
+Exit status: 0 on success, 1 when the work failed, 2 for a wrong command line.
+)";
+
+    const char kOverview[] = R"(Usage: kivrel-til COMMAND [ARGUMENTS] [OPTIONS]
+Tile sets (.TIL) on the command line.
+
+  info SET... [--json]                 what sets hold
+  export SET OUT.png|.tsx|.tsj [...]   tiles as a sheet, pictures or a Tiled tileset
+  import SHEET.png SET [...]           a sheet's cells into a set
+  palette OUT.gpl|.hex|.pal|.act|.png  the editor's 16 colours
+  check SET... [--duplicates]          what looks wrong in sets
+  diff A B [--png OUT.png]             tiles that differ between sets
+  new SET [--tiles N]                  a set of blank tiles
+  swap SET A B                         two tiles exchanged
+  move SET FROM TO                     a tile moved, those between shifted
+  clear SET N                          a tile made blank
+  author SET [NAME | --clear]          the author name shown or written
+  -h, --help                           this text; COMMAND --help for one command
+  -V, --version                        the version
+
+Every change to a set is one update under the lock the editor uses, through a copy
+beside the set that replaces it when complete: a failure leaves every file as it
+was. No output may be one of the command's inputs.
+Exit status: 0 on success, 1 when the work failed (check and diff: something was
+found), 2 for a wrong command line (check and diff: also a file that cannot be
+read). See kivrel-til(1).
+)";
+
+    const CommandHelp* Find(const std::string& command)
+    {
+        for (const CommandHelp& help : kCommands) {
+            if (command == help.name)
+                return &help;
+        }
+        return nullptr;
+    }
+
+} // namespace
+
+const char* TilOverview() { return kOverview; }
+
+const char* TilCommandHelp(const std::string& command)
+{
+    static std::string texts[std::size(kCommands)];
+    const CommandHelp* help = Find(command);
+    if (help == nullptr)
+        return nullptr;
+    std::string& text = texts[size_t(help - kCommands)];
+    if (text.empty()) {
+        text = std::string("Usage: ") + help->usage + "\n\n" + help->text;
+        if (std::strcmp(help->name, "check") != 0 && std::strcmp(help->name, "diff") != 0)
+            text += kCommon;
+    }
+    return text.c_str();
+}
+
+std::string TilUsageLine(const std::string& command)
+{
+    const CommandHelp* help = Find(command);
+    if (help == nullptr)
+        return "";
+    const std::string usage = help->usage;
+    return usage.substr(0, usage.find('\n'));
+}
+
+} // namespace kivrel

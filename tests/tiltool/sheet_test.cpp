@@ -1,0 +1,190 @@
+// Tile lists and sheets: composing and cutting for a range of layouts, and what a cut refuses.
+#include "tileset/palette.h"
+#include "tiltool/sheet.h"
+#include "tiltool/tile_list.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace kivrel {
+namespace {
+
+    TEST(TileList, ParsesPositionsAndRangesInTheGivenOrder)
+    {
+        const std::pair<std::string, std::vector<int>> good[] = {
+            { "1", { 1 } },
+            { "42", { 42 } },
+            { "1-3,7", { 1, 2, 3, 7 } },
+            { "9,2-3", { 9, 2, 3 } },
+            { "5-5", { 5 } },
+        };
+        for (const auto& [text, expected] : good) {
+            std::vector<int> positions;
+            EXPECT_EQ(ParseTileList(text, positions), "") << text;
+            EXPECT_EQ(positions, expected) << text;
+        }
+        const std::pair<std::string, std::string> bad[] = {
+            { "", "\"\" is not a position" },
+            { "0", "\"0\" is not a position" },
+            { "43", "\"43\" is not a position" },
+            { "1,", "\"\" is not a position" },
+            { "1-", "\"1-\" is not a position" },
+            { "-3", "\"-3\" is not a position" },
+            { "a", "\"a\" is not a position" },
+            { "+1", "\"+1\" is not a position" },
+            { "5-3", "range 5-3 runs backwards" },
+            { "1-4,3", "tile 3 named twice" },
+        };
+        for (const auto& [text, says] : bad) {
+            std::vector<int> positions;
+            const std::string problem = ParseTileList(text, positions);
+            EXPECT_NE(problem.find(says), std::string::npos) << text << ": " << problem;
+        }
+        EXPECT_EQ(TileListText({ 1, 2, 3, 7, 9, 10 }), "1-3, 7, 9-10");
+    }
+
+    // Tiles each different: pixel i of tile t is (i * 7 + t * 3 + i / 40) % 16.
+    std::vector<TilePixels> Tiles(int count)
+    {
+        std::vector<TilePixels> tiles(static_cast<size_t>(count));
+        for (int t = 0; t < count; ++t) {
+            for (int i = 0; i < 1600; ++i)
+                tiles[size_t(t)][size_t(i)] = uint8_t((i * 7 + t * 3 + i / 40) % 16);
+        }
+        return tiles;
+    }
+
+    // Indices as a picture: the editor's colours, the fill transparent.
+    PngRgba Picture(const std::vector<uint8_t>& indices, const SheetGeometry& geometry)
+    {
+        PngRgba picture;
+        picture.width = geometry.width;
+        picture.height = geometry.height;
+        for (const uint8_t index : indices) {
+            const Rgb c = index == kFillIndex ? kFillColour : EditorColour(index);
+            const uint16_t alpha = index == kFillIndex ? 0 : 0xFFFF;
+            picture.samples.insert(picture.samples.end(),
+                { uint16_t(c.r * 257), uint16_t(c.g * 257), uint16_t(c.b * 257), alpha });
+        }
+        return picture;
+    }
+
+    TEST(Sheet, GeometryFollowsColumnsMarginSpacingAndScale)
+    {
+        const struct {
+            int count;
+            SheetLayout layout;
+            int columns, rows, width, height;
+        } cases[] = {
+            { 42, {}, 7, 6, 280, 240 },
+            { 1, {}, 1, 1, 40, 40 },
+            { 10, { 4, 2, 3, 1 }, 4, 3, 2 * 2 + 4 * 40 + 3 * 3, 2 * 2 + 3 * 40 + 2 * 3 },
+            { 3, { 7, 0, 0, 2 }, 3, 1, 240, 80 },
+            { 8, { 8, 1, 0, 3 }, 8, 1, 2 + 8 * 120, 2 + 120 },
+        };
+        for (const auto& c : cases) {
+            const SheetGeometry g = PlanSheet(c.count, c.layout);
+            EXPECT_EQ(g.columns, c.columns) << c.count;
+            EXPECT_EQ(g.rows, c.rows) << c.count;
+            EXPECT_EQ(g.width, c.width) << c.count;
+            EXPECT_EQ(g.height, c.height) << c.count;
+        }
+        const SheetLayout layout { 4, 2, 3, 1 };
+        const SheetGeometry g = PlanSheet(10, layout);
+        EXPECT_EQ(SheetCell(g, layout, 5).x, 2 + 43);
+        EXPECT_EQ(SheetCell(g, layout, 5).y, 2 + 43);
+    }
+
+    TEST(Sheet, CuttingWhatWasComposedGivesTheTilesBack)
+    {
+        const SheetLayout layouts[]
+            = { {}, { 4, 2, 3, 1 }, { 5, 0, 1, 2 }, { 1, 3, 0, 1 }, { 7, 1, 1, 3 } };
+        for (const int count : { 1, 10, 42 }) {
+            const std::vector<TilePixels> tiles = Tiles(count);
+            for (const SheetLayout& layout : layouts) {
+                const SheetGeometry geometry = PlanSheet(count, layout);
+                const std::vector<uint8_t> sheet = ComposeSheet(tiles, layout, geometry);
+                SheetCells cells;
+                ASSERT_EQ(CutSheet(Picture(sheet, geometry), "s.png", layout, geometry.columns,
+                              Remap::Exact, cells),
+                    "");
+                EXPECT_EQ(cells.tiles, tiles) << count << " tiles, " << layout.columns;
+                EXPECT_EQ(cells.moved, 0);
+                for (const bool empty : cells.empty)
+                    EXPECT_FALSE(empty);
+            }
+        }
+    }
+
+    TEST(Sheet, EmptyCellsAreMarkedInsideAndDroppedAtTheEnd)
+    {
+        const SheetLayout layout { 3, 0, 0, 1 };
+        std::vector<TilePixels> tiles = Tiles(4);
+        tiles[1].fill(kFillIndex); // a transparent cell between two tiles
+        const SheetGeometry geometry = PlanSheet(4, layout); // 3 x 2 cells, 2 unused at the end
+        SheetCells cells;
+        PngRgba picture = Picture(ComposeSheet(tiles, layout, geometry), geometry);
+        ASSERT_EQ(CutSheet(picture, "s.png", layout, std::nullopt, Remap::Exact, cells), "");
+        EXPECT_EQ(cells.tiles.size(), 4u);
+        EXPECT_EQ(cells.empty, (std::vector<bool> { false, true, false, false }));
+
+        // The same with its transparency flattened: the fill colour, opaque, is empty too.
+        for (size_t i = 3; i < picture.samples.size(); i += 4)
+            picture.samples[i] = 0xFFFF;
+        ASSERT_EQ(CutSheet(picture, "s.png", layout, std::nullopt, Remap::Exact, cells), "");
+        EXPECT_EQ(cells.empty, (std::vector<bool> { false, true, false, false }));
+    }
+
+    TEST(Sheet, NearestColoursAreCountedAndExactOnesRefused)
+    {
+        const SheetLayout layout;
+        const SheetGeometry geometry = PlanSheet(1, layout);
+        std::vector<TilePixels> tiles(1);
+        tiles[0].fill(7);
+        PngRgba picture = Picture(ComposeSheet(tiles, layout, geometry), geometry);
+        // Two pixels near white, one fully transparent.
+        for (const int i : { 41, 42 }) {
+            for (int k = 0; k < 3; ++k)
+                picture.samples[size_t(i) * 4 + size_t(k)] = 250 * 257;
+        }
+        picture.samples[size_t(1599 * 4 + 3)] = 0;
+
+        SheetCells cells;
+        EXPECT_EQ(CutSheet(picture, "s.png", layout, std::nullopt, Remap::Exact, cells),
+            "s.png: pixel (1, 1) has colour #fafafaff, not one of the editor's 16 colours (see "
+            "--remap nearest)");
+        ASSERT_EQ(CutSheet(picture, "s.png", layout, std::nullopt, Remap::Nearest, cells), "");
+        EXPECT_EQ(cells.moved, 3);
+        EXPECT_EQ(cells.tiles[0][41], 15);
+        EXPECT_EQ(cells.tiles[0][42], 15);
+        EXPECT_EQ(cells.tiles[0][1599], 0);
+        EXPECT_EQ(cells.tiles[0][40], 7);
+    }
+
+    TEST(Sheet, CutsRefuseWrongSizesColumnsAndUnevenScaling)
+    {
+        const SheetLayout plain;
+        PngRgba picture = Picture(std::vector<uint8_t>(81 * 40, 0), { 2, 1, 40, 81, 40 });
+        SheetCells cells;
+        EXPECT_EQ(CutSheet(picture, "s.png", plain, std::nullopt, Remap::Exact, cells),
+            "s.png: a picture of 81 x 40 pixels is not a whole number of 40 x 40 cells with "
+            "margin 0 and spacing 0");
+        // 81 pixels are two cells with a one-pixel gap.
+        const SheetLayout spaced { 7, 0, 1, 1 };
+        EXPECT_EQ(CutSheet(picture, "s.png", spaced, std::nullopt, Remap::Exact, cells), "");
+        EXPECT_EQ(CutSheet(picture, "s.png", spaced, 3, Remap::Exact, cells),
+            "s.png: a picture of 81 x 40 pixels holds 2 columns of cells, not 3");
+
+        const SheetLayout doubled { 7, 0, 0, 2 };
+        const SheetGeometry geometry = PlanSheet(1, doubled);
+        picture = Picture(ComposeSheet(Tiles(1), doubled, geometry), geometry);
+        EXPECT_EQ(CutSheet(picture, "s.png", doubled, std::nullopt, Remap::Exact, cells), "");
+        picture.samples[size_t((3 * 80 + 5) * 4)] ^= 0x0101; // pixel (5, 3) leaves its block
+        EXPECT_EQ(CutSheet(picture, "s.png", doubled, std::nullopt, Remap::Exact, cells),
+            "s.png: pixel (5, 3) differs from pixel (4, 2): not a picture scaled by 2");
+    }
+
+} // namespace
+} // namespace kivrel
