@@ -140,10 +140,12 @@ namespace {
         case 3:
             return "the folder does not exist";
         case 5:
-            return "access denied (a read-only set or folder, not a regular file, or a set "
-                   "another program keeps locked)";
+            return "access denied (a set or folder this user may not write, a read-only one, or "
+                   "not a regular file)";
+        case 32:
+            return "in use by another program (it kept the set locked for 10 seconds)";
         case 101:
-            return "the disk is full";
+            return "disk write error (the disk is full, or a file-size limit was reached)";
         default:
             return DosErrorText(code);
         }
@@ -197,9 +199,22 @@ TilOutcome ExportSet(const std::string& setPath, const std::string& pngPath, int
 TilOutcome ImportTile(
     const std::string& pngPath, const std::string& setPath, int tile, bool replaceName)
 {
-    FILE* stream = std::fopen(pngPath.c_str(), "rb");
-    if (stream == nullptr)
+    // Opened without waiting and refused unless it is a regular file: a FIFO would wait for a
+    // writer for ever.
+    const int fd = open(pngPath.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0)
         return Failed(SystemReason(pngPath, errno));
+    struct stat input { };
+    if (fstat(fd, &input) != 0 || !S_ISREG(input.st_mode)) {
+        close(fd);
+        return Failed(ShownArgument(pngPath) + ": not a regular file");
+    }
+    FILE* stream = fdopen(fd, "rb");
+    if (stream == nullptr) {
+        const int error = errno;
+        close(fd);
+        return Failed(SystemReason(pngPath, error));
+    }
     uint8_t pixels[kTileSide * kTileSide];
     const std::string problem = DecodeTilePng(stream, ShownArgument(pngPath), pixels);
     std::fclose(stream);
