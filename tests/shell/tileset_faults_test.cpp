@@ -156,6 +156,37 @@ namespace {
         LimitLockWait(-1);
     }
 
+    TEST_F(TileSetFaults, AnotherUsersSetIsNotWrittenThoughTheFolderIsOpen)
+    {
+        if (geteuid() != 0)
+            GTEST_SKIP() << "acting as another user needs root";
+        chmod(root_.c_str(), 0777);
+        MakeSet("SET.TIL", 12);
+        ASSERT_EQ(chown((root_ / "SET.TIL").c_str(), kOtherUser, kOtherGroup), 0);
+        const auto files = Files();
+        const std::string read = ReadSteps("SET") + kDraw;
+        const std::vector<Fault> faults = {
+            { "save", read + "key S\nkey Enter\n", 5 },
+            { "swap", read + "key Alt-S\n", 5 },
+            { "name", read + "key N\nkey Enter\n", 5 },
+        };
+        for (const Fault& fault : faults) {
+            // The editor runs as the other user in a child process, which answers the code the
+            // box showed, or 99 when the editor did not go on.
+            const int code = AsUser(kSomeUser, kSomeGroup, [&] {
+                const KivrelRun run = RunKivrel(fault.steps + "shot box\n" + kGoOn);
+                return run.exitCode == 0 && TileCentre(run, "end") == 9
+                    ? std::max(ErrorBoxCode(run, "box"), 0)
+                    : 99;
+            });
+            EXPECT_EQ(code, fault.code) << fault.name;
+            EXPECT_EQ(Files(), files) << fault.name;
+        }
+        struct stat st { };
+        ASSERT_EQ(stat((root_ / "SET.TIL").c_str(), &st), 0);
+        EXPECT_EQ(st.st_uid, kOtherUser);
+    }
+
     TEST_F(TileSetFaults, AFileSizeLimitIsADiskWriteError)
     {
         MakeSet("SET.TIL", 12);

@@ -140,7 +140,9 @@ int ClearLeftovers(const std::string& target, int setFd, const struct stat& set)
         return 0;
     std::vector<std::pair<std::string, Leftover>> found;
     std::vector<std::string> inodes;
+    std::vector<std::string> present; // the inodes of every entry of the folder
     while (const dirent* entry = readdir(folder)) {
+        present.push_back(std::to_string(entry->d_ino));
         std::string inode;
         const Leftover kind = KindOf(entry->d_name, start, inode);
         if (kind != Leftover::None) {
@@ -161,7 +163,14 @@ int ClearLeftovers(const std::string& target, int setFd, const struct stat& set)
         // Its update still runs while it holds the lock.
         if (flock(fd.Get(), LOCK_EX | LOCK_NB) != 0)
             continue;
-        if (found[i].second == Leftover::Backup && inodes[i] == std::to_string(set.st_ino)) {
+        // A backup of another file of the folder (one whose long name starts as this one's does)
+        // is that file's to put back.
+        const bool backup = found[i].second == Leftover::Backup;
+        const bool ours = inodes[i] == std::to_string(set.st_ino);
+        if (backup && !ours
+            && std::find(present.begin(), present.end(), inodes[i]) != present.end())
+            continue;
+        if (backup && ours) {
             // An in-place update of this file stopped half way: its old bytes come back.
             NoteStep("restore backup");
             int restored = RestoreContent(fd.Get(), setFd, uint64_t(st.st_size));
