@@ -283,6 +283,15 @@ TEST_F(KivrelTil, TileOneKeepsTheNameUnlessAskedToReplaceIt)
     ASSERT_EQ(result.status, 0) << result.err;
     std::fill(expected.begin(), expected.begin() + 21, 0x55);
     EXPECT_EQ(ReadBytes(At("SET.TIL")), expected);
+
+    // A field whose first byte is 0 holds no name: the tile is written whole.
+    Bytes nameless = PatternedSet(2);
+    std::fill(nameless.begin(), nameless.begin() + 21, 0);
+    WriteBytes(At("NONAME.TIL"), nameless);
+    result = Run({ "import", "magenta.png", "NONAME.TIL", "--tile", "1" });
+    ASSERT_EQ(result.status, 0) << result.err;
+    std::fill(nameless.begin(), nameless.begin() + 800, 0x55);
+    EXPECT_EQ(ReadBytes(At("NONAME.TIL")), nameless);
 }
 
 TEST_F(KivrelTil, ImportCreatesAndExtendsWithZeroRecords)

@@ -196,7 +196,8 @@ namespace {
             At("SET.TIL")
                 + ": cannot write the set: in use by another program (it kept the set locked for "
                   "10 seconds)");
-        EXPECT_EQ(fs::file_size(dir / "SET.TIL"), 1600u);
+        std::ifstream set(dir / "SET.TIL", std::ios::binary);
+        EXPECT_EQ(std::string(std::istreambuf_iterator<char>(set), {}), std::string(1600, '\x12'));
         EXPECT_EQ(std::distance(fs::directory_iterator(dir), fs::directory_iterator()), 2)
             << "no temporary file left";
     }
