@@ -3,6 +3,7 @@
 #include "tileset/tilerecord.h"
 #include "tiltool/tiltool.h"
 
+#include <csignal>
 #include <iostream>
 #include <new>
 #include <optional>
@@ -158,6 +159,9 @@ TilOutcome Run(int argc, char** argv)
 
 int main(int argc, char** argv)
 {
+    // A file-size limit (ulimit -f) then fails a write with EFBIG, which is reported, and the
+    // temporary file is removed, instead of the signal ending the program half way.
+    std::signal(SIGXFSZ, SIG_IGN);
     try {
         const TilOutcome outcome = Run(argc, argv);
         if (outcome.status != 0)

@@ -482,6 +482,11 @@ TEST_F(KivrelTil, AFileSizeLimitIsAnErrorNotAnEnd)
         << result.err;
     EXPECT_EQ(std::count(result.err.begin(), result.err.end(), '\n'), 1) << result.err;
     EXPECT_EQ(Snapshot(), before);
+    // An export larger than the limit: no picture, and no piece of one.
+    const Outcome exported = Run({ "export", "SET.TIL", "grid.png" }, "ulimit -f 2 && ");
+    EXPECT_EQ(exported.status, 1) << "153 when the file-size signal ended it";
+    EXPECT_NE(exported.err.find("cannot write the picture"), std::string::npos) << exported.err;
+    EXPECT_EQ(Snapshot(), before);
 }
 
 // A picture that is a FIFO would wait for a writer for ever: refused at once.
