@@ -155,11 +155,14 @@ namespace {
     // group this user cannot give): its bytes are changed where they are, which keeps owner,
     // group, mode, ACL and attributes as they are. The old bytes are first kept whole in a
     // backup beside it, flushed and named for this file; should the update stop half way, the
-    // next update of the set puts them back (ClearLeftovers). `backup` is the fresh copy.
+    // next update of the set puts them back (ClearLeftovers). `backup` is the copy made for the
+    // replacement, emptied first.
     int UpdateInPlace(const std::string& target, int set, uint64_t length,
         const std::vector<FilePatch>& patches, TemporaryFile& backup, ino_t inode)
     {
         const std::string dir = DirOf(target);
+        if (ftruncate(backup.Fd(), 0) != 0)
+            return 101;
         if (int result = CopyContent(set, backup.Fd(), length))
             return result;
         if (ftruncate(backup.Fd(), off_t(length)) != 0)
@@ -223,14 +226,17 @@ namespace {
         if (int result = temporary.Create(target, 0600))
             return result;
         // The replacement must be the same file to everyone but for its bytes: owner and group
-        // first (changing them may clear set-id bits, which the mode puts back at the end), then
-        // the ACL and the other attributes, taking away any the folder gave the new file.
-        if (!TakeOwnerAndGroup(temporary.Fd(), st) || !TakeAttributes(held.Get(), temporary.Fd()))
+        // first, before anything is copied; the ACL and the other attributes once the content is
+        // written (writing may clear some), taking away any the folder gave the new file; the
+        // mode last, as changing owner or content may clear set-id bits.
+        if (!TakeOwnerAndGroup(temporary.Fd(), st))
             return UpdateInPlace(target, held.Get(), length, patches, temporary, st.st_ino);
         if (int result = CopyContent(held.Get(), temporary.Fd(), length))
             return result;
         if (int result = ApplyPatches(temporary.Fd(), length, patches))
             return result;
+        if (!TakeAttributes(held.Get(), temporary.Fd()))
+            return UpdateInPlace(target, held.Get(), length, patches, temporary, st.st_ino);
         if (fchmod(temporary.Fd(), st.st_mode & 07777) != 0)
             return DosErrorFromErrno(errno);
         if (int result = temporary.FlushAndClose())

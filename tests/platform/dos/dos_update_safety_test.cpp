@@ -97,6 +97,27 @@ namespace {
         EXPECT_EQ(Names(Snapshot(root_)), Names(before)) << "no temporary or backup left";
     }
 
+    TEST_F(DosUpdateSafetyTest, AnAttributeTheUserCannotGiveACopyKeepsTheSetInPlace)
+    {
+        if (geteuid() != 0)
+            GTEST_SKIP() << "acting as other users needs root";
+        chmod(root_.c_str(), 0777);
+        MakeFile("mine.til", "0123456789");
+        Own("mine.til", testing::kSomeUser, testing::kSomeGroup, 0644);
+        // Only a privileged program may set an attribute of the security namespace.
+        if (setxattr((root_ / "mine.til").c_str(), "security.kivrel-test", "x", 1, 0) != 0)
+            GTEST_SKIP() << "no security attributes on this file system";
+        const auto attributes = testing::Attributes(root_ / "mine.til");
+        const ino_t inode = Stat("mine.til").st_ino;
+        EXPECT_EQ(testing::AsUser(testing::kSomeUser, testing::kSomeGroup,
+                      [&] { return Put("mine.til", 2, "ab"); }),
+            0);
+        EXPECT_EQ(Contents("mine.til"), "01ab456789");
+        EXPECT_EQ(testing::Attributes(root_ / "mine.til"), attributes);
+        EXPECT_EQ(Stat("mine.til").st_ino, inode) << "changed in place";
+        EXPECT_EQ(Snapshot(root_).size(), 1u) << "no temporary or backup left";
+    }
+
     TEST_F(DosUpdateSafetyTest, AnInPlaceUpdateStoppedHalfWayIsUndoneByTheNextOne)
     {
         if (geteuid() != 0)
