@@ -24,11 +24,12 @@
 // - errno values map to DOS codes: ENOENT 2 (3 when a directory on the way is missing),
 //   ENOTDIR/ENAMETOOLONG/ELOOP 3, EACCES/EPERM/EROFS/EISDIR/EBUSY/ETXTBSY 5, EMFILE/ENFILE 4,
 //   EBADF 6, ENOSPC/EDQUOT/EFBIG 101; a failing read gives 100 and a failing write 101;
+//   a lock another program keeps gives 32 (sharing violation);
 //   anything else met while opening gives 5.
 // - An operation on a file object that is not open answers 103 ("File not open").
 //
 // Every operation answers a DOS result code: 0 for success. The codes used are those the disk
-// error box knows: 2, 3, 4, 5, 6, 12, 15, 18, 100, 101, 103, 106, 156, and kAmbiguousName.
+// error box knows: 2, 3, 4, 5, 6, 12, 15, 18, 32, 100, 101, 103, 106, 156, and kAmbiguousName.
 //
 // Only what the user names is resolved and opened; no shell and no command strings are used.
 #pragma once
@@ -249,8 +250,13 @@ struct FilePatch {
 
 // What the update found once it held the lock.
 struct LockedFileInfo {
+    // Reads up to `count` bytes at `offset` of the file as it is under the lock (fewer at its
+    // end, none for a file being created): 0, or 100 for a failing read.
+    using Reader = std::function<int(uint64_t offset, std::size_t count, std::vector<uint8_t>&)>;
+
     bool existed = false; // false when the file is being created
     uint64_t length = 0; // bytes before the update
+    Reader read;
 };
 
 // Chooses the patches from what the file holds under the lock: 0, or a DOS code that abandons
@@ -266,12 +272,24 @@ enum class MissingFile {
 // Changes the file at hostPath by the patches `plan` chooses. An advisory lock (flock) is held
 // from before the file is read until the new content has replaced it, so updates by this
 // program and by kivrel-til never lose one another's changes; a file replaced by another writer
-// while we waited is opened again. The new file keeps the old one's permission bits (and its
-// owner where allowed); a new one gets 0666 less the umask.
+// while we waited is opened again.
+//
+// The file stays the same file to everyone but for its bytes: the replacement takes its owner
+// and group, its extended attributes and ACL (and none its folder would give a new file) and
+// its permission bits. Where this user cannot give it those (another owner's file the user may
+// write, a group the user is not in, as a setgid folder gives), the bytes are changed in place
+// instead, under the lock, with the old bytes kept in a hidden backup beside it until the new
+// ones are on the disk; an update stopped half way is undone by the next update of the file. A
+// new file gets 0666 less the umask.
+//
+// Each temporary file is locked by the update that made it for as long as it runs; an update
+// removes the ones beside the file that no running update holds.
+//
 // Answers 0, or a DOS code with the file and its directory byte for byte as they were and no
-// temporary file left: 5 for a read-only file or directory, something that is not a regular
-// file, or a lock still held by another program after 10 seconds; 2 or 3 for a missing file or
-// directory (also when the file is deleted while it is updated); 101 for a full disk; 100 for a
+// temporary file left: 5 for a file this user may not write, a read-only file or directory, or
+// something that is not a regular file; 32 when another program keeps the file locked for 10
+// seconds; 2 or 3 for a missing file or directory (also when the file is deleted while it is
+// updated); 101 for a full disk or a file-size limit (which does not end the program); 100 for a
 // failing read.
 int UpdateHostFile(const std::string& hostPath, MissingFile missing, const FilePatchPlan& plan);
 

@@ -12,6 +12,7 @@
 #include "tiltool/usage.h"
 
 #include <algorithm>
+#include <csignal>
 #include <functional>
 #include <iostream>
 #include <map>
@@ -382,6 +383,9 @@ int Run(int argc, char** argv)
 
 int main(int argc, char** argv)
 {
+    // A file-size limit (ulimit -f) then fails a write with EFBIG, which is reported, and the
+    // temporary file is removed, instead of the signal ending the program half way.
+    std::signal(SIGXFSZ, SIG_IGN);
     try {
         return Run(argc, argv);
     } catch (const UsageError& error) {

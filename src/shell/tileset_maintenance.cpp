@@ -156,21 +156,17 @@ namespace {
         return !aborted;
     }
 
-    // Writes the exchange into the set and only then onto the screen.
+    // Exchanges the two records as the set holds them now, which may differ from the grid when
+    // another program changed the set since it was shown, then shows what was written.
     void ExchangeTiles(int first, int second)
     {
         const SetFileName set = editor.displayedSetFile;
-        const CellOrigin a = GridCellOrigin(first + 1);
-        const CellOrigin b = GridCellOrigin(second + 1);
-        const TileRecord tileA = PackTile(a.x, a.y);
-        const TileRecord tileB = PackTile(b.x, b.y);
-        const std::array<RecordWrite, 2> writes { { { first + 1, tileB }, { second + 1, tileA } } };
         std::string hostPath;
         int result = HostPathOf(set.path, hostPath);
+        std::array<TileRecord, 2> written {};
         SetWriteOutcome outcome;
         if (result == 0)
-            result
-                = WriteSetRecords(hostPath, writes, NameField::Keep, MissingSet::Refuse, &outcome);
+            result = SwapSetRecords(hostPath, first + 1, second + 1, written, &outcome);
         if (result != 0) {
             DiskErrorBox(unsigned(result));
             return;
@@ -183,10 +179,11 @@ namespace {
                 editor.currentTileNumber = first + 1;
         }
         editor.tileSetFile = set;
-        for (const RecordWrite& write : writes) {
-            DrawGridRecord(write.position, write.record.data());
-            if (write.position == 1 && !outcome.nameKept)
-                ShowAuthorLine(ExtractAuthorName(write.record.data(), size_t(kAuthorNameBytes)));
+        const std::array<int, 2> positions { first + 1, second + 1 };
+        for (size_t i = 0; i < 2; ++i) {
+            DrawGridRecord(positions[i], written[i].data());
+            if (positions[i] == 1 && !outcome.nameKept)
+                ShowAuthorLine(ExtractAuthorName(written[i].data(), size_t(kAuthorNameBytes)));
         }
         ShowImageLabel(editor.chosenSetFile.name, editor.currentTileNumber);
     }

@@ -5,30 +5,91 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <utility>
 
 namespace kivrel {
 
+namespace {
+
+    constexpr uint8_t kEmptyCellOutline = 6;
+
+    bool ValidPosition(int position) { return position >= 1 && position <= kMaxTiles; }
+
+    // Whether the set's first bytes, as it holds them under the lock, read as an author name.
+    int HoldsName(const LockedFileInfo& file, bool& named)
+    {
+        named = false;
+        if (file.length < uint64_t(kTileRecordBytes))
+            return 0;
+        std::vector<uint8_t> field;
+        if (int result = file.read(0, kAuthorNameBytes, field))
+            return result;
+        named = !ExtractAuthorName(field.data(), field.size()).empty();
+        return 0;
+    }
+
+    // The patch putting a record at its position; at position 1 a kept name field is skipped.
+    FilePatch RecordPatch(int position, const TileRecord& record, bool keepName)
+    {
+        const size_t skip = position == 1 && keepName ? size_t(kAuthorNameBytes) : 0;
+        FilePatch patch;
+        patch.offset = uint64_t(position - 1) * kTileRecordBytes + skip;
+        patch.bytes.assign(record.begin() + long(skip), record.end());
+        return patch;
+    }
+
+    TileRecord EmptyCellRecord()
+    {
+        uint8_t pixels[kTileSide * kTileSide];
+        for (int y = 0; y < kTileSide; ++y) {
+            for (int x = 0; x < kTileSide; ++x) {
+                const bool edge = x == 0 || y == 0 || x == kTileSide - 1 || y == kTileSide - 1;
+                pixels[y * kTileSide + x] = edge ? kEmptyCellOutline : 0;
+            }
+        }
+        return PackPixels(pixels);
+    }
+
+    // The record the set holds at a position, or the empty cell's picture past its end.
+    int RecordAt(const LockedFileInfo& file, int position, TileRecord& record)
+    {
+        const uint64_t offset = uint64_t(position - 1) * kTileRecordBytes;
+        if (offset + kTileRecordBytes > file.length) {
+            record = EmptyCellRecord();
+            return 0;
+        }
+        std::vector<uint8_t> bytes;
+        if (int result = file.read(offset, kTileRecordBytes, bytes))
+            return result;
+        if (bytes.size() != size_t(kTileRecordBytes))
+            return 100;
+        std::copy(bytes.begin(), bytes.end(), record.begin());
+        return 0;
+    }
+
+} // namespace
+
 int WriteSetRecords(const std::string& hostPath, std::span<const RecordWrite> writes,
     NameField name, MissingSet missing, SetWriteOutcome* outcome)
 {
     for (const RecordWrite& write : writes) {
-        if (write.position < 1 || write.position > kMaxTiles)
+        if (!ValidPosition(write.position))
             return 1;
     }
     SetWriteOutcome found;
     const auto plan = [&](const LockedFileInfo& file, std::vector<FilePatch>& patches) {
         found = SetWriteOutcome {};
         found.created = !file.existed;
-        const bool keepName = name == NameField::Keep && file.length >= kTileRecordBytes;
+        bool named = false;
+        if (name == NameField::Keep) {
+            if (int result = HoldsName(file, named))
+                return result;
+        }
         for (const RecordWrite& write : writes) {
-            const size_t skip = write.position == 1 && keepName ? kAuthorNameBytes : 0;
-            found.nameKept = found.nameKept || skip > 0;
-            FilePatch patch;
-            patch.offset = uint64_t(write.position - 1) * kTileRecordBytes + skip;
-            patch.bytes.assign(write.record.begin() + long(skip), write.record.end());
-            patches.push_back(std::move(patch));
+            found.nameKept = found.nameKept || (write.position == 1 && named);
+            patches.push_back(RecordPatch(write.position, write.record, named));
         }
         return 0;
     };
@@ -36,6 +97,47 @@ int WriteSetRecords(const std::string& hostPath, std::span<const RecordWrite> wr
         hostPath, missing == MissingSet::Create ? MissingFile::Create : MissingFile::Refuse, plan);
     if (result == 0 && outcome)
         *outcome = found;
+    return result;
+}
+
+int SwapSetRecords(const std::string& hostPath, int first, int second,
+    std::array<TileRecord, 2>& written, SetWriteOutcome* outcome)
+{
+    if (!ValidPosition(first) || !ValidPosition(second))
+        return 1;
+    std::array<TileRecord, 2> now {};
+    SetWriteOutcome found;
+    const auto plan = [&](const LockedFileInfo& file, std::vector<FilePatch>& patches) {
+        found = SetWriteOutcome {};
+        bool named = false;
+        std::array<TileRecord, 2> held {};
+        if (int result = HoldsName(file, named))
+            return result;
+        if (int result = RecordAt(file, first, held[0]))
+            return result;
+        if (int result = RecordAt(file, second, held[1]))
+            return result;
+        now = { held[1], held[0] };
+        const std::array<int, 2> positions { first, second };
+        for (size_t i = 0; i < 2; ++i) {
+            if (named && positions[i] == 1) {
+                // The name stays where it is: the record that comes takes it.
+                std::copy_n(held[i].begin(), kAuthorNameBytes, now[i].begin());
+                found.nameKept = true;
+            } else if (named && positions[1 - i] == 1 && first != second) {
+                // Tile 1 moves away without the name, as the grid shows it.
+                std::fill_n(now[i].begin(), kAuthorNameBytes, 0);
+            }
+            patches.push_back(RecordPatch(positions[i], now[i], named));
+        }
+        return 0;
+    };
+    const int result = UpdateHostFile(hostPath, MissingFile::Refuse, plan);
+    if (result == 0) {
+        written = now;
+        if (outcome)
+            *outcome = found;
+    }
     return result;
 }
 

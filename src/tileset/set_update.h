@@ -10,6 +10,7 @@
 
 #include "tileset/tilerecord.h"
 
+#include <array>
 #include <cstdint>
 #include <functional>
 #include <span>
@@ -25,7 +26,8 @@ struct RecordWrite {
 };
 
 enum class NameField {
-    Keep, // a record written at position 1 leaves the set's 21-byte name field as it is
+    Keep, // a record written at position 1 leaves the set's name field as it is, when it holds
+          // a name (see ExtractAuthorName); a field without one holds the tile's own pixels
     Overwrite, // the whole record is written, name field included
 };
 
@@ -42,9 +44,19 @@ struct SetWriteOutcome {
 
 // Writes the records at their positions. Positions past the end extend the set; the records
 // between hold zero bytes. With NameField::Keep the name field is kept only when the set holds
-// at least one whole record: a shorter file has no name to keep.
+// at least one whole record and its first bytes read as a name: otherwise the record is written
+// whole.
 int WriteSetRecords(const std::string& hostPath, std::span<const RecordWrite> writes,
     NameField name, MissingSet missing, SetWriteOutcome* outcome = nullptr);
+
+// Exchanges the records at positions `first` and `second` (1..42) as the set holds them under
+// its lock, so that a change another program made since the set was shown is kept. A position
+// past the set's end holds the picture of an empty grid cell (black inside a brown outline),
+// which the exchange writes there, extending the set. A name in the name field stays with the
+// set: tile 1 moves away with zero bytes in its place. `written` receives the records as the
+// set now holds them at first and at second.
+int SwapSetRecords(const std::string& hostPath, int first, int second,
+    std::array<TileRecord, 2>& written, SetWriteOutcome* outcome = nullptr);
 
 // Writes EncodeAuthorName(name) into the first 21 bytes; nothing else changes. A set shorter
 // than one record has no name field and gives 100.

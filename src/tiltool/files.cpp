@@ -61,12 +61,14 @@ std::string SetUpdateReason(int code)
     case 3:
         return "the folder does not exist";
     case 5:
-        return "access denied (a read-only set or folder, not a regular file, or a set "
-               "another program keeps locked)";
+        return "access denied (a set or folder this user may not write, a read-only one, or "
+               "not a regular file)";
+    case 32:
+        return "in use by another program (it kept the set locked for 10 seconds)";
     case 80:
         return "the set exists already";
     case 101:
-        return "the disk is full";
+        return "disk write error (the disk is full, or a file-size limit was reached)";
     default:
         return DosErrorText(code);
     }

@@ -117,9 +117,11 @@ protected:
 
     fs::path At(const std::string& name) const { return dir_ / name; }
 
-    Outcome Run(const std::vector<std::string>& arguments) const
+    // `prefix` comes before the program on the shell's line: a limit, or a command it runs under.
+    Outcome Run(const std::vector<std::string>& arguments, const std::string& prefix = "") const
     {
-        std::string command = "cd " + ShellQuoted(dir_.string()) + " && " + ShellQuoted(kTool);
+        std::string command
+            = "cd " + ShellQuoted(dir_.string()) + " && " + prefix + ShellQuoted(kTool);
         for (const std::string& argument : arguments)
             command += " " + ShellQuoted(argument);
         const fs::path out = base_ / "stdout";

@@ -115,6 +115,15 @@ TEST_F(KivrelTil, TileOneKeepsTheNameUnlessAskedToReplaceIt)
     ASSERT_EQ(result.status, 0) << result.err;
     std::fill(expected.begin(), expected.begin() + 21, 0x55);
     EXPECT_EQ(ReadBytes(At("SET.TIL")), expected);
+
+    // A field whose first byte is 0 holds no name: the tile is written whole.
+    Bytes nameless = PatternedSet(2);
+    std::fill(nameless.begin(), nameless.begin() + 21, 0);
+    WriteBytes(At("NONAME.TIL"), nameless);
+    result = Run({ "import", "magenta.png", "NONAME.TIL", "--tile", "1" });
+    ASSERT_EQ(result.status, 0) << result.err;
+    std::fill(nameless.begin(), nameless.begin() + 800, 0x55);
+    EXPECT_EQ(ReadBytes(At("NONAME.TIL")), nameless);
 }
 
 TEST_F(KivrelTil, ImportCreatesAndExtendsWithZeroRecords)
@@ -260,6 +269,72 @@ TEST_F(KivrelTil, ReadOnlySetIsNotReplaced)
     EXPECT_EQ(result.status, 1);
     EXPECT_EQ(ReadBytes(At("RO.TIL")), PatternedSet(1));
     fs::permissions(At("RO.TIL"), fs::perms::owner_all);
+}
+
+// The folder lets the user make a copy beside the set, but the set itself is another user's and
+// not writable for them: it is refused as the editor refuses it, and keeps its owner.
+TEST_F(KivrelTil, AnotherUsersSetIsNotReplaced)
+{
+    if (geteuid() != 0)
+        GTEST_SKIP() << "acting as another user needs root";
+    if (std::system("command -v setpriv >/dev/null 2>&1") != 0)
+        GTEST_SKIP() << "setpriv (Debian package util-linux) is not installed";
+    fs::permissions(dir_, fs::perms::all);
+    WriteBytes(At("THEIRS.TIL"), PatternedSet(2));
+    ASSERT_EQ(chown(At("THEIRS.TIL").c_str(), 54322, 54322), 0);
+    fs::permissions(At("THEIRS.TIL"),
+        fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read
+            | fs::perms::others_read);
+    WriteTilePng("good.png", Bytes(1600, 4));
+    const auto before = Snapshot();
+    const Outcome result = Run({ "import", "good.png", "THEIRS.TIL", "--tile", "2" },
+        "setpriv --reuid=54321 --regid=54321 --clear-groups ");
+    EXPECT_EQ(result.status, 1);
+    EXPECT_NE(result.err.find("THEIRS.TIL: cannot write the set: access denied"), std::string::npos)
+        << result.err;
+    EXPECT_EQ(std::count(result.err.begin(), result.err.end(), '\n'), 1) << result.err;
+    EXPECT_EQ(Snapshot(), before);
+    struct stat st { };
+    ASSERT_EQ(stat(At("THEIRS.TIL").c_str(), &st), 0);
+    EXPECT_EQ(st.st_uid, 54322u);
+}
+
+// A file-size limit below the set's size fails the import with one line; the set and its
+// folder stay as they were.
+TEST_F(KivrelTil, AFileSizeLimitIsAnErrorNotAnEnd)
+{
+    WriteBytes(At("SET.TIL"), PatternedSet(3));
+    WriteTilePng("good.png", Bytes(1600, 4));
+    const auto before = Snapshot();
+    // 2 blocks of 512 bytes, less than the set's 2400.
+    const Outcome result
+        = Run({ "import", "good.png", "SET.TIL", "--tile", "2" }, "ulimit -f 2 && ");
+    EXPECT_EQ(result.status, 1) << "153 when the file-size signal ended it";
+    EXPECT_NE(result.err.find("SET.TIL: cannot write the set: disk write error"), std::string::npos)
+        << result.err;
+    EXPECT_EQ(std::count(result.err.begin(), result.err.end(), '\n'), 1) << result.err;
+    EXPECT_EQ(Snapshot(), before);
+    // An export larger than the limit: no picture, and no piece of one.
+    const Outcome exported = Run({ "export", "SET.TIL", "grid.png", "--grid" }, "ulimit -f 2 && ");
+    EXPECT_EQ(exported.status, 1) << "153 when the file-size signal ended it";
+    EXPECT_NE(exported.err.find("cannot write the picture"), std::string::npos) << exported.err;
+    EXPECT_EQ(Snapshot(), before);
+}
+
+// A picture that is a FIFO would wait for a writer for ever: refused at once.
+TEST_F(KivrelTil, AnInputThatIsNotARegularFileIsRefused)
+{
+    WriteBytes(At("SET.TIL"), PatternedSet(3));
+    // Beside the work folder, whose snapshot would wait on it too.
+    ASSERT_EQ(mkfifo((base_ / "pipe.png").c_str(), 0600), 0);
+    fs::create_directory(At("dir.png"));
+    const auto before = Snapshot();
+    for (const char* input : { "../pipe.png", "dir.png" }) {
+        const Outcome result = Run({ "import", input, "SET.TIL", "--tile", "2" }, "timeout 10 ");
+        EXPECT_EQ(result.status, 1) << input << " (124: it waited)";
+        EXPECT_EQ(result.err, "kivrel-til: " + std::string(input) + ": not a regular file\n");
+        EXPECT_EQ(Snapshot(), before) << input;
+    }
 }
 
 TEST_F(KivrelTil, HelpAndVersion)

@@ -3,6 +3,10 @@
 // with the edited tile still unsaved.
 #include "shell/tileset_fixture.h"
 
+#include "platform/dos/dos_faults.h"
+
+#include <sys/resource.h>
+
 namespace kivrel::testing {
 namespace {
 
@@ -136,6 +140,76 @@ namespace {
         EXPECT_EQ(CellCentre(Run(read + kPointerAway + "shot s\n"), "s", 2), SetColour(2));
     }
 
+    TEST_F(TileSetFaults, ASetAnotherProgramKeepsLockedIsInUse)
+    {
+        MakeSet("SET.TIL", 12);
+        const LockHolder holder(root_ / "SET.TIL");
+        ASSERT_TRUE(holder.Holding());
+        LimitLockWait(100);
+        const std::string read = ReadSteps("SET") + kDraw;
+        const std::vector<Fault> faults = {
+            { "save", read + "key S\nkey Enter\ntype 2\nkey Enter\n", 32 },
+            { "swap", read + "key Alt-S\ntype 1\nkey Enter\ntype 2\nkey Enter\nkey y\n", 32 },
+            { "name", read + "key N\nkey Enter\ntype Ann\nkey Enter\nkey y\n", 32 },
+        };
+        CheckFaults(root_, faults);
+        LimitLockWait(-1);
+    }
+
+    TEST_F(TileSetFaults, AnotherUsersSetIsNotWrittenThoughTheFolderIsOpen)
+    {
+        if (geteuid() != 0)
+            GTEST_SKIP() << "acting as another user needs root";
+        chmod(root_.c_str(), 0777);
+        MakeSet("SET.TIL", 12);
+        ASSERT_EQ(chown((root_ / "SET.TIL").c_str(), kOtherUser, kOtherGroup), 0);
+        const auto files = Files();
+        const std::string read = ReadSteps("SET") + kDraw;
+        const std::vector<Fault> faults = {
+            { "save", read + "key S\nkey Enter\n", 5 },
+            { "swap", read + "key Alt-S\n", 5 },
+            { "name", read + "key N\nkey Enter\n", 5 },
+        };
+        for (const Fault& fault : faults) {
+            // The editor runs as the other user in a child process, which answers the code the
+            // box showed, or 99 when the editor did not go on.
+            const int code = AsUser(kSomeUser, kSomeGroup, [&] {
+                const KivrelRun run = RunKivrel(fault.steps + "shot box\n" + kGoOn);
+                return run.exitCode == 0 && TileCentre(run, "end") == 9
+                    ? std::max(ErrorBoxCode(run, "box"), 0)
+                    : 99;
+            });
+            EXPECT_EQ(code, fault.code) << fault.name;
+            EXPECT_EQ(Files(), files) << fault.name;
+        }
+        struct stat st { };
+        ASSERT_EQ(stat((root_ / "SET.TIL").c_str(), &st), 0);
+        EXPECT_EQ(st.st_uid, kOtherUser);
+    }
+
+    TEST_F(TileSetFaults, AFileSizeLimitIsADiskWriteError)
+    {
+        MakeSet("SET.TIL", 12);
+        const auto files = Files();
+        // The editor runs in a child process whose files may not grow past 2000 bytes; it answers
+        // 0 when the box showed 101 and the editor went on.
+        const int result = InChild(
+            [] {
+                const rlimit limit { 2000, RLIM_INFINITY };
+                setrlimit(RLIMIT_FSIZE, &limit);
+            },
+            [] {
+                const KivrelRun run = RunKivrel(ReadSteps("SET") + kDraw
+                    + "key S\nkey Enter\ntype 2\nkey Enter\nshot box\n" + kGoOn);
+                return ErrorBoxCode(run, "box") == 101 && TileCentre(run, "end") == 9
+                        && run.exitCode == 0
+                    ? 0
+                    : 1;
+            });
+        EXPECT_EQ(result, 0) << "1025: the file-size signal ended the editor";
+        EXPECT_EQ(Files(), files);
+    }
+
     TEST_F(TileSetFaults, ASwapWritesTheSetShownWhereverTheDialogWent)
     {
         MakeDir("A");
@@ -147,10 +221,9 @@ namespace {
         const KivrelRun run = Run(ReadSteps("A\\SET") + "key R\ntype ..\\B\\\nkey Enter\nkey Esc\n"
             + "key Alt-S\ntype 1\nkey Enter\ntype 2\nkey Enter\nkey y\n"
             + "key N\nkey Enter\ntype Zed\nkey Enter\nkey y\n");
-        // Position 1 keeps its name field through the swap; then it takes the name.
-        std::string swapped = SetBytes(4);
-        swapped.replace(21, 779, RecordOf(SetBytes(4), 2).substr(21));
-        swapped.replace(800, 800, std::string(21, '\0') + RecordOf(SetBytes(4), 1).substr(21));
+        // The set has no name, so the two records change places whole; then it takes the name.
+        std::string swapped = RecordOf(SetBytes(4), 2) + RecordOf(SetBytes(4), 1)
+            + SetBytes(4).substr(2 * kTileRecordBytes);
         swapped.replace(0, 21, "Zed" + std::string(18, '\0'));
         EXPECT_EQ(Contents("A/SET.TIL"), swapped);
         EXPECT_EQ(Contents("B/SET.TIL"), SetBytes(4));

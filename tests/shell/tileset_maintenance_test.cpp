@@ -1,7 +1,10 @@
 // Swapping two tiles, writing the author name and deleting a set.
 #include "shell/tileset_fixture.h"
 
+#include "platform/dos/dos_faults.h"
+
 #include <filesystem>
+#include <fstream>
 
 namespace kivrel::testing {
 namespace {
@@ -93,6 +96,38 @@ namespace {
         EXPECT_EQ(RecordOf(set, 3), std::string(21, '\0') + RecordOf(named, 1).substr(21));
         EXPECT_EQ(set.substr(3 * 800), named.substr(3 * 800));
         EXPECT_TRUE(AuthorShown(run, "s"));
+    }
+
+    TEST_F(TileSetMaintenance, ASwapExchangesWhatTheSetHoldsNow)
+    {
+        MakeSet("SET.TIL", 12);
+        MakeSet("OTHER.TIL", 1);
+        // Another program puts a new tile 5 (all colour 14) into the set after it was shown:
+        // here, at the moment the editor has written a name into another set.
+        const std::string imported(kTileRecordBytes, '\xEE');
+        bool changed = false;
+        WatchUpdateSteps([&](const std::string& step) {
+            if (step != "flush folder" || changed)
+                return;
+            changed = true;
+            std::fstream set(root_ / "SET.TIL", std::ios::in | std::ios::out | std::ios::binary);
+            set.seekp(4 * kTileRecordBytes);
+            set << imported;
+        });
+        const KivrelRun run
+            = Run(ReadSteps("SET") + "key N\ntype OTHER\nkey Enter\ntype Zed\nkey Enter\nkey y\n"
+                + "key Alt-S\ntype 5\nkey Enter\ntype 6\nkey Enter\nkey y\n" + kPointerAway
+                + "shot s\n");
+        WatchUpdateSteps({});
+        ASSERT_TRUE(changed);
+        std::string expected = SetBytes(12);
+        expected.replace(4 * 800, 800, RecordOf(SetBytes(12), 6));
+        expected.replace(5 * 800, 800, imported);
+        EXPECT_EQ(Contents("SET.TIL"), expected);
+        // The grid shows what was written.
+        EXPECT_EQ(CellCentre(run, "s", 5), SetColour(6));
+        EXPECT_EQ(CellCentre(run, "s", 6), 14);
+        EXPECT_EQ(Files().size(), 2u) << "no temporary file left";
     }
 
     TEST_F(TileSetMaintenance, SwapWithAnEmptyCellExtendsTheSet)

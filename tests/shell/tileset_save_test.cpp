@@ -152,6 +152,17 @@ namespace {
         EXPECT_EQ(run.Pixel("s", 355, 20), 0) << "the grid shows the name field as black";
     }
 
+    TEST_F(TileSetSave, ASetWithoutANameTakesTileOneWhole)
+    {
+        // No name: the field's first byte, 0x11, is not printable; the 21 bytes are pixels.
+        MakeSet("SET.TIL", 3);
+        const KivrelRun run = Run(ReadSteps("SET") + "click 360 25\nkey 5\nkey Right\nkey Space\n"
+            + kPointerAway + "shot before\n" + SaveSteps() + "key Enter\n");
+        const std::string set = Contents("SET.TIL");
+        EXPECT_EQ(RecordOf(set, 1), AsText(TileInShot(run, "before")));
+        EXPECT_EQ(set.substr(800), SetBytes(3).substr(800));
+    }
+
     TEST_F(TileSetSave, AnotherExistingSetIsShownBeforeThePosition)
     {
         MakeSet("ONE.TIL", 5);

@@ -77,6 +77,9 @@ namespace {
         };
         const Case cases[] = {
             { "kept", named + SetBytes(1), NameField::Keep, true },
+            // The field holds pixels, not a name: the whole record is the tile.
+            { "empty name", std::string(21, '\0') + named.substr(21), NameField::Keep, false },
+            { "first byte not printable", "\x05" + named.substr(1), NameField::Keep, false },
             { "overwritten", named, NameField::Overwrite, false },
             { "no whole record, nothing to keep", "Ann", NameField::Keep, false },
             { "empty file", "", NameField::Keep, false },
@@ -119,6 +122,65 @@ namespace {
         expected.replace(2 * 800, 800, std::string(800, 'j'));
         expected.replace(9 * 800, 800, std::string(800, 'c'));
         EXPECT_EQ(Contents("set.til"), expected);
+    }
+
+    TEST_F(SetUpdateTest, ASwapExchangesTheRecordsTheFileHoldsNow)
+    {
+        const std::string named = "Ann" + std::string(18, '\0') + SetBytes(12).substr(21);
+        std::string nameless = SetBytes(12);
+        nameless[0] = '\x05';
+        // The picture of an empty grid cell: a brown (6) outline round black.
+        std::string empty;
+        for (int y = 0; y < 40; ++y)
+            empty += y == 0 || y == 39 ? std::string(20, '\x66')
+                                       : "\x60" + std::string(18, '\0') + "\x06";
+        struct Case {
+            const char* name;
+            std::string before;
+            int first, second;
+            std::string after;
+            bool nameKept;
+        };
+        const auto swapped
+            = [](std::string set, int a, int b, const std::string& atA, const std::string& atB) {
+                  set.resize(std::max<size_t>(set.size(), size_t(std::max(a, b)) * 800), '\0');
+                  set.replace(size_t(a - 1) * 800, 800, atA);
+                  set.replace(size_t(b - 1) * 800, 800, atB);
+                  return set;
+              };
+        const Case cases[] = {
+            { "plain", SetBytes(12), 3, 10,
+                swapped(SetBytes(12), 3, 10, Record(SetBytes(12), 10), Record(SetBytes(12), 3)),
+                false },
+            // The name stays with the set; tile 1 moves without it.
+            { "named", named, 1, 3,
+                swapped(named, 1, 3, named.substr(0, 21) + Record(named, 3).substr(21),
+                    std::string(21, '\0') + Record(named, 1).substr(21)),
+                true },
+            { "nameless", nameless, 3, 1,
+                swapped(nameless, 3, 1, Record(nameless, 1), Record(nameless, 3)), false },
+            { "past the end", SetBytes(3), 2, 5,
+                swapped(SetBytes(3), 2, 5, empty, Record(SetBytes(3), 2)), false },
+            { "the same twice", named, 1, 1, named, true },
+        };
+        for (const Case& c : cases) {
+            MakeFile("set.til", c.before);
+            std::array<TileRecord, 2> written {};
+            SetWriteOutcome outcome;
+            ASSERT_EQ(SwapSetRecords(Host("set.til"), c.first, c.second, written, &outcome), 0)
+                << c.name;
+            const std::string after = Contents("set.til");
+            EXPECT_EQ(after, c.after) << c.name;
+            EXPECT_EQ(std::string(written[0].begin(), written[0].end()), Record(after, c.first))
+                << c.name;
+            EXPECT_EQ(std::string(written[1].begin(), written[1].end()), Record(after, c.second))
+                << c.name;
+            EXPECT_EQ(outcome.nameKept, c.nameKept) << c.name;
+        }
+        std::array<TileRecord, 2> written {};
+        EXPECT_EQ(SwapSetRecords(Host("set.til"), 0, 2, written), 1);
+        EXPECT_EQ(SwapSetRecords(Host("gone.til"), 1, 2, written), 2);
+        EXPECT_FALSE(Exists("gone.til"));
     }
 
     TEST_F(SetUpdateTest, TheAuthorNameTouchesTwentyOneBytes)

@@ -1,6 +1,10 @@
 // kivrel-til's own pieces: tile pictures, shown arguments and the export's refusals.
 #include "tiltool/sheet_export.h"
+#include "tiltool/sheet_import.h"
 #include "tiltool/tiltool.h"
+
+#include "platform/dos/disk_test_support.h"
+#include "platform/dos/dos_faults.h"
 
 #include "platform/graphics.h"
 #include "tileset/palette.h"
@@ -188,6 +192,32 @@ namespace {
         EXPECT_EQ(ExportSet(At("ONE.TIL"), At("out.png"), Tiles({ 2 })).message,
             At("ONE.TIL") + ": has 1 tile, no tile 2");
         EXPECT_FALSE(fs::exists(dir / "out.png"));
+    }
+
+    using Import = Export;
+
+    TEST_F(Import, ASetAnotherProgramKeepsLockedIsSaidToBeInUse)
+    {
+        uint8_t pixels[1600] = {};
+        const Bytes png = EncodePng(40, 40, PNG_FORMAT_GRAY, pixels);
+        std::ofstream(dir / "black.png", std::ios::binary)
+            .write(reinterpret_cast<const char*>(png.data()), std::streamsize(png.size()));
+        const testing::LockHolder holder(dir / "SET.TIL");
+        ASSERT_TRUE(holder.Holding());
+        LimitLockWait(100);
+        ImportOptions options;
+        options.at = 2;
+        const TilOutcome outcome = ImportSheet(At("black.png"), At("SET.TIL"), options);
+        LimitLockWait(-1);
+        EXPECT_EQ(outcome.status, 1);
+        EXPECT_EQ(outcome.message,
+            At("SET.TIL")
+                + ": cannot write the set: in use by another program (it kept the set locked for "
+                  "10 seconds)");
+        std::ifstream set(dir / "SET.TIL", std::ios::binary);
+        EXPECT_EQ(std::string(std::istreambuf_iterator<char>(set), {}), std::string(1600, '\x12'));
+        EXPECT_EQ(std::distance(fs::directory_iterator(dir), fs::directory_iterator()), 2)
+            << "no temporary file left";
     }
 
 } // namespace

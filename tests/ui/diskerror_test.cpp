@@ -70,6 +70,7 @@ namespace {
             { 155, "Error 155.", "Unknown." },
             { 0, "Error 0.", "Unknown." },
             { 162, "Error 162.", "Hardware failure." },
+            { 32, "Error 32.", "In use by another program." },
         };
         for (const Case& c : cases) {
             errorCode = c.code;
@@ -109,6 +110,7 @@ namespace {
             { 6, "Invalid file handle" },
             { 12, "Invalid file access code" },
             { 15, "Invalid drive number" },
+            { 32, "In use by another program" },
             { 100, "Disk read error" },
             { 101, "Disk write error" },
             { 102, "File not assigned" },

@@ -409,6 +409,8 @@ std::string DosErrorText(int code)
         return "Invalid file access code";
     case 15:
         return "Invalid drive number";
+    case 32: // DOS's sharing violation: another program keeps the file locked
+        return "In use by another program";
     case 100:
         return "Disk read error";
     case 101:

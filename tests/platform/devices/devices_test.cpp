@@ -539,6 +539,7 @@ namespace {
             { 6, "Invalid file handle" },
             { 12, "Invalid file access code" },
             { 15, "Invalid drive number" },
+            { 32, "In use by another program" },
             { 100, "Disk read error" },
             { 103, "File not open" },
             { 105, "File not open for output" },

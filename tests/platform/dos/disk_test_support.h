@@ -7,16 +7,24 @@
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
+#include <grp.h>
 #include <sched.h>
+#include <signal.h>
+#include <sys/file.h>
 #include <sys/mount.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
+#include <sys/xattr.h>
 #include <unistd.h>
 
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <iterator>
 #include <map>
 #include <string>
+#include <vector>
 
 namespace kivrel::testing {
 
@@ -98,5 +106,94 @@ private:
     std::filesystem::path dir_;
     bool mounted_ = false;
 };
+
+// Runs `work` in a child process after `prepare` and answers the child's exit code, or 1000 plus
+// the signal that ended it. The child ends without running the test program's exit code.
+inline int InChild(const std::function<void()>& prepare, const std::function<int()>& work)
+{
+    const pid_t pid = fork();
+    if (pid == 0) {
+        prepare();
+        _exit(work());
+    }
+    int status = 0;
+    if (pid < 0 || waitpid(pid, &status, 0) != pid)
+        return -1;
+    return WIFEXITED(status) ? WEXITSTATUS(status) : 1000 + WTERMSIG(status);
+}
+
+// `work` in a child process running as another user, with no supplementary groups.
+inline int AsUser(uid_t uid, gid_t gid, const std::function<int()>& work)
+{
+    return InChild(
+        [&] {
+            if (setgroups(0, nullptr) != 0 || setgid(gid) != 0 || setuid(uid) != 0)
+                _exit(250);
+        },
+        work);
+}
+
+// Users and groups no account has, for tests that run as root.
+constexpr uid_t kSomeUser = 54321;
+constexpr uid_t kOtherUser = 54322;
+constexpr gid_t kSomeGroup = 54321;
+constexpr gid_t kOtherGroup = 54322;
+constexpr gid_t kTeamGroup = 54323;
+
+// Another program holding the advisory lock of a file: a stopped child process, killed when this
+// goes.
+class LockHolder {
+public:
+    explicit LockHolder(const std::filesystem::path& file)
+    {
+        pid_ = fork();
+        if (pid_ == 0) {
+            const int fd = open(file.c_str(), O_RDONLY | O_CLOEXEC);
+            if (fd < 0 || flock(fd, LOCK_EX) != 0)
+                _exit(1);
+            raise(SIGSTOP);
+            _exit(0);
+        }
+        int status = 0;
+        stopped_ = pid_ > 0 && waitpid(pid_, &status, WUNTRACED) == pid_ && WIFSTOPPED(status);
+    }
+    LockHolder(const LockHolder&) = delete;
+    LockHolder& operator=(const LockHolder&) = delete;
+    ~LockHolder()
+    {
+        if (pid_ > 0) {
+            kill(pid_, SIGKILL);
+            waitpid(pid_, nullptr, 0);
+        }
+    }
+    // The child took the lock and stopped holding it.
+    bool Holding() const { return stopped_; }
+
+private:
+    pid_t pid_ = -1;
+    bool stopped_ = false;
+};
+
+// A file's extended attributes (ACLs among them) with their values, without following a link.
+inline std::map<std::string, std::string> Attributes(const std::filesystem::path& path)
+{
+    std::map<std::string, std::string> attributes;
+    std::vector<char> names(65536);
+    const ssize_t length = llistxattr(path.c_str(), names.data(), names.size());
+    for (ssize_t at = 0; at < length;) {
+        const std::string name(names.data() + at);
+        std::vector<char> value(65536);
+        const ssize_t size = lgetxattr(path.c_str(), name.c_str(), value.data(), value.size());
+        attributes[name] = size < 0 ? "?" : std::string(value.data(), size_t(size));
+        at += ssize_t(name.size()) + 1;
+    }
+    return attributes;
+}
+
+// Whether a command can be run from PATH.
+inline bool HaveCommand(const std::string& name)
+{
+    return std::system(("command -v " + name + " >/dev/null 2>&1").c_str()) == 0;
+}
 
 } // namespace kivrel::testing

@@ -2,6 +2,7 @@
 // writers racing each other.
 #include "platform/dos.h"
 #include "platform/dos/disk_test_support.h"
+#include "platform/dos/dos_faults.h"
 #include "platform/dos/dos_test_support.h"
 
 #include <sys/file.h>
@@ -65,6 +66,23 @@ namespace {
         EXPECT_EQ(Contents("set.til"), expected);
         EXPECT_EQ(Mode("set.til") & 07777, 0640u);
         EXPECT_EQ(Snapshot(root_).size(), 1u) << "no temporary file left";
+    }
+
+    TEST_F(DosUpdateTest, TheCopyIsOnTheDiskBeforeTheRenameAndTheRenameAfterIt)
+    {
+        std::vector<std::string> steps;
+        WatchUpdateSteps([&](const std::string& step) { steps.push_back(step); });
+        MakeFile("set.til", "0123");
+        EXPECT_EQ(Put("set.til", 0, "x"), 0);
+        const std::vector<std::string> replaced
+            = { "create temporary", "flush temporary", "rename", "flush folder" };
+        EXPECT_EQ(steps, replaced);
+        steps.clear();
+        EXPECT_EQ(Put("new.til", 0, "x", MissingFile::Create), 0);
+        const std::vector<std::string> created
+            = { "create temporary", "flush temporary", "place", "flush folder" };
+        EXPECT_EQ(steps, created);
+        WatchUpdateSteps({});
     }
 
     TEST_F(DosUpdateTest, HolesStayHoles)

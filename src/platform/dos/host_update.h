@@ -1,0 +1,105 @@
+// The pieces of a host file update (UpdateHostFile in platform/dos.h) that its files share: the
+// temporary copy, copying and patching, keeping what the file is besides its bytes, and the
+// leftovers of updates that were killed. Not for use above the platform.
+#pragma once
+
+#include <sys/stat.h>
+
+#include <chrono>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace kivrel {
+
+struct FilePatch;
+
+namespace update {
+
+    std::string DirOf(const std::string& path);
+    std::string BaseOf(const std::string& path);
+
+    // How long another program's lock may keep a file from us (10 s unless a test shortened it).
+    std::chrono::milliseconds LockWait();
+
+    // Tells a test's watcher the step about to be taken on the disk.
+    void NoteStep(const char* step);
+    // Flushes a file to the disk, the step noted first: 0, or 101 when the disk did not take it.
+    int Flush(int fd, const char* step);
+    // Makes the folder's entries last (a rename, a new or removed name).
+    void FlushFolder(const std::string& dir);
+
+    class Descriptor {
+    public:
+        explicit Descriptor(int fd)
+            : fd_(fd)
+        {
+        }
+        Descriptor(const Descriptor&) = delete;
+        Descriptor& operator=(const Descriptor&) = delete;
+        ~Descriptor();
+        int Get() const { return fd_; }
+
+    private:
+        int fd_;
+    };
+
+    // The start of the names of hidden files beside a set: "." + its name + ".", the set's name
+    // cut to 200 bytes so that a whole name stays within a file name's limit.
+    std::string HiddenPrefix(const std::string& target);
+    // The path of a new hidden file beside a set: HiddenPrefix + a unique hex number.
+    std::string HiddenStem(const std::string& target);
+
+    // A file an update builds beside the set, named by HiddenStem with ".new", and locked (flock)
+    // from its creation until it is closed: a later update tells by the lock whether the update
+    // that made it still runs. Removed on every way out unless it was put in place.
+    class TemporaryFile {
+    public:
+        TemporaryFile() = default;
+        TemporaryFile(const TemporaryFile&) = delete;
+        TemporaryFile& operator=(const TemporaryFile&) = delete;
+        ~TemporaryFile();
+
+        int Create(const std::string& target, mode_t mode);
+        int Fd() const { return fd_; }
+        const std::string& Path() const { return path_; }
+        // Flushes and closes: 0, or 101 when the disk may not have taken everything.
+        int FlushAndClose();
+        // It was renamed: it goes by `path` now (and is still removed at the end).
+        void Renamed(const std::string& path) { path_ = path; }
+        // It was put in place as the set and stays.
+        void Keep() { path_.clear(); }
+        // Removes it now, the step noted.
+        void Remove(const char* step);
+
+    private:
+        int fd_ = -1;
+        std::string path_;
+    };
+
+    // Writes bytes at an offset, as the simulated full disk of the tests allows: 0 or 101.
+    int WriteAt(int fd, const uint8_t* bytes, std::size_t count, uint64_t offset);
+    // Copies the first `length` bytes; holes stay holes. 0, 100 or 101.
+    int CopyContent(int source, int copy, uint64_t length);
+    // Writes the patches and sets the new length (never shorter than oldLength): 0 or 101.
+    int ApplyPatches(int fd, uint64_t oldLength, const std::vector<FilePatch>& patches);
+    // Makes the file's first `length` bytes those of `from` again, writing only where they
+    // differ, and cuts it to that length: 0, 100 or 101.
+    int RestoreContent(int from, int to, uint64_t length);
+
+    // Gives the copy the set's owner and group; false where this user may not.
+    bool TakeOwnerAndGroup(int copy, const struct stat& set);
+    // Gives the copy exactly the set's extended attributes (its ACL among them), removing any it
+    // got from its folder; false when one could not be set or removed.
+    bool TakeAttributes(int set, int copy);
+
+    // The name of the backup an in-place update keeps of the set with this inode.
+    std::string BackupName(const std::string& target, ino_t inode);
+    // Clears away what updates of this set that no longer run left beside it: their copies, and
+    // their backups. A backup of this very file means an in-place update was stopped half way:
+    // its bytes are put back first. Called with the set's lock held. 0, or a DOS code when a
+    // backup could not be put back (it then stays for the next update).
+    int ClearLeftovers(const std::string& target, int setFd, const struct stat& set);
+
+} // namespace update
+} // namespace kivrel
