@@ -1,0 +1,124 @@
+// The edited tile's history: every change is a step that can be undone and redone, far beyond
+// the three undo copies on the screen.
+//
+// The history works on 40 x 40 colour indices handed to it and holds the tile as it is now; it
+// never looks at the screen. A step keeps only what changed: the rectangle around the changed
+// pixels, as the exclusive or of the pixels before and after, four bits to a pixel. The same
+// bytes undo and redo the step. A step that takes another tile for editing (a grid click, a
+// load) also brings in that tile's context: its set, its position and whether it differs from
+// what the set holds. Undoing it brings the earlier tile back with its own context.
+//
+// The unsaved mark follows the position in the history: each run of steps on one loaded tile
+// remembers where its tile was last saved, so undoing past a save marks the tile unsaved again
+// and redoing up to it marks it saved. A new step after an undo drops the steps that could have
+// been redone.
+//
+// Bounds: a step costs at most about 850 bytes (a whole-tile change; a load adds its names), so
+// the default budget of 16 MiB holds well over 10,000 steps. When a new step would take the
+// history over its budget, the oldest steps are dropped until it fits; they can no longer be
+// undone.
+#pragma once
+
+#include <array>
+#include <cstddef>
+#include <cstdint>
+#include <deque>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace kivrel {
+
+constexpr int kHistoryTileSide = 40;
+constexpr int kHistoryTilePixels = kHistoryTileSide * kHistoryTileSide;
+// Colour indices 0..15, rows top first. Only the low four bits of each pixel are kept.
+using TilePixels = std::array<uint8_t, kHistoryTilePixels>;
+
+constexpr size_t kDefaultHistoryBytes = size_t(16) << 20;
+
+// Where the edited tile comes from.
+struct TileContext {
+    std::string setName; // the name the user chose, e.g. "SET1.TIL"; empty for no set
+    std::string setPath; // the full name it stood for when chosen
+    int position = 0; // 1..42 in the set, 0 when the tile belongs to none
+    bool operator==(const TileContext&) const = default;
+};
+
+// The tile rectangle holding every pixel that differs; empty (width 0) when none does.
+struct TileRect {
+    int left = 0, top = 0, width = 0, height = 0;
+    bool Empty() const { return width == 0 || height == 0; }
+    bool operator==(const TileRect&) const = default;
+};
+TileRect ChangedRect(const TilePixels& before, const TilePixels& after);
+
+class TileHistory {
+public:
+    explicit TileHistory(size_t memoryLimit = kDefaultHistoryBytes);
+    TileHistory(TileHistory&&) noexcept;
+    TileHistory& operator=(TileHistory&&) noexcept;
+    ~TileHistory();
+
+    // Forgets every step: the history starts at this tile.
+    void Reset(const TilePixels& tile, const TileContext& context, bool unsaved);
+
+    // The edited tile became `after`. False, and no step, when no pixel changed.
+    bool Record(const TilePixels& after);
+    // Another tile was taken for editing: `tile` with its context and mark. Always a step, even
+    // when the pixels are the same, since the context changes.
+    void RecordLoad(const TilePixels& tile, const TileContext& context, bool unsaved);
+
+    // The tile as it is now is what its set holds (it was saved, or read back).
+    void MarkSaved();
+    // The same, after saving into another set or position, which the tile now belongs to.
+    void MarkSaved(const TileContext& context);
+
+    // Take back the newest step, or do again the step last taken back. False, with nothing
+    // changed, past either end; the caller beeps.
+    bool Undo();
+    bool Redo();
+
+    const TilePixels& Tile() const { return tile_; }
+    const TileContext& Context() const;
+    bool Unsaved() const;
+
+    size_t UndoCount() const { return applied_; }
+    size_t RedoCount() const { return steps_.size() - applied_; }
+    // Bytes held for the steps and contexts, counted the way the budget counts them.
+    size_t MemoryUsed() const { return memoryUsed_; }
+    size_t MemoryLimit() const { return memoryLimit_; }
+
+private:
+    // One loaded tile's run of steps: its context and the position (counted from the first
+    // step ever made) at which it matched its set; -1 when at no position.
+    struct Segment {
+        TileContext context;
+        long long savedAt = -1;
+    };
+    struct Step {
+        uint8_t left = 0, top = 0, width = 0, height = 0;
+        std::unique_ptr<uint8_t[]> change; // exclusive or of before and after, two pixels a byte
+        std::unique_ptr<Segment> loaded; // for a load: the tile context it brings in
+    };
+
+    long long Position() const { return dropped_ + (long long)applied_; }
+    void ApplyChange(const Step& step);
+    static size_t SegmentBytes(const Segment& segment);
+    static size_t StepBytes(const Step& step);
+    void Push(Step step);
+    void DropRedoSteps();
+    void DropOldestStep();
+    // The context in force before step `index` (that is, after the steps before it).
+    Segment* SegmentBefore(size_t index);
+
+    TilePixels tile_ {};
+    std::deque<Step> steps_;
+    size_t applied_ = 0; // steps_[0 .. applied_) are in the tile
+    long long dropped_ = 0; // steps dropped from the front over the history's life
+    std::unique_ptr<Segment> base_; // the context before the oldest step kept
+    Segment* segment_ = nullptr; // the context now
+    size_t memoryUsed_ = 0;
+    size_t memoryLimit_;
+};
+
+} // namespace kivrel
