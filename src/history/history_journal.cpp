@@ -273,6 +273,26 @@ void AppendSavedRecord(std::vector<uint8_t>& out, const TileContext& context)
     FinishRecord(out, start);
 }
 
+void AppendHistoryRecords(std::vector<uint8_t>& out, const TileHistory& history)
+{
+    const TilePixels* previous = nullptr;
+    TilePixels before;
+    history.ForEachPosition([&](const HistoryPosition& at) {
+        if (previous == nullptr)
+            AppendSnapshotRecord(out, at.tile, at.context, !at.saved);
+        else if (at.loaded)
+            AppendLoadRecord(out, at.tile, at.context, !at.saved);
+        else
+            AppendStepRecord(out, before, at.tile);
+        if (previous != nullptr && !at.loaded && at.saved)
+            AppendSavedRecord(out, at.context);
+        before = at.tile;
+        previous = &before;
+    });
+    for (size_t i = history.RedoCount(); i > 0; --i)
+        AppendUndoRecord(out);
+}
+
 JournalReplay ReplayJournal(const uint8_t* data, size_t size, size_t memoryLimit)
 {
     JournalReplay replay;

@@ -61,6 +61,12 @@ void AppendUndoRecord(std::vector<uint8_t>& out);
 void AppendRedoRecord(std::vector<uint8_t>& out);
 void AppendSavedRecord(std::vector<uint8_t>& out, const TileContext& context);
 
+// The whole of a history as records after a header: a snapshot of its oldest position, each
+// step (loads and saves included), then undos back to where it stands. Replayed, it gives a
+// history that shows the same at every position; a journal that has grown long can be written
+// anew this way.
+void AppendHistoryRecords(std::vector<uint8_t>& out, const TileHistory& history);
+
 enum class JournalStatus {
     Empty, // no bytes at all
     Complete, // a good header and only good records

@@ -154,11 +154,28 @@ bool TileHistory::Redo()
     return true;
 }
 
-void TileHistory::ApplyChange(const Step& step)
+void TileHistory::ForEachPosition(const std::function<void(const HistoryPosition&)>& visit) const
+{
+    TilePixels tile = tile_;
+    for (size_t i = applied_; i > 0; --i)
+        ApplyChange(steps_[i - 1], tile);
+    const Segment* segment = base_.get();
+    long long position = dropped_;
+    visit({ tile, segment->context, segment->savedAt == position, false });
+    for (const Step& step : steps_) {
+        ApplyChange(step, tile);
+        ++position;
+        if (step.loaded)
+            segment = step.loaded.get();
+        visit({ tile, segment->context, segment->savedAt == position, bool(step.loaded) });
+    }
+}
+
+void TileHistory::ApplyChange(const Step& step, TilePixels& tile)
 {
     size_t n = 0;
     for (int y = step.top; y < step.top + step.height; ++y) {
-        uint8_t* row = tile_.data() + y * kHistoryTileSide;
+        uint8_t* row = tile.data() + y * kHistoryTileSide;
         for (int x = step.left; x < step.left + step.width; ++x, ++n) {
             const uint8_t packed = step.change[n / 2];
             row[x] ^= (n % 2 == 0) ? uint8_t(packed >> 4) : uint8_t(packed & 0x0F);

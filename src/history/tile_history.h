@@ -23,6 +23,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <deque>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -52,6 +53,14 @@ struct TileRect {
 };
 TileRect ChangedRect(const TilePixels& before, const TilePixels& after);
 
+// One position of the history as ForEachPosition shows it.
+struct HistoryPosition {
+    const TilePixels& tile; // the tile there
+    const TileContext& context;
+    bool saved; // the tile there is what its set holds
+    bool loaded; // the step to it took another tile for editing (never at the oldest)
+};
+
 class TileHistory {
 public:
     explicit TileHistory(size_t memoryLimit = kDefaultHistoryBytes);
@@ -78,6 +87,10 @@ public:
     bool Undo();
     bool Redo();
 
+    // Visits every position kept, oldest first, the steps that could be redone included; the
+    // history itself does not move.
+    void ForEachPosition(const std::function<void(const HistoryPosition&)>& visit) const;
+
     const TilePixels& Tile() const { return tile_; }
     const TileContext& Context() const;
     bool Unsaved() const;
@@ -102,7 +115,8 @@ private:
     };
 
     long long Position() const { return dropped_ + (long long)applied_; }
-    void ApplyChange(const Step& step);
+    static void ApplyChange(const Step& step, TilePixels& tile);
+    void ApplyChange(const Step& step) { ApplyChange(step, tile_); }
     static size_t SegmentBytes(const Segment& segment);
     static size_t StepBytes(const Step& step);
     void Push(Step step);

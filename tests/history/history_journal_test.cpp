@@ -285,6 +285,69 @@ namespace {
         EXPECT_FALSE(replay.hasTile);
     }
 
+    // Every position of a history, as ForEachPosition shows it.
+    struct Position {
+        TilePixels tile;
+        TileContext context;
+        bool saved, loaded;
+        bool operator==(const Position&) const = default;
+    };
+    std::vector<Position> Positions(const TileHistory& history)
+    {
+        std::vector<Position> all;
+        history.ForEachPosition([&](const HistoryPosition& at) {
+            all.push_back({ at.tile, at.context, at.saved, at.loaded });
+        });
+        return all;
+    }
+
+    // A seeded session with loads, saves, undos, dropped branches and oldest steps dropped by a
+    // small budget, written out whole and replayed.
+    TEST(HistoryJournal, AWholeHistoryWrittenAnewReplaysTheSameAtEveryPosition)
+    {
+        std::mt19937 random(11);
+        auto below = [&](int n) { return int(random() % unsigned(n)); };
+        TileHistory history(64 * 1024);
+        history.Reset(PatternTile(20), kSetA, false);
+        for (int i = 0; i < 600; ++i) {
+            const int kind = below(100);
+            if (kind < 4)
+                history.RecordLoad(PatternTile(unsigned(i)), i % 2 ? kSetA : kSetB, below(2) == 0);
+            else if (kind < 8)
+                history.MarkSaved();
+            else if (kind < 10)
+                history.MarkSaved(TileContext { "NEW.TIL", "C:\\NEW.TIL", below(42) + 1 });
+            else if (kind < 30)
+                history.Undo();
+            else if (kind < 35)
+                history.Redo();
+            else if (kind < 80)
+                history.Record(WithPixel(history.Tile(), below(40), below(40), below(16)));
+            else
+                history.Record(WithRect(history.Tile(), kFace, below(16)));
+        }
+        while (history.RedoCount() < 5 && history.Undo()) { }
+        ASSERT_GT(history.RedoCount(), 0u);
+
+        std::vector<uint8_t> bytes;
+        AppendJournalHeader(bytes);
+        AppendHistoryRecords(bytes, history);
+        JournalReplay replay = Replay(bytes, bytes.size());
+        ASSERT_EQ(replay.status, JournalStatus::Complete);
+        TileHistory& copy = replay.history;
+        EXPECT_EQ(Positions(copy), Positions(history));
+        EXPECT_GT(Positions(history).size(), 10u);
+        do {
+            ASSERT_EQ(See(copy), See(history));
+            history.Undo();
+        } while (copy.Undo());
+        while (history.Redo()) {
+            ASSERT_TRUE(copy.Redo());
+            ASSERT_EQ(See(copy), See(history));
+        }
+        EXPECT_FALSE(copy.Redo());
+    }
+
     TEST(HistoryJournal, AStepRecordHoldsOnlyTheChangedRectangle)
     {
         const TilePixels tile = PatternTile(4);
