@@ -3,9 +3,12 @@
 // and writing and replaying the journal.
 #include "history/history_journal.h"
 #include "history/tile_history.h"
+#include "platform/dos/journal_file.h"
 
 #include <benchmark/benchmark.h>
 
+#include <cstdlib>
+#include <filesystem>
 #include <random>
 
 namespace {
@@ -113,6 +116,38 @@ void BM_EncodeStepRecord(benchmark::State& state)
     state.SetLabel(state.range(0) == 0 ? "one pixel" : "whole-face fill");
 }
 BENCHMARK(BM_EncodeStepRecord)->Arg(0)->Arg(1);
+
+// One freehand step appended to a journal file, alone or with its flush to the disk (which the
+// editor does at most once a second, not once a step).
+void BM_JournalAppend(benchmark::State& state)
+{
+    char pattern[] = "/tmp/kivrel-bench-XXXXXX";
+    if (mkdtemp(pattern) == nullptr) {
+        state.SkipWithError("no temporary directory");
+        return;
+    }
+    JournalFile journal;
+    if (journal.Create(pattern) != 0) {
+        state.SkipWithError("no journal");
+        return;
+    }
+    std::vector<uint8_t> record;
+    TilePixels before = PatternTile(7);
+    TilePixels after = before;
+    after[410] = uint8_t((after[410] + 1) % 16);
+    AppendStepRecord(record, before, after);
+    const bool sync = state.range(0) != 0;
+    for (auto _ : state) {
+        if (journal.Append(record) != 0 || (sync && journal.Sync() != 0)) {
+            state.SkipWithError("write failed");
+            break;
+        }
+    }
+    journal.Remove();
+    std::filesystem::remove_all(pattern);
+    state.SetLabel(sync ? "append and fdatasync" : "append");
+}
+BENCHMARK(BM_JournalAppend)->Arg(0)->Arg(1);
 
 // Recovery after a crash: a journal of 10,000 mixed steps read back into a history.
 void BM_ReplayJournal(benchmark::State& state)
