@@ -69,13 +69,8 @@ const TileContext& TileHistory::Context() const { return segment_->context; }
 
 bool TileHistory::Unsaved() const { return segment_->savedAt != Position(); }
 
-bool TileHistory::Record(const TilePixels& after)
+TileHistory::Step TileHistory::ChangeTo(const TilePixels& after, const TileRect& rect)
 {
-    const TileRect rect = ChangedRect(tile_, after);
-    if (rect.Empty())
-        return false;
-    DropRedoSteps();
-
     Step step;
     step.left = uint8_t(rect.left);
     step.top = uint8_t(rect.top);
@@ -91,26 +86,24 @@ bool TileHistory::Record(const TilePixels& after)
             tile_[i] = after[i] & 0x0F;
         }
     }
-    Push(std::move(step));
+    return step;
+}
+
+bool TileHistory::Record(const TilePixels& after)
+{
+    const TileRect rect = ChangedRect(tile_, after);
+    if (rect.Empty())
+        return false;
+    DropRedoSteps();
+    Push(ChangeTo(after, rect));
     return true;
 }
 
 void TileHistory::RecordLoad(const TilePixels& tile, const TileContext& context, bool unsaved)
 {
     DropRedoSteps();
-    Step step;
     const TileRect rect = ChangedRect(tile_, tile);
-    if (!rect.Empty()) {
-        TilePixels masked;
-        for (size_t i = 0; i < masked.size(); ++i)
-            masked[i] = tile[i] & 0x0F;
-        Record(masked);
-        // The pixels are in; the step that holds them becomes the load.
-        step = std::move(steps_.back());
-        memoryUsed_ -= StepBytes(step);
-        steps_.pop_back();
-        --applied_;
-    }
+    Step step = rect.Empty() ? Step {} : ChangeTo(tile, rect);
     step.loaded = std::make_unique<Segment>(Segment { context, unsaved ? -1 : Position() + 1 });
     segment_ = step.loaded.get();
     Push(std::move(step));

@@ -114,6 +114,8 @@ private:
         std::unique_ptr<Segment> loaded; // for a load: the tile context it brings in
     };
 
+    // The step from the tile to `after`, which differs inside `rect`; the tile becomes `after`.
+    Step ChangeTo(const TilePixels& after, const TileRect& rect);
     long long Position() const { return dropped_ + (long long)applied_; }
     static void ApplyChange(const Step& step, TilePixels& tile);
     void ApplyChange(const Step& step) { ApplyChange(step, tile_); }
