@@ -13,10 +13,11 @@ namespace {
     size_t AllocationBytes(size_t size) { return std::max<size_t>(32, (size + 8 + 15) / 16 * 16); }
 
     // A string's characters live on the heap only beyond the room inside the string itself.
+    // Counted by length rather than capacity, so that a history rebuilt from its journal counts
+    // the same and keeps the same steps.
     size_t StringBytes(const std::string& text)
     {
-        return text.capacity() > std::string().capacity() ? AllocationBytes(text.capacity() + 1)
-                                                          : 0;
+        return text.size() > std::string().capacity() ? AllocationBytes(text.size() + 1) : 0;
     }
 
     size_t ChangeBytes(int width, int height) { return (size_t(width) * size_t(height) + 1) / 2; }
