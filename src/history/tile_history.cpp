@@ -21,6 +21,8 @@ namespace {
     }
 
     size_t ChangeBytes(int width, int height) { return (size_t(width) * size_t(height) + 1) / 2; }
+    // Two bytes of place and half a byte of change for each pixel.
+    size_t ListedChangeBytes(size_t pixels) { return 2 * pixels + (pixels + 1) / 2; }
 
 } // namespace
 
@@ -77,14 +79,29 @@ TileHistory::Step TileHistory::ChangeTo(const TilePixels& after, const TileRect&
     step.top = uint8_t(rect.top);
     step.width = uint8_t(rect.width);
     step.height = uint8_t(rect.height);
-    step.change = std::make_unique<uint8_t[]>(ChangeBytes(rect.width, rect.height));
+    // Pixels outside the rectangle are the same, so the whole tile can be counted.
+    size_t changed = 0;
+    for (size_t i = 0; i < tile_.size(); ++i)
+        changed += ((tile_[i] ^ after[i]) & 0x0F) != 0;
+    // Whichever form is smaller: few pixels spread over a large rectangle are listed.
+    if (ListedChangeBytes(changed) < ChangeBytes(rect.width, rect.height))
+        step.listed = uint16_t(changed);
+    step.change = std::make_unique<uint8_t[]>(ChangeSize(step));
+    uint8_t* const pixels = step.change.get() + 2 * size_t(step.listed);
     size_t n = 0;
     for (int y = rect.top; y < rect.top + rect.height; ++y) {
-        for (int x = rect.left; x < rect.left + rect.width; ++x, ++n) {
+        for (int x = rect.left; x < rect.left + rect.width; ++x) {
             const size_t i = size_t(y * kHistoryTileSide + x);
             const uint8_t change = (tile_[i] ^ after[i]) & 0x0F;
-            step.change[n / 2] |= (n % 2 == 0) ? uint8_t(change << 4) : change;
+            if (step.listed != 0 && change == 0)
+                continue;
+            if (step.listed != 0) {
+                step.change[2 * n] = uint8_t(i);
+                step.change[2 * n + 1] = uint8_t(i >> 8);
+            }
+            pixels[n / 2] |= (n % 2 == 0) ? uint8_t(change << 4) : change;
             tile_[i] = after[i] & 0x0F;
+            ++n;
         }
     }
     return step;
@@ -165,8 +182,21 @@ void TileHistory::ForEachPosition(const std::function<void(const HistoryPosition
     }
 }
 
+size_t TileHistory::ChangeSize(const Step& step)
+{
+    return step.listed != 0 ? ListedChangeBytes(step.listed) : ChangeBytes(step.width, step.height);
+}
+
 void TileHistory::ApplyChange(const Step& step, TilePixels& tile)
 {
+    if (step.listed != 0) {
+        const uint8_t* pixels = step.change.get() + 2 * size_t(step.listed);
+        for (size_t n = 0; n < step.listed; ++n) {
+            const size_t i = size_t(step.change[2 * n]) | size_t(step.change[2 * n + 1]) << 8;
+            tile[i] ^= (n % 2 == 0) ? uint8_t(pixels[n / 2] >> 4) : uint8_t(pixels[n / 2] & 0x0F);
+        }
+        return;
+    }
     size_t n = 0;
     for (int y = step.top; y < step.top + step.height; ++y) {
         uint8_t* row = tile.data() + y * kHistoryTileSide;
@@ -187,7 +217,7 @@ size_t TileHistory::StepBytes(const Step& step)
 {
     size_t bytes = sizeof(Step);
     if (step.change)
-        bytes += AllocationBytes(ChangeBytes(step.width, step.height));
+        bytes += AllocationBytes(ChangeSize(step));
     if (step.loaded)
         bytes += SegmentBytes(*step.loaded);
     return bytes;

@@ -2,11 +2,13 @@
 // the three undo copies on the screen.
 //
 // The history works on 40 x 40 colour indices handed to it and holds the tile as it is now; it
-// never looks at the screen. A step keeps only what changed: the rectangle around the changed
-// pixels, as the exclusive or of the pixels before and after, four bits to a pixel. The same
-// bytes undo and redo the step. A step that takes another tile for editing (a grid click, a
-// load) also brings in that tile's context: its set, its position and whether it differs from
-// what the set holds. Undoing it brings the earlier tile back with its own context.
+// never looks at the screen. A step keeps only what changed, as the exclusive or of the pixels
+// before and after, four bits to a pixel, so that the same bytes undo and redo it: either for
+// the whole rectangle around the changed pixels (a fill, a shift), or, when that is smaller, for
+// the changed pixels alone with their places (a line or an outline across the tile). A step that
+// takes another tile for editing (a grid click, a load) also brings in that tile's context: its
+// set, its position and whether it differs from what the set holds. Undoing it brings the earlier
+// tile back with its own context.
 //
 // The unsaved mark follows the position in the history: each run of steps on one loaded tile
 // remembers where its tile was last saved, so undoing past a save marks the tile unsaved again
@@ -110,13 +112,18 @@ private:
     };
     struct Step {
         uint8_t left = 0, top = 0, width = 0, height = 0;
-        std::unique_ptr<uint8_t[]> change; // exclusive or of before and after, two pixels a byte
+        // Pixels changed, when the change lists them one by one; 0 when it covers the rectangle.
+        uint16_t listed = 0;
+        // The exclusive or of before and after, two pixels a byte: the rectangle's pixels row by
+        // row; or, for a listed change, the places (u16 tile indices) first, then the pixels.
+        std::unique_ptr<uint8_t[]> change;
         std::unique_ptr<Segment> loaded; // for a load: the tile context it brings in
     };
 
     // The step from the tile to `after`, which differs inside `rect`; the tile becomes `after`.
     Step ChangeTo(const TilePixels& after, const TileRect& rect);
     long long Position() const { return dropped_ + (long long)applied_; }
+    static size_t ChangeSize(const Step& step);
     static void ApplyChange(const Step& step, TilePixels& tile);
     void ApplyChange(const Step& step) { ApplyChange(step, tile_); }
     static size_t SegmentBytes(const Segment& segment);

@@ -58,4 +58,14 @@ inline TilePixels WithLine(TilePixels tile, int x0, int y0, int x1, int y1, int 
     return tile;
 }
 
+// The outline of a rectangle, as the box tool draws it.
+inline TilePixels WithBox(TilePixels tile, const TileRect& rect, int colour)
+{
+    const int right = rect.left + rect.width - 1, bottom = rect.top + rect.height - 1;
+    tile = WithLine(tile, rect.left, rect.top, right, rect.top, colour);
+    tile = WithLine(tile, right, rect.top, right, bottom, colour);
+    tile = WithLine(tile, right, bottom, rect.left, bottom, colour);
+    return WithLine(tile, rect.left, bottom, rect.left, rect.top, colour);
+}
+
 } // namespace kivrel::testing

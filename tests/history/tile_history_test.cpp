@@ -45,6 +45,11 @@ namespace {
                 [](const TilePixels& t) { return WithPixel(t, 39, 39, (t[1599] + 1) % 16); } },
             { "pixel at origin",
                 [](const TilePixels& t) { return WithPixel(t, 0, 0, (t[0] + 1) % 16); } },
+            { "two far corners",
+                [](const TilePixels& t) {
+                    return WithPixel(
+                        WithPixel(t, 0, 0, (t[0] + 1) % 16), 39, 39, (t[1599] + 1) % 16);
+                } },
             { "whole-face fill", [](const TilePixels& t) { return WithRect(t, kFace, 4); } },
             { "line", [](const TilePixels& t) { return WithLine(t, 5, 34, 38, 1, 9); } },
             { "whole tile", [](const TilePixels&) { return PatternTile(99); } },
@@ -315,6 +320,29 @@ namespace {
         ASSERT_TRUE(history.Record(high));
         EXPECT_EQ(history.Tile()[5], 7);
         EXPECT_EQ(history.Tile()[6], 0);
+    }
+
+    // A step keeps the changed pixels, not the tile: what each kind costs, allocator included.
+    TEST(TileHistory, AStepKeepsOnlyWhatChanged)
+    {
+        const TilePixels start = PatternTile(15);
+        struct Case {
+            const char* name;
+            TilePixels after;
+            size_t atMost;
+        };
+        const Case cases[] = {
+            { "single pixel", WithPixel(start, 20, 20, (start[820] + 1) % 16), 64 },
+            { "diagonal line", WithLine(start, 0, 0, 39, 39, 16 - 1), 160 },
+            { "box outline", WithBox(start, kFace, 15), 400 },
+            { "whole-face fill", WithRect(start, kFace, 16 - 1), 640 },
+        };
+        for (const Case& c : cases) {
+            TileHistory history;
+            history.Reset(start, {}, false);
+            ASSERT_TRUE(history.Record(c.after)) << c.name;
+            EXPECT_LE(history.MemoryUsed(), c.atMost) << c.name;
+        }
     }
 
     TEST(TileHistory, ChangedRectBoundsEveryChangedPixel)
