@@ -139,6 +139,7 @@ void TileHistory::MarkSaved(const TileContext& context)
     if (counted)
         memoryUsed_ += SegmentBytes(*segment_);
     MarkSaved();
+    TrimToBudget();
 }
 
 bool TileHistory::Undo()
@@ -228,19 +229,34 @@ void TileHistory::Push(Step step)
     memoryUsed_ += StepBytes(step);
     steps_.push_back(std::move(step));
     ++applied_;
-    // The newest step always stays, whatever it costs.
-    while (memoryUsed_ > memoryLimit_ && steps_.size() > 1)
-        DropOldestStep();
+    TrimToBudget();
+}
+
+void TileHistory::TrimToBudget()
+{
+    // The oldest steps go first; only when none lies behind (a longer name given to the oldest
+    // tile) do the farthest steps ahead. The last step always stays, whatever it costs. Kept
+    // within the budget at every moment, a history replayed from its steps alone keeps them all.
+    while (memoryUsed_ > memoryLimit_ && steps_.size() > 1) {
+        if (applied_ > 0)
+            DropOldestStep();
+        else
+            DropNewestStep();
+    }
 }
 
 void TileHistory::DropRedoSteps()
 {
-    while (steps_.size() > applied_) {
-        memoryUsed_ -= StepBytes(steps_.back());
-        steps_.pop_back();
-    }
+    while (steps_.size() > applied_)
+        DropNewestStep();
+}
+
+void TileHistory::DropNewestStep()
+{
+    memoryUsed_ -= StepBytes(steps_.back());
+    steps_.pop_back();
     // A save at a position just dropped names a tile that no longer lies ahead.
-    if (segment_->savedAt > Position())
+    if (segment_->savedAt > dropped_ + (long long)steps_.size())
         segment_->savedAt = -1;
 }
 

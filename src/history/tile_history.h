@@ -16,9 +16,10 @@
 // been redone.
 //
 // Bounds: a step costs at most about 850 bytes (a whole-tile change; a load adds its names), so
-// the default budget of 16 MiB holds well over 10,000 steps. When a new step would take the
-// history over its budget, the oldest steps are dropped until it fits; they can no longer be
-// undone.
+// the default budget of 16 MiB holds well over 10,000 steps. When a new step (or a longer set
+// name saved) would take the history over its budget, the oldest steps are dropped until it
+// fits; they can no longer be undone. Only a history standing at its oldest position drops the
+// farthest steps ahead instead. The newest step is never dropped.
 #pragma once
 
 #include <array>
@@ -129,8 +130,10 @@ private:
     static size_t SegmentBytes(const Segment& segment);
     static size_t StepBytes(const Step& step);
     void Push(Step step);
+    void TrimToBudget();
     void DropRedoSteps();
     void DropOldestStep();
+    void DropNewestStep();
     // The context in force before step `index` (that is, after the steps before it).
     Segment* SegmentBefore(size_t index);
 

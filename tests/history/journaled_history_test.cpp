@@ -91,6 +91,30 @@ namespace {
         EXPECT_EQ(WholeOf(resumed.History()), before);
     }
 
+    // Saving into a set with a longer name makes the history hold more; it must stay within its
+    // budget then too, or a journal written anew would keep fewer steps than the history did.
+    TEST(JournaledHistory, ALongerNameSavedKeepsTheHistoryWithinItsBudget)
+    {
+        const TileContext longName { "LONG.TIL", "C:\\" + std::string(300, 'D') + "\\LONG.TIL", 5 };
+        JournaledHistory history(3000);
+        history.Reset(PatternTile(4), {}, false);
+        history.RecordLoad(PatternTile(5), {}, false);
+        for (int colour = 0; colour < 3; ++colour)
+            history.Record(WithRect(history.History().Tile(), kFace, colour));
+        ASSERT_EQ(history.History().UndoCount(), 4u);
+        history.Undo();
+        history.Undo();
+        history.MarkSaved(longName);
+        EXPECT_LE(history.History().MemoryUsed(), history.History().MemoryLimit());
+        EXPECT_EQ(history.History().Context(), longName);
+        EXPECT_FALSE(history.History().Unsaved());
+
+        history.BeginJournal();
+        const JournalReplay replay
+            = ReplayJournal(history.Pending().data(), history.Pending().size(), 3000);
+        EXPECT_EQ(WholeOf(replay.history), WholeOf(history.History()));
+    }
+
     TEST(JournaledHistory, NothingIsWrittenForWhatChangesNothing)
     {
         JournaledHistory history;
