@@ -1,0 +1,284 @@
+#include "history/tile_history.h"
+
+#include <algorithm>
+#include <utility>
+
+namespace kivrel {
+
+namespace {
+
+    // The heap a block of `size` bytes takes, so that the budget counts what the history really
+    // holds and not only what it asked for: glibc's allocator on 64-bit machines adds an 8-byte
+    // header, rounds up to 16 bytes and hands out no less than 32.
+    size_t AllocationBytes(size_t size) { return std::max<size_t>(32, (size + 8 + 15) / 16 * 16); }
+
+    // A string's characters live on the heap only beyond the room inside the string itself.
+    // Counted by length rather than capacity, so that a history rebuilt from its journal counts
+    // the same and keeps the same steps.
+    size_t StringBytes(const std::string& text)
+    {
+        return text.size() > std::string().capacity() ? AllocationBytes(text.size() + 1) : 0;
+    }
+
+    size_t ChangeBytes(int width, int height) { return (size_t(width) * size_t(height) + 1) / 2; }
+    // Two bytes of place and half a byte of change for each pixel.
+    size_t ListedChangeBytes(size_t pixels) { return 2 * pixels + (pixels + 1) / 2; }
+
+} // namespace
+
+TileRect ChangedRect(const TilePixels& before, const TilePixels& after)
+{
+    int left = kHistoryTileSide, right = -1, top = kHistoryTileSide, bottom = -1;
+    for (int y = 0; y < kHistoryTileSide; ++y) {
+        const uint8_t* b = before.data() + y * kHistoryTileSide;
+        const uint8_t* a = after.data() + y * kHistoryTileSide;
+        for (int x = 0; x < kHistoryTileSide; ++x) {
+            if (((b[x] ^ a[x]) & 0x0F) != 0) {
+                left = std::min(left, x);
+                right = std::max(right, x);
+                top = std::min(top, y);
+                bottom = y;
+            }
+        }
+    }
+    if (right < 0)
+        return {};
+    return { left, top, right - left + 1, bottom - top + 1 };
+}
+
+TileHistory::TileHistory(size_t memoryLimit)
+    : memoryLimit_(memoryLimit)
+{
+    Reset(TilePixels {}, TileContext {}, false);
+}
+
+TileHistory::TileHistory(TileHistory&&) noexcept = default;
+TileHistory& TileHistory::operator=(TileHistory&&) noexcept = default;
+TileHistory::~TileHistory() = default;
+
+void TileHistory::Reset(const TilePixels& tile, const TileContext& context, bool unsaved)
+{
+    for (size_t i = 0; i < tile_.size(); ++i)
+        tile_[i] = tile[i] & 0x0F;
+    steps_.clear();
+    applied_ = 0;
+    dropped_ = 0;
+    base_ = std::make_unique<Segment>(Segment { context, unsaved ? -1 : 0 });
+    segment_ = base_.get();
+    memoryUsed_ = 0;
+}
+
+const TileContext& TileHistory::Context() const { return segment_->context; }
+
+bool TileHistory::Unsaved() const { return segment_->savedAt != Position(); }
+
+TileHistory::Step TileHistory::ChangeTo(const TilePixels& after, const TileRect& rect)
+{
+    Step step;
+    step.left = uint8_t(rect.left);
+    step.top = uint8_t(rect.top);
+    step.width = uint8_t(rect.width);
+    step.height = uint8_t(rect.height);
+    // Pixels outside the rectangle are the same, so the whole tile can be counted.
+    size_t changed = 0;
+    for (size_t i = 0; i < tile_.size(); ++i)
+        changed += ((tile_[i] ^ after[i]) & 0x0F) != 0;
+    // Whichever form is smaller: few pixels spread over a large rectangle are listed.
+    if (ListedChangeBytes(changed) < ChangeBytes(rect.width, rect.height))
+        step.listed = uint16_t(changed);
+    step.change = std::make_unique<uint8_t[]>(ChangeSize(step));
+    uint8_t* const pixels = step.change.get() + 2 * size_t(step.listed);
+    size_t n = 0;
+    for (int y = rect.top; y < rect.top + rect.height; ++y) {
+        for (int x = rect.left; x < rect.left + rect.width; ++x) {
+            const size_t i = size_t(y * kHistoryTileSide + x);
+            const uint8_t change = (tile_[i] ^ after[i]) & 0x0F;
+            if (step.listed != 0 && change == 0)
+                continue;
+            if (step.listed != 0) {
+                step.change[2 * n] = uint8_t(i);
+                step.change[2 * n + 1] = uint8_t(i >> 8);
+            }
+            pixels[n / 2] |= (n % 2 == 0) ? uint8_t(change << 4) : change;
+            tile_[i] = after[i] & 0x0F;
+            ++n;
+        }
+    }
+    return step;
+}
+
+bool TileHistory::Record(const TilePixels& after)
+{
+    const TileRect rect = ChangedRect(tile_, after);
+    if (rect.Empty())
+        return false;
+    DropRedoSteps();
+    Push(ChangeTo(after, rect));
+    return true;
+}
+
+void TileHistory::RecordLoad(const TilePixels& tile, const TileContext& context, bool unsaved)
+{
+    DropRedoSteps();
+    const TileRect rect = ChangedRect(tile_, tile);
+    Step step = rect.Empty() ? Step {} : ChangeTo(tile, rect);
+    step.loaded = std::make_unique<Segment>(Segment { context, unsaved ? -1 : Position() + 1 });
+    segment_ = step.loaded.get();
+    Push(std::move(step));
+}
+
+void TileHistory::MarkSaved() { segment_->savedAt = Position(); }
+
+void TileHistory::MarkSaved(const TileContext& context)
+{
+    // The context of a load step counts toward the budget; the base context does not.
+    const bool counted = segment_ != base_.get();
+    if (counted)
+        memoryUsed_ -= SegmentBytes(*segment_);
+    segment_->context = context;
+    if (counted)
+        memoryUsed_ += SegmentBytes(*segment_);
+    MarkSaved();
+    TrimToBudget();
+}
+
+bool TileHistory::Undo()
+{
+    if (applied_ == 0)
+        return false;
+    const Step& step = steps_[applied_ - 1];
+    ApplyChange(step);
+    --applied_;
+    if (step.loaded)
+        segment_ = SegmentBefore(applied_);
+    return true;
+}
+
+bool TileHistory::Redo()
+{
+    if (applied_ == steps_.size())
+        return false;
+    const Step& step = steps_[applied_];
+    ApplyChange(step);
+    ++applied_;
+    if (step.loaded)
+        segment_ = step.loaded.get();
+    return true;
+}
+
+void TileHistory::ForEachPosition(const std::function<void(const HistoryPosition&)>& visit) const
+{
+    TilePixels tile = tile_;
+    for (size_t i = applied_; i > 0; --i)
+        ApplyChange(steps_[i - 1], tile);
+    const Segment* segment = base_.get();
+    long long position = dropped_;
+    visit({ tile, segment->context, segment->savedAt == position, false });
+    for (const Step& step : steps_) {
+        ApplyChange(step, tile);
+        ++position;
+        if (step.loaded)
+            segment = step.loaded.get();
+        visit({ tile, segment->context, segment->savedAt == position, bool(step.loaded) });
+    }
+}
+
+size_t TileHistory::ChangeSize(const Step& step)
+{
+    return step.listed != 0 ? ListedChangeBytes(step.listed) : ChangeBytes(step.width, step.height);
+}
+
+void TileHistory::ApplyChange(const Step& step, TilePixels& tile)
+{
+    if (step.listed != 0) {
+        const uint8_t* pixels = step.change.get() + 2 * size_t(step.listed);
+        for (size_t n = 0; n < step.listed; ++n) {
+            const size_t i = size_t(step.change[2 * n]) | size_t(step.change[2 * n + 1]) << 8;
+            tile[i] ^= (n % 2 == 0) ? uint8_t(pixels[n / 2] >> 4) : uint8_t(pixels[n / 2] & 0x0F);
+        }
+        return;
+    }
+    size_t n = 0;
+    for (int y = step.top; y < step.top + step.height; ++y) {
+        uint8_t* row = tile.data() + y * kHistoryTileSide;
+        for (int x = step.left; x < step.left + step.width; ++x, ++n) {
+            const uint8_t packed = step.change[n / 2];
+            row[x] ^= (n % 2 == 0) ? uint8_t(packed >> 4) : uint8_t(packed & 0x0F);
+        }
+    }
+}
+
+size_t TileHistory::SegmentBytes(const Segment& segment)
+{
+    return AllocationBytes(sizeof(Segment)) + StringBytes(segment.context.setName)
+        + StringBytes(segment.context.setPath);
+}
+
+size_t TileHistory::StepBytes(const Step& step)
+{
+    size_t bytes = sizeof(Step);
+    if (step.change)
+        bytes += AllocationBytes(ChangeSize(step));
+    if (step.loaded)
+        bytes += SegmentBytes(*step.loaded);
+    return bytes;
+}
+
+void TileHistory::Push(Step step)
+{
+    memoryUsed_ += StepBytes(step);
+    steps_.push_back(std::move(step));
+    ++applied_;
+    TrimToBudget();
+}
+
+void TileHistory::TrimToBudget()
+{
+    // The oldest steps go first; only when none lies behind (a longer name given to the oldest
+    // tile) do the farthest steps ahead. The last step always stays, whatever it costs. Kept
+    // within the budget at every moment, a history replayed from its steps alone keeps them all.
+    while (memoryUsed_ > memoryLimit_ && steps_.size() > 1) {
+        if (applied_ > 0)
+            DropOldestStep();
+        else
+            DropNewestStep();
+    }
+}
+
+void TileHistory::DropRedoSteps()
+{
+    while (steps_.size() > applied_)
+        DropNewestStep();
+}
+
+void TileHistory::DropNewestStep()
+{
+    memoryUsed_ -= StepBytes(steps_.back());
+    steps_.pop_back();
+    // A save at a position just dropped names a tile that no longer lies ahead.
+    if (segment_->savedAt > dropped_ + (long long)steps_.size())
+        segment_->savedAt = -1;
+}
+
+void TileHistory::DropOldestStep()
+{
+    Step& oldest = steps_.front();
+    memoryUsed_ -= StepBytes(oldest);
+    // After a load, the loaded tile's context is the one in force at the oldest position.
+    if (oldest.loaded)
+        base_ = std::move(oldest.loaded);
+    steps_.pop_front();
+    ++dropped_;
+    --applied_;
+}
+
+TileHistory::Segment* TileHistory::SegmentBefore(size_t index)
+{
+    for (size_t i = index; i > 0; --i) {
+        if (steps_[i - 1].loaded)
+            return steps_[i - 1].loaded.get();
+    }
+    return base_.get();
+}
+
+} // namespace kivrel

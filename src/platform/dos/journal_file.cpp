@@ -1,0 +1,308 @@
+// Journal files over POSIX descriptors, each held under flock while its editor runs.
+#include "platform/dos/journal_file.h"
+#include "platform/dos/dos_path.h"
+
+#include <algorithm>
+#include <cerrno>
+#include <cstdio>
+#include <cstdlib>
+#include <dirent.h>
+#include <fcntl.h>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace kivrel {
+
+namespace {
+
+    constexpr const char* kJournalPrefix = "journal-";
+    constexpr const char* kJournalSuffix = ".kjl";
+    constexpr int kMaxJournalsPerProcess = 1000;
+
+    bool IsJournalName(const std::string& name)
+    {
+        const std::string prefix = kJournalPrefix, suffix = kJournalSuffix;
+        return name.size() > prefix.size() + suffix.size() && name.starts_with(prefix)
+            && name.ends_with(suffix);
+    }
+
+    // Opens an existing regular file (never through a link) and takes its lock without waiting.
+    // 5 when another open file holds the lock.
+    int OpenLocked(const std::string& path, int flags, int& fd)
+    {
+        fd = open(path.c_str(), flags | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK);
+        if (fd < 0)
+            return DosErrorFromErrno(errno);
+        struct stat st;
+        int result = 0;
+        if (fstat(fd, &st) != 0)
+            result = DosErrorFromErrno(errno);
+        else if (!S_ISREG(st.st_mode))
+            result = 5;
+        else if (flock(fd, LOCK_EX | LOCK_NB) != 0)
+            result = errno == EWOULDBLOCK ? 5 : DosErrorFromErrno(errno);
+        // Whoever held the lock last may have deleted the file before letting go of it.
+        else if (fstat(fd, &st) != 0 || st.st_nlink == 0)
+            result = 2;
+        if (result != 0) {
+            close(fd);
+            fd = -1;
+        }
+        return result;
+    }
+
+    // Gives `from` the name `to` unless `to` exists (EEXIST then). 0 or an errno value.
+    int MoveNoReplace(const std::string& from, const std::string& to)
+    {
+        if (renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE) == 0)
+            return 0;
+        if (errno != EINVAL && errno != ENOSYS)
+            return errno;
+        // File systems that cannot rename without replacing can mostly still link.
+        if (link(from.c_str(), to.c_str()) != 0)
+            return errno;
+        unlink(from.c_str());
+        return 0;
+    }
+
+    std::string DirectoryOf(const std::string& path)
+    {
+        const size_t slash = path.rfind('/');
+        return slash == std::string::npos ? "." : slash == 0 ? "/" : path.substr(0, slash);
+    }
+
+} // namespace
+
+std::string HostStateDirectory()
+{
+    const char* state = std::getenv("XDG_STATE_HOME");
+    if (state != nullptr && state[0] == '/')
+        return std::string(state) + "/kivrel";
+    const char* home = std::getenv("HOME");
+    if (home == nullptr || home[0] == '\0')
+        return "";
+    return std::string(home) + "/.local/state/kivrel";
+}
+
+int MakeHostDirectories(const std::string& dir)
+{
+    if (dir.empty())
+        return 3;
+    for (size_t end = dir.find('/', 1);; end = dir.find('/', end + 1)) {
+        const std::string part = dir.substr(0, end);
+        if (mkdir(part.c_str(), 0700) != 0 && errno != EEXIST)
+            return DosErrorFromErrno(errno);
+        if (end == std::string::npos)
+            break;
+    }
+    struct stat st;
+    if (stat(dir.c_str(), &st) != 0)
+        return DosErrorFromErrno(errno);
+    return S_ISDIR(st.st_mode) ? 0 : 3;
+}
+
+JournalFile::~JournalFile() { Close(); }
+
+int JournalFile::Create(const std::string& dir)
+{
+    Close();
+    if (const int made = MakeHostDirectories(dir); made != 0)
+        return made;
+    // The file is made and locked under a name no search looks at, then renamed: another editor
+    // starting at that moment never sees an unlocked new journal and takes it for one left behind.
+    const std::string pid = std::to_string(getpid());
+    const std::string hidden = dir + "/." + kJournalPrefix + pid + ".new";
+    int fd = open(hidden.c_str(), O_RDWR | O_CREAT | O_TRUNC | O_CLOEXEC | O_NOFOLLOW, 0600);
+    if (fd < 0)
+        return DosErrorFromErrno(errno);
+    int result = flock(fd, LOCK_EX | LOCK_NB) == 0 ? 0 : DosErrorFromErrno(errno);
+    std::string path;
+    for (int n = 1; result == 0; ++n) {
+        if (n > kMaxJournalsPerProcess) {
+            result = 5;
+            break;
+        }
+        path = dir + "/" + kJournalPrefix + pid + "-" + std::to_string(n) + kJournalSuffix;
+        // A journal left behind by an earlier process with our number is never replaced.
+        const int moved = MoveNoReplace(hidden, path);
+        if (moved == 0)
+            break;
+        if (moved != EEXIST)
+            result = DosErrorFromErrno(moved);
+    }
+    if (result != 0) {
+        unlink(hidden.c_str());
+        close(fd);
+        return result;
+    }
+    fd_ = fd;
+    path_ = path;
+    length_ = 0;
+    syncPending_ = false;
+    directorySynced_ = false;
+    return 0;
+}
+
+int JournalFile::Adopt(const std::string& path, uint64_t length)
+{
+    Close();
+    int fd = -1;
+    if (const int locked = OpenLocked(path, O_RDWR, fd); locked != 0)
+        return locked;
+    struct stat st;
+    int result = fstat(fd, &st) == 0 ? 0 : DosErrorFromErrno(errno);
+    if (result == 0 && uint64_t(st.st_size) < length)
+        result = 100; // not the file that was read
+    if (result == 0 && uint64_t(st.st_size) > length && ftruncate(fd, off_t(length)) != 0)
+        result = DosErrorFromErrno(errno);
+    if (result != 0) {
+        close(fd);
+        return result;
+    }
+    fd_ = fd;
+    path_ = path;
+    length_ = length;
+    syncPending_ = uint64_t(st.st_size) != length;
+    directorySynced_ = true;
+    return 0;
+}
+
+int JournalFile::Append(const uint8_t* bytes, size_t count)
+{
+    if (fd_ < 0)
+        return 103;
+    size_t done = 0;
+    while (done < count) {
+        const ssize_t n = pwrite(fd_, bytes + done, count - done, off_t(length_ + done));
+        if (n > 0) {
+            done += size_t(n);
+            continue;
+        }
+        if (n < 0 && errno == EINTR)
+            continue;
+        const int result = n < 0 ? DosErrorFromErrno(errno) : 101;
+        if (done > 0 && ftruncate(fd_, off_t(length_)) == 0)
+            syncPending_ = true;
+        return result;
+    }
+    length_ += count;
+    syncPending_ = syncPending_ || count > 0;
+    return 0;
+}
+
+int JournalFile::Sync()
+{
+    if (fd_ < 0)
+        return 103;
+    if (!syncPending_)
+        return 0;
+    if (fdatasync(fd_) != 0)
+        return errno == EIO ? 101 : DosErrorFromErrno(errno);
+    syncPending_ = false;
+    // Once, the new journal's name too, or a power cut could lose the whole file.
+    if (!directorySynced_) {
+        const int dir = open(DirectoryOf(path_).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+        if (dir >= 0) {
+            fsync(dir);
+            close(dir);
+        }
+        directorySynced_ = true;
+    }
+    return 0;
+}
+
+int JournalFile::Remove()
+{
+    if (fd_ < 0)
+        return 103;
+    // Deleted while still locked, so that no other editor can take it up in between.
+    const int result = unlink(path_.c_str()) == 0 ? 0 : DosErrorFromErrno(errno);
+    Close();
+    return result;
+}
+
+int JournalFile::Close()
+{
+    if (fd_ < 0)
+        return 103;
+    close(fd_);
+    fd_ = -1;
+    path_.clear();
+    length_ = 0;
+    syncPending_ = false;
+    return 0;
+}
+
+std::vector<std::string> FindLeftJournals(const std::string& dir)
+{
+    std::vector<std::string> found;
+    DIR* listing = opendir(dir.c_str());
+    if (listing == nullptr)
+        return found;
+    while (const dirent* entry = readdir(listing)) {
+        const std::string name = entry->d_name;
+        if (!IsJournalName(name))
+            continue;
+        int fd = -1;
+        if (OpenLocked(dir + "/" + name, O_RDONLY, fd) == 0) {
+            close(fd);
+            found.push_back(dir + "/" + name);
+        }
+    }
+    closedir(listing);
+    std::sort(found.begin(), found.end());
+    return found;
+}
+
+int ReadJournalFile(const std::string& path, std::vector<uint8_t>& bytes, size_t maxBytes)
+{
+    bytes.clear();
+    const int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK);
+    if (fd < 0)
+        return DosErrorFromErrno(errno);
+    struct stat st;
+    int result = 0;
+    if (fstat(fd, &st) != 0)
+        result = DosErrorFromErrno(errno);
+    else if (!S_ISREG(st.st_mode))
+        result = 5;
+    else if (uint64_t(st.st_size) > maxBytes)
+        result = 100;
+    if (result == 0) {
+        bytes.resize(size_t(st.st_size));
+        size_t done = 0;
+        while (done < bytes.size()) {
+            const ssize_t n = pread(fd, bytes.data() + done, bytes.size() - done, off_t(done));
+            if (n < 0 && errno == EINTR)
+                continue;
+            if (n <= 0)
+                break;
+            done += size_t(n);
+        }
+        // A file cut shorter meanwhile is read as far as it goes.
+        bytes.resize(done);
+    }
+    close(fd);
+    return result;
+}
+
+int SetJournalAside(const std::string& path)
+{
+    int fd = -1;
+    if (const int locked = OpenLocked(path, O_RDONLY, fd); locked != 0)
+        return locked;
+    int result = 5;
+    for (int n = 1; n <= kMaxJournalsPerProcess; ++n) {
+        const std::string aside = path + (n == 1 ? "" : "-" + std::to_string(n)) + ".damaged";
+        const int moved = MoveNoReplace(path, aside);
+        if (moved != EEXIST) {
+            result = moved == 0 ? 0 : DosErrorFromErrno(moved);
+            break;
+        }
+    }
+    close(fd);
+    return result;
+}
+
+} // namespace kivrel

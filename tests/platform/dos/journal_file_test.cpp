@@ -1,0 +1,225 @@
+// Journal files: one per editor, locked while it runs, found when it died, taken over, cut back
+// after a failed write, set aside, and the state directory they live in.
+#include "platform/dos/journal_file.h"
+
+#include <gtest/gtest.h>
+
+#include <csignal>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <optional>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+namespace kivrel {
+namespace {
+
+    namespace fs = std::filesystem;
+
+    std::vector<uint8_t> Bytes(const std::string& text) { return { text.begin(), text.end() }; }
+
+    std::string Contents(const std::string& path)
+    {
+        std::vector<uint8_t> bytes;
+        EXPECT_EQ(ReadJournalFile(path, bytes), 0) << path;
+        return { bytes.begin(), bytes.end() };
+    }
+
+    class JournalFileTest : public ::testing::Test {
+    protected:
+        void SetUp() override
+        {
+            char pattern[] = "/tmp/kivrel-journal-XXXXXX";
+            ASSERT_NE(mkdtemp(pattern), nullptr);
+            root_ = pattern;
+            dir_ = root_ + "/state/kivrel";
+        }
+        void TearDown() override { fs::remove_all(root_); }
+
+        // Runs `body` in a child process and answers its exit status, or -signal when killed.
+        static int InChild(const std::function<int()>& body)
+        {
+            const pid_t pid = fork();
+            if (pid == 0)
+                _exit(body());
+            int status = 0;
+            waitpid(pid, &status, 0);
+            return WIFEXITED(status) ? WEXITSTATUS(status) : -WTERMSIG(status);
+        }
+
+        std::string root_;
+        std::string dir_;
+    };
+
+    TEST_F(JournalFileTest, ANewJournalIsMadeWithItsDirectoryAndTakesAppends)
+    {
+        JournalFile journal;
+        ASSERT_EQ(journal.Create(dir_), 0);
+        EXPECT_TRUE(fs::is_regular_file(journal.Path()));
+        EXPECT_EQ(fs::path(journal.Path()).parent_path(), fs::path(dir_));
+        EXPECT_EQ(fs::status(dir_).permissions() & fs::perms::all, fs::perms::owner_all);
+        EXPECT_EQ(fs::directory_iterator(dir_)->path(), fs::path(journal.Path()))
+            << "nothing but the journal is left in the directory";
+        EXPECT_FALSE(journal.SyncPending());
+        ASSERT_EQ(journal.Append(Bytes("header")), 0);
+        ASSERT_EQ(journal.Append(Bytes("record")), 0);
+        EXPECT_TRUE(journal.SyncPending());
+        EXPECT_EQ(journal.Sync(), 0);
+        EXPECT_FALSE(journal.SyncPending());
+        EXPECT_EQ(journal.Length(), 12u);
+        EXPECT_EQ(Contents(journal.Path()), "headerrecord");
+
+        // Two editors at once each keep their own.
+        JournalFile second;
+        ASSERT_EQ(second.Create(dir_), 0);
+        EXPECT_NE(second.Path(), journal.Path());
+        ASSERT_EQ(second.Append(Bytes("other")), 0);
+        EXPECT_EQ(Contents(journal.Path()), "headerrecord");
+
+        const std::string path = journal.Path();
+        EXPECT_EQ(journal.Remove(), 0);
+        EXPECT_FALSE(fs::exists(path));
+        EXPECT_FALSE(journal.IsOpen());
+        EXPECT_EQ(journal.Append(Bytes("late")), 103);
+    }
+
+    TEST_F(JournalFileTest, AJournalInUseIsNeitherFoundNorTakenOver)
+    {
+        JournalFile running;
+        ASSERT_EQ(running.Create(dir_), 0);
+        ASSERT_EQ(running.Append(Bytes("abc")), 0);
+        EXPECT_TRUE(FindLeftJournals(dir_).empty());
+        JournalFile other;
+        EXPECT_EQ(other.Adopt(running.Path(), 3), 5);
+        EXPECT_EQ(SetJournalAside(running.Path()), 5);
+        EXPECT_EQ(Contents(running.Path()), "abc");
+    }
+
+    // The kernel lets go of the lock however the editor ends; kill -9 included.
+    TEST_F(JournalFileTest, AJournalOfAKilledEditorIsFoundWithEveryAppendedByte)
+    {
+        const int status = InChild([&] {
+            JournalFile journal;
+            if (journal.Create(dir_) != 0 || journal.Append(Bytes("tile+steps")) != 0)
+                return 1;
+            raise(SIGKILL);
+            return 2;
+        });
+        ASSERT_EQ(status, -SIGKILL);
+        const std::vector<std::string> left = FindLeftJournals(dir_);
+        ASSERT_EQ(left.size(), 1u);
+        EXPECT_EQ(Contents(left[0]), "tile+steps");
+    }
+
+    TEST_F(JournalFileTest, ATakenOverJournalIsCutToItsGoodPartAndGoesOn)
+    {
+        std::string path;
+        {
+            JournalFile crashed;
+            ASSERT_EQ(crashed.Create(dir_), 0);
+            ASSERT_EQ(crashed.Append(Bytes("goodgood-torn")), 0);
+            path = crashed.Path();
+        } // left behind, as a crash leaves it
+        ASSERT_EQ(FindLeftJournals(dir_), std::vector<std::string> { path });
+        JournalFile journal;
+        EXPECT_EQ(journal.Adopt(path, 100), 100) << "longer than the file: not the file replayed";
+        ASSERT_EQ(journal.Adopt(path, 8), 0);
+        EXPECT_TRUE(FindLeftJournals(dir_).empty());
+        ASSERT_EQ(journal.Append(Bytes("+next")), 0);
+        EXPECT_EQ(journal.Sync(), 0);
+        EXPECT_EQ(Contents(path), "goodgood+next");
+        JournalFile another;
+        EXPECT_EQ(another.Adopt(path, 8), 5);
+    }
+
+    TEST_F(JournalFileTest, AWriteThatFailsPartWayIsCutBackOff)
+    {
+        JournalFile journal;
+        ASSERT_EQ(journal.Create(dir_), 0);
+        ASSERT_EQ(journal.Append(Bytes("0123456789")), 0);
+        // A file size limit fails writes as a full disk does (EFBIG), in a child so that the
+        // limit stays there.
+        const int status = InChild([&] {
+            signal(SIGXFSZ, SIG_IGN);
+            const rlimit limit { 16, 16 };
+            if (setrlimit(RLIMIT_FSIZE, &limit) != 0)
+                return 10;
+            if (journal.Append(Bytes("abcdefghij")) != 101)
+                return 11;
+            if (journal.Length() != 10)
+                return 12;
+            return journal.Append(Bytes("abc")) == 0 ? 0 : 13;
+        });
+        EXPECT_EQ(status, 0);
+        EXPECT_EQ(Contents(journal.Path()), "0123456789abc");
+    }
+
+    TEST_F(JournalFileTest, AJournalSetAsideIsKeptButOfferedNoMore)
+    {
+        std::string path;
+        {
+            JournalFile crashed;
+            ASSERT_EQ(crashed.Create(dir_), 0);
+            ASSERT_EQ(crashed.Append(Bytes("garbage")), 0);
+            path = crashed.Path();
+        }
+        ASSERT_EQ(SetJournalAside(path), 0);
+        EXPECT_FALSE(fs::exists(path));
+        EXPECT_EQ(Contents(path + ".damaged"), "garbage");
+        EXPECT_TRUE(FindLeftJournals(dir_).empty());
+        EXPECT_EQ(SetJournalAside(path), 2);
+        EXPECT_TRUE(FindLeftJournals(root_ + "/missing").empty());
+
+        std::vector<uint8_t> bytes;
+        EXPECT_EQ(ReadJournalFile(path + ".damaged", bytes, 3), 100) << "over the size allowed";
+        EXPECT_EQ(ReadJournalFile(root_, bytes), 5) << "a directory";
+    }
+
+    TEST_F(JournalFileTest, TheStateDirectoryFollowsTheXdgVariables)
+    {
+        auto saved = [](const char* name) -> std::optional<std::string> {
+            const char* value = std::getenv(name);
+            return value ? std::optional<std::string>(value) : std::nullopt;
+        };
+        const auto state = saved("XDG_STATE_HOME"), home = saved("HOME");
+        auto set = [](const char* name, const char* value) {
+            if (value)
+                setenv(name, value, 1);
+            else
+                unsetenv(name);
+        };
+        struct Case {
+            const char* state;
+            const char* home;
+            std::string expected;
+        };
+        const Case cases[] = {
+            { "/s", "/h", "/s/kivrel" },
+            { "relative", "/h", "/h/.local/state/kivrel" },
+            { "", "/h", "/h/.local/state/kivrel" },
+            { nullptr, "/h", "/h/.local/state/kivrel" },
+            { nullptr, nullptr, "" },
+            { nullptr, "", "" },
+        };
+        for (const Case& c : cases) {
+            set("XDG_STATE_HOME", c.state);
+            set("HOME", c.home);
+            EXPECT_EQ(HostStateDirectory(), c.expected)
+                << (c.state ? c.state : "(unset)") << " " << (c.home ? c.home : "(unset)");
+        }
+        set("XDG_STATE_HOME", state ? state->c_str() : nullptr);
+        set("HOME", home ? home->c_str() : nullptr);
+
+        std::ofstream(root_ + "/file") << "x";
+        EXPECT_EQ(MakeHostDirectories(root_ + "/file"), 3);
+        EXPECT_NE(MakeHostDirectories(root_ + "/file/below"), 0);
+        EXPECT_EQ(MakeHostDirectories(root_ + "/a/b/c"), 0);
+        EXPECT_TRUE(fs::is_directory(root_ + "/a/b/c"));
+    }
+
+} // namespace
+} // namespace kivrel
