@@ -242,10 +242,12 @@ int Erase(const std::string& name);
 // which is what changes (a dangling link's target is created); the link stays a link.
 
 // Bytes to put at an offset of the new content. Writing beyond the old end leaves zero bytes
-// between.
+// between. A patch with `cut` set writes nothing and ends the content at its offset (what later
+// patches write may extend it again): how a file is made shorter.
 struct FilePatch {
     uint64_t offset = 0;
     std::vector<uint8_t> bytes;
+    bool cut = false;
 };
 
 // What the update found once it held the lock.

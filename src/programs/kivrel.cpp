@@ -1,8 +1,10 @@
 // kivrel: the tile set editor. Runs in a window, or under a script with --script.
+#include "platform/dos/journal_file.h"
 #include "platform/script/runtime.h"
 #include "platform/sdl/window.h"
 #include "shell/commands.h"
 #include "shell/startup.h"
+#include "tileset/set_versions.h"
 
 #include <cstdio>
 #include <new>
@@ -29,6 +31,9 @@ int Run(int argc, char** argv)
         std::printf("kivrel %s\n", KIVREL_VERSION);
         return 0;
     }
+    // A script run keeps nothing of the user's unless told where: runs stay independent.
+    kivrel::KeepSetVersionsIn(
+        options.scriptFile.empty() ? kivrel::HostStateDirectory() : options.stateDirectory);
     if (!options.scriptFile.empty())
         return kivrel::RunUnderScript(options, kivrel::KivrelMain);
     return kivrel::RunInWindow(options, kivrel::KivrelMain);

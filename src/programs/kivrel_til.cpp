@@ -1,5 +1,7 @@
 // kivrel-til: tile sets on the command line. This file reads the command line; the work itself
 // is tiltool's.
+#include "platform/dos/journal_file.h"
+#include "tileset/set_versions.h"
 #include "tileset/tilerecord.h"
 #include "tiltool/maintenance.h"
 #include "tiltool/palette_files.h"
@@ -10,6 +12,7 @@
 #include "tiltool/sheet_import.h"
 #include "tiltool/tile_list.h"
 #include "tiltool/usage.h"
+#include "tiltool/versions.h"
 
 #include <algorithm>
 #include <csignal>
@@ -327,7 +330,8 @@ int Run(int argc, char** argv)
             std::cout << (help ? help : TilOverview());
             return 0;
         }
-        if (word == "--version" || word == "-V") {
+        // restore's own --version N names a kept version of the set.
+        if ((word == "--version" && command != "restore") || word == "-V") {
             std::cout << "kivrel-til " << KIVREL_VERSION << '\n';
             return 0;
         }
@@ -376,6 +380,19 @@ int Run(int argc, char** argv)
     }
     if (command == "author")
         return Finish(Author(ParseArguments(argc, argv, { { "--clear", false } })));
+    if (command == "versions") {
+        const Arguments arguments = ParseArguments(argc, argv, {});
+        ExpectPlain(arguments, 1, 1);
+        return Finish(ListVersions(arguments.plain[0]));
+    }
+    if (command == "restore") {
+        const Arguments arguments = ParseArguments(argc, argv, { { "--version", true } });
+        ExpectPlain(arguments, 1, 1);
+        std::optional<int> number;
+        if (auto value = arguments.Value("--version"))
+            number = Number(*value, 1, 999999, "--version");
+        return Finish(RestoreVersion(arguments.plain[0], number));
+    }
     Usage("unknown command " + ShownArgument(command) + " (see kivrel-til --help)");
 }
 
@@ -386,6 +403,8 @@ int main(int argc, char** argv)
     // A file-size limit (ulimit -f) then fails a write with EFBIG, which is reported, and the
     // temporary file is removed, instead of the signal ending the program half way.
     std::signal(SIGXFSZ, SIG_IGN);
+    // What a command replaces in a set is kept as a version in the user's state directory.
+    KeepSetVersionsIn(HostStateDirectory());
     try {
         return Run(argc, argv);
     } catch (const UsageError& error) {

@@ -1,6 +1,7 @@
 #include "tileset/set_update.h"
 
 #include "platform/dos.h"
+#include "tileset/set_versions.h"
 
 #include <fcntl.h>
 #include <unistd.h>
@@ -93,8 +94,9 @@ int WriteSetRecords(const std::string& hostPath, std::span<const RecordWrite> wr
         }
         return 0;
     };
-    const int result = UpdateHostFile(
-        hostPath, missing == MissingSet::Create ? MissingFile::Create : MissingFile::Refuse, plan);
+    const int result = UpdateHostFile(hostPath,
+        missing == MissingSet::Create ? MissingFile::Create : MissingFile::Refuse,
+        KeepingVersion(hostPath, plan));
     if (result == 0 && outcome)
         *outcome = found;
     return result;
@@ -132,7 +134,8 @@ int SwapSetRecords(const std::string& hostPath, int first, int second,
         }
         return 0;
     };
-    const int result = UpdateHostFile(hostPath, MissingFile::Refuse, plan);
+    const int result
+        = UpdateHostFile(hostPath, MissingFile::Refuse, KeepingVersion(hostPath, plan));
     if (result == 0) {
         written = now;
         if (outcome)
@@ -150,7 +153,7 @@ int WriteSetAuthorName(const std::string& hostPath, const std::string& name)
         patches.push_back(FilePatch { 0, std::vector<uint8_t>(field.begin(), field.end()) });
         return 0;
     };
-    return UpdateHostFile(hostPath, MissingFile::Refuse, plan);
+    return UpdateHostFile(hostPath, MissingFile::Refuse, KeepingVersion(hostPath, plan));
 }
 
 namespace {
@@ -208,7 +211,8 @@ int UpdateSetRecords(
         return 0;
     };
     return UpdateHostFile(hostPath,
-        missing == MissingSet::Create ? MissingFile::Create : MissingFile::Refuse, patchPlan);
+        missing == MissingSet::Create ? MissingFile::Create : MissingFile::Refuse,
+        KeepingVersion(hostPath, patchPlan));
 }
 
 } // namespace kivrel

@@ -121,12 +121,25 @@ author name.
 characters) into its first 21 bytes as the editor's Add Name does; --clear
 writes 21 zero bytes (no name).
 )" },
+        { "versions", "kivrel-til versions SET",
+            R"(Lists the versions of the set kept before each change to it (by the editor's
+saves, swaps and Add Name, and by kivrel-til), oldest first: the version's number,
+when it was kept, its size, its tile count and its author name. They are kept in
+$XDG_STATE_HOME/kivrel/versions (~/.local/state/kivrel/versions when unset), the
+last 10 of each set; KIVREL_KEEP_VERSIONS sets how many (0 keeps none).
+)" },
+        { "restore", "kivrel-til restore SET [--version N]",
+            R"(Puts back the kept version N of the set (see kivrel-til versions), the newest
+when none is named. What the set holds is kept as a version first, so a restore
+can be taken back too. A set that is gone is made again.
+)" },
     };
 
     const char kCommon[] = R"(
 Every change to a set is one update under the lock the editor uses, through a copy
 beside the set that replaces it when complete: a failure leaves every file as it
-was. No output may be one of the command's inputs. Inputs must be regular files.
+was. What the set held is kept as a version first (see kivrel-til versions). No
+output may be one of the command's inputs. Inputs must be regular files.
 Exit status: 0 on success, 1 when the work failed, 2 for a wrong command line.
 )";
 
@@ -144,6 +157,8 @@ Tile sets (.TIL) on the command line.
   move SET FROM TO                     a tile moved, those between shifted
   clear SET N                          a tile made blank
   author SET [NAME | --clear]          the author name shown or written
+  versions SET                         the kept versions of a set
+  restore SET [--version N]            a kept version put back
   -h, --help                           this text; COMMAND --help for one command
   -V, --version                        the version
 

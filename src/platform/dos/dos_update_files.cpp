@@ -242,6 +242,10 @@ namespace update {
     {
         uint64_t newLength = oldLength;
         for (const FilePatch& patch : patches) {
+            if (patch.cut) {
+                newLength = patch.offset;
+                continue;
+            }
             if (int result = WriteAt(fd, patch.bytes.data(), patch.bytes.size(), patch.offset))
                 return result;
             newLength = std::max<uint64_t>(newLength, patch.offset + patch.bytes.size());

@@ -81,7 +81,8 @@ namespace update {
     int WriteAt(int fd, const uint8_t* bytes, std::size_t count, uint64_t offset);
     // Copies the first `length` bytes; holes stay holes. 0, 100 or 101.
     int CopyContent(int source, int copy, uint64_t length);
-    // Writes the patches and sets the new length (never shorter than oldLength): 0 or 101.
+    // Writes the patches and sets the new length (never shorter than oldLength unless a patch cuts
+    // it): 0 or 101.
     int ApplyPatches(int fd, uint64_t oldLength, const std::vector<FilePatch>& patches);
     // Makes the file's first `length` bytes those of `from` again, writing only where they
     // differ, and cuts it to that length: 0, 100 or 101.

@@ -94,7 +94,7 @@ int ParseRuntimeOptions(int argc, char** argv, RuntimeOptions& options, std::str
             value = argument.substr(equals + 1);
             hasValue = true;
         }
-        const bool takesValue = name == "--script" || name == "--scale";
+        const bool takesValue = name == "--script" || name == "--scale" || name == "--state";
         if (takesValue && !hasValue) {
             if (i + 1 >= argc) {
                 error = "option '" + name + "' needs a value";
@@ -113,6 +113,12 @@ int ParseRuntimeOptions(int argc, char** argv, RuntimeOptions& options, std::str
                 return 2;
             }
             options.scriptFile = value;
+        } else if (name == "--state") {
+            if (value.empty()) {
+                error = "option '--state' needs a directory";
+                return 2;
+            }
+            options.stateDirectory = value;
         } else if (name == "--scale") {
             int scale = 0;
             const char* end = value.data() + value.size();
@@ -155,6 +161,8 @@ std::string UsageText(const std::string& programName)
           "\n"
           "Options:\n"
           "  --script FILE    run without a window, taking the input from FILE\n"
+          "  --state DIR      keep the state of a --script run (kept versions of sets) in DIR;\n"
+          "                   a script run without it keeps none\n"
           "  --no-mouse       run as if no mouse driver were installed\n"
           "  --scale N        show each screen pixel as N window pixels (1 to "
         + std::to_string(kMaxScale)

@@ -14,6 +14,7 @@ namespace kivrel {
 struct RuntimeOptions {
     std::string programName = "kivrel"; // argv[0]
     std::string scriptFile; // --script FILE: no window, input from FILE
+    std::string stateDirectory; // --state DIR: the state directory of a script run
     bool noMouse = false; // --no-mouse: no mouse driver
     int scale = 0; // --scale N: window pixels per screen pixel; 0 lets the window choose
     bool squarePixels = false; // --square-pixels: no stretching to the 4:3 shape
