@@ -6,6 +6,7 @@
 #include "filedialog/select_file.h"
 #include "platform/devices.h"
 #include "platform/dos.h"
+#include "platform/dos/trash.h"
 #include "platform/graphics.h"
 #include "tileset/set_update.h"
 #include "tileset/tilerecord.h"
@@ -309,8 +310,14 @@ void DeleteTileSetCommand()
         return;
     }
     const std::string fileName = set.path.substr(set.path.rfind('\\') + 1);
-    if (ConfirmBox(kAskX, kAskY, "Delete\r" + Clip(fileName, kQuestionNameChars) + "?")) {
-        if (int result = Erase(set.path)) {
+    // The set goes to the desktop's trash; where no trash can take it, the question says that
+    // it goes for good.
+    std::string hostPath;
+    TrashPlace trash;
+    const bool toTrash = HostPathOf(set.path, hostPath) == 0 && FindTrashFor(hostPath, trash);
+    const std::string ask = toTrash ? "Delete\r" : "Delete for good\r";
+    if (ConfirmBox(kAskX, kAskY, ask + Clip(fileName, kQuestionNameChars) + "?")) {
+        if (int result = toTrash ? MoveToTrash(hostPath) : Erase(set.path)) {
             Report(result);
         } else {
             ForgetDeletedSet(set);

@@ -116,12 +116,15 @@ protected:
     void TearDown() override { fs::remove_all(base_); }
 
     fs::path At(const std::string& name) const { return dir_ / name; }
+    fs::path Home() const { return base_ / "home"; }
 
     // `prefix` comes before the program on the shell's line: a limit, or a command it runs under.
     Outcome Run(const std::vector<std::string>& arguments, const std::string& prefix = "") const
     {
-        std::string command
-            = "cd " + ShellQuoted(dir_.string()) + " && " + prefix + ShellQuoted(kTool);
+        // The program keeps versions of the sets it changes in its state directory: here.
+        std::string command = "cd " + ShellQuoted(dir_.string())
+            + " && export HOME=" + ShellQuoted(Home().string()) + " XDG_STATE_HOME="
+            + ShellQuoted((base_ / "state").string()) + " && " + prefix + ShellQuoted(kTool);
         for (const std::string& argument : arguments)
             command += " " + ShellQuoted(argument);
         const fs::path out = base_ / "stdout";

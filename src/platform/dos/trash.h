@@ -1,0 +1,39 @@
+// Deleting a file into the desktop's trash, as the freedesktop.org Trash specification lays it
+// out, so that a file manager lists it and can put it back: the file goes into the trash's
+// "files" folder, and "info/NAME.trashinfo" beside tells where it was and when it was deleted.
+//
+// A file on the file system of the user's home goes to the home trash ($XDG_DATA_HOME/Trash,
+// ~/.local/share/Trash when that is unset or not absolute); one on another file system goes to
+// the trash at the top of that file system: "$topdir/.Trash/$uid" where the administrator made
+// a shared ".Trash" (a sticky folder, not a link), "$topdir/.Trash-$uid" otherwise. A file is
+// never copied between file systems: where no trash on its own can take it, it has none.
+//
+// Paths are host paths; the answers are 0 or DOS codes, as Erase gives them.
+#pragma once
+
+#include <string>
+
+namespace kivrel {
+
+struct TrashPlace {
+    std::string trash; // the trash folder, holding "files" and "info" (made when needed)
+    // The folder the trash belongs to: empty for the home trash, whose entries record absolute
+    // paths; the top of the file system for the others, whose entries record paths below it.
+    std::string topDirectory;
+};
+
+// The trash that would take the file, looked for without changing anything: false when none can
+// (no home, a trash that is not a folder, a file system that cannot be written).
+bool FindTrashFor(const std::string& hostPath, TrashPlace& place);
+
+// Moves the file into its trash under a name no other entry has, its .trashinfo made first
+// (exclusively, so two deletes never take one name). Answers 0, or a DOS code with nothing
+// changed: 2 for a missing file, 5 for a read-only file, a folder, or no trash to take it.
+// `trashedName` receives the entry's name in the trash's "files" folder.
+int MoveToTrash(const std::string& hostPath, std::string* trashedName = nullptr);
+
+// A path as a .trashinfo's Path= holds it: bytes other than letters, digits, "/" and
+// "-_.!~*'()" as %XX.
+std::string TrashInfoEscape(const std::string& path);
+
+} // namespace kivrel
