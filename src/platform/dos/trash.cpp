@@ -2,6 +2,7 @@
 
 #include "platform/dos/dos_path.h"
 #include "platform/dos/host_update.h"
+#include "platform/dos/journal_file.h"
 
 #include <fcntl.h>
 #include <limits.h>
@@ -84,8 +85,10 @@ namespace {
             if (errno != ENOENT)
                 return false;
             dev_t above = 0;
-            return DeviceOf(trash, above) && above == device
-                && access(update::DirOf(trash).c_str(), W_OK) == 0;
+            std::string made = update::DirOf(trash);
+            while (made != "/" && access(made.c_str(), F_OK) != 0)
+                made = update::DirOf(made);
+            return DeviceOf(trash, above) && above == device && access(made.c_str(), W_OK) == 0;
         }
         return S_ISDIR(st.st_mode) && st.st_dev == device && (!mustOwn || st.st_uid == getuid())
             && access(trash.c_str(), W_OK | X_OK) == 0;
@@ -220,7 +223,10 @@ int MoveToTrash(const std::string& hostPath, std::string* trashedName)
         recorded = path.substr(place.topDirectory == "/" ? 1 : place.topDirectory.size() + 1);
     const std::string files = place.trash + "/files";
     const std::string info = place.trash + "/info";
-    for (const std::string& dir : { place.trash, files, info }) {
+    // A missing home trash is made with the folders above it, private to the user.
+    if (int result = MakeHostDirectories(place.trash))
+        return result;
+    for (const std::string& dir : { files, info }) {
         if (int result = MakeFolder(dir))
             return result;
     }
