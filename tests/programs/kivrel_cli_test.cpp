@@ -1,5 +1,6 @@
 // The kivrel program on the command line: script runs, shots, refused input, no display.
 #include "platform/present/png.h"
+#include "tileset/tilerecord.h"
 
 #include <gtest/gtest.h>
 
@@ -201,3 +202,39 @@ TEST_F(KivrelCli, KeyboardOnlyScriptQuits)
 }
 
 } // namespace
+
+// A script run keeps versions of the sets it changes only in the state directory --state names:
+// never in the user's own.
+TEST_F(KivrelCli, AScriptRunKeepsVersionsOnlyWhereStateSays)
+{
+    std::string set;
+    for (int k = 0; k < 4; ++k)
+        set += std::string(800, char(0x11 * (k + 1)));
+    std::ofstream(dir_ / "SET.TIL", std::ios::binary) << set;
+    const auto cell = [](int position) {
+        const kivrel::CellOrigin origin = kivrel::GridCellOrigin(position);
+        return "click " + std::to_string(origin.x + 20) + " " + std::to_string(origin.y + 20)
+            + "\n";
+    };
+    WriteScript("key Enter\nkey Alt-S\n" + cell(2) + cell(4) + "key y\nkey q\nkey y\n");
+    const std::string home = "export HOME='" + (dir_ / "home").string() + "' XDG_STATE_HOME='"
+        + (dir_ / "xdg").string() + "';";
+
+    Outcome outcome = Run("--script s.txt SET.TIL", home);
+    ASSERT_EQ(outcome.status, 0) << outcome.err;
+    const std::string swapped = ReadText(dir_ / "SET.TIL");
+    ASSERT_NE(swapped, set);
+    outcome = Run("--script s.txt --state st SET.TIL", home);
+    ASSERT_EQ(outcome.status, 0) << outcome.err;
+    EXPECT_EQ(ReadText(dir_ / "SET.TIL"), set);
+    EXPECT_FALSE(fs::exists(dir_ / "home"));
+    EXPECT_FALSE(fs::exists(dir_ / "xdg"));
+    int versions = 0;
+    for (const auto& entry : fs::recursive_directory_iterator(dir_ / "st")) {
+        if (entry.path().extension() == ".til") {
+            EXPECT_EQ(ReadText(entry.path()), swapped);
+            ++versions;
+        }
+    }
+    EXPECT_EQ(versions, 1);
+}
