@@ -94,9 +94,8 @@ int WriteSetRecords(const std::string& hostPath, std::span<const RecordWrite> wr
         }
         return 0;
     };
-    const int result = UpdateHostFile(hostPath,
-        missing == MissingSet::Create ? MissingFile::Create : MissingFile::Refuse,
-        KeepingVersion(hostPath, plan));
+    const int result = UpdateKeepingVersion(
+        hostPath, missing == MissingSet::Create ? MissingFile::Create : MissingFile::Refuse, plan);
     if (result == 0 && outcome)
         *outcome = found;
     return result;
@@ -134,8 +133,7 @@ int SwapSetRecords(const std::string& hostPath, int first, int second,
         }
         return 0;
     };
-    const int result
-        = UpdateHostFile(hostPath, MissingFile::Refuse, KeepingVersion(hostPath, plan));
+    const int result = UpdateKeepingVersion(hostPath, MissingFile::Refuse, plan);
     if (result == 0) {
         written = now;
         if (outcome)
@@ -153,7 +151,7 @@ int WriteSetAuthorName(const std::string& hostPath, const std::string& name)
         patches.push_back(FilePatch { 0, std::vector<uint8_t>(field.begin(), field.end()) });
         return 0;
     };
-    return UpdateHostFile(hostPath, MissingFile::Refuse, KeepingVersion(hostPath, plan));
+    return UpdateKeepingVersion(hostPath, MissingFile::Refuse, plan);
 }
 
 namespace {
@@ -210,9 +208,8 @@ int UpdateSetRecords(
         }
         return 0;
     };
-    return UpdateHostFile(hostPath,
-        missing == MissingSet::Create ? MissingFile::Create : MissingFile::Refuse,
-        KeepingVersion(hostPath, patchPlan));
+    return UpdateKeepingVersion(hostPath,
+        missing == MissingSet::Create ? MissingFile::Create : MissingFile::Refuse, patchPlan);
 }
 
 } // namespace kivrel

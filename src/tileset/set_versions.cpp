@@ -163,10 +163,10 @@ int KeptVersionLimit()
     return limit <= kHighestLimit ? limit : kDefaultLimit;
 }
 
-int KeepSetVersion(const std::string& hostPath, const LockedFileInfo& file)
+int KeepSetVersion(const std::string& hostPath, const LockedFileInfo& file, PendingVersion& pending)
 {
-    const int limit = KeptVersionLimit();
-    if (StateDirectory().empty() || limit == 0 || !file.existed)
+    pending = PendingVersion {};
+    if (StateDirectory().empty() || KeptVersionLimit() == 0 || !file.existed)
         return 0;
     const std::string keyPath = KeyPathOf(hostPath);
     if (keyPath.empty())
@@ -178,24 +178,52 @@ int KeepSetVersion(const std::string& hostPath, const LockedFileInfo& file)
     if (int result = VersionsIn(folder, versions))
         return result;
     const int next = versions.empty() ? 1 : versions.back().number + 1;
-    if (int result
-        = WriteKeptCopy(folder + "/" + std::to_string(next) + ".til", file.length, file.read))
+    const std::string path = folder + "/" + std::to_string(next) + ".til";
+    if (int result = WriteKeptCopy(path, file.length, file.read))
         return result;
-    // The newest are kept; one that cannot be removed now goes at the next write.
-    const size_t kept = versions.size() + 1;
-    for (size_t i = 0; kept > size_t(limit) && i < kept - size_t(limit); ++i)
-        unlink(versions[i].path.c_str());
+    pending = PendingVersion { path, folder };
     return 0;
 }
 
-FilePatchPlan KeepingVersion(const std::string& hostPath, FilePatchPlan plan)
+FilePatchPlan KeepingVersion(
+    const std::string& hostPath, FilePatchPlan plan, PendingVersion& pending)
 {
-    return [hostPath, plan = std::move(plan)](
+    return [hostPath, plan = std::move(plan), &pending](
                const LockedFileInfo& file, std::vector<FilePatch>& patches) {
+        if (!pending.path.empty()) {
+            unlink(pending.path.c_str());
+            pending = PendingVersion {};
+        }
         if (int result = plan(file, patches))
             return result;
-        return KeepSetVersion(hostPath, file);
+        return KeepSetVersion(hostPath, file, pending);
     };
+}
+
+void SettleVersion(const PendingVersion& pending, int writeResult)
+{
+    if (pending.path.empty())
+        return;
+    if (writeResult != 0) {
+        unlink(pending.path.c_str());
+        return;
+    }
+    // The newest are kept; one that cannot be removed now goes after the next write.
+    std::vector<SetVersion> versions;
+    if (VersionsIn(pending.folder, versions) != 0)
+        return;
+    const size_t limit = size_t(KeptVersionLimit());
+    for (size_t i = 0; versions.size() > limit && i < versions.size() - limit; ++i)
+        unlink(versions[i].path.c_str());
+}
+
+int UpdateKeepingVersion(
+    const std::string& hostPath, MissingFile missing, const FilePatchPlan& plan)
+{
+    PendingVersion pending;
+    const int result = UpdateHostFile(hostPath, missing, KeepingVersion(hostPath, plan, pending));
+    SettleVersion(pending, result);
+    return result;
 }
 
 int ListSetVersions(const std::string& hostPath, std::vector<SetVersion>& versions)
@@ -227,7 +255,7 @@ int RestoreSetVersion(const std::string& hostPath, const SetVersion& version)
         patches.push_back(FilePatch { 0, std::vector<uint8_t>(text.begin(), text.end()) });
         return 0;
     };
-    return UpdateHostFile(hostPath, MissingFile::Create, KeepingVersion(hostPath, plan));
+    return UpdateKeepingVersion(hostPath, MissingFile::Create, plan);
 }
 
 } // namespace kivrel

@@ -5,9 +5,10 @@
 // Versions live in "<state>/versions/<key>/": <key> is 16 hex digits of a hash of the set's
 // absolute path with its links followed (a "-2", "-3"... added when two paths meet on one
 // hash), the folder's "path" file holds that path, and each version is "<n>.til", n counting
-// up from 1 for that set; the time it was kept is its modification time. Everything is done
+// up from 1 for that set; the time it was kept is its modification time. A version is written
 // under the set's own lock (the set update's), so two writers of one set never mix their
-// versions.
+// versions; once the write is done the oldest past the limit are removed, or, when the write
+// failed, its version is taken back.
 //
 // Paths are host paths; the answers are 0 or DOS codes as the set updates give them.
 #pragma once
@@ -30,14 +31,32 @@ const std::string& SetVersionsStateDirectory();
 // 1000 (0 keeps none), 10 otherwise.
 int KeptVersionLimit();
 
-// Keeps the content of the set the caller holds locked as its newest version and removes the
-// oldest past the limit. 0 as well when no versions are kept; otherwise any failure (101 for a
-// full disk) means the version is not there and the set must not be written.
-int KeepSetVersion(const std::string& hostPath, const LockedFileInfo& file);
+// A version kept for a write that is still under way.
+struct PendingVersion {
+    std::string path; // empty when none was kept
+    std::string folder;
+};
+
+// Keeps the content of the set the caller holds locked as its newest version. 0 as well when no
+// versions are kept (`pending` then stays empty); otherwise any failure (101 for a full disk)
+// means the version is not there and the set must not be written.
+int KeepSetVersion(
+    const std::string& hostPath, const LockedFileInfo& file, PendingVersion& pending);
 
 // The plan with a version kept once it has chosen its patches: the way every change of an
-// existing set keeps what it replaces. A plan that refuses keeps nothing.
-FilePatchPlan KeepingVersion(const std::string& hostPath, FilePatchPlan plan);
+// existing set keeps what it replaces. A plan that refuses keeps nothing; a plan run again (the
+// set was replaced meanwhile) takes back the version its first run kept.
+FilePatchPlan KeepingVersion(
+    const std::string& hostPath, FilePatchPlan plan, PendingVersion& pending);
+
+// Once the write is done: a write that failed takes its version back, as the set still holds
+// those bytes and the older versions must not make way for them; one that succeeded removes the
+// oldest versions past the limit.
+void SettleVersion(const PendingVersion& pending, int writeResult);
+
+// UpdateHostFile keeping a version of what the set held, settled afterwards.
+int UpdateKeepingVersion(
+    const std::string& hostPath, MissingFile missing, const FilePatchPlan& plan);
 
 struct SetVersion {
     int number = 0; // counts up from 1 for each set

@@ -196,6 +196,25 @@ namespace {
         }
     }
 
+    // A write that fails after its version was kept takes the version back: the set still holds
+    // those bytes, and a run of failing writes must not push the real versions out.
+    TEST_F(SetVersionsTest, AWriteThatFailsAfterItsVersionLeavesTheVersionsAsTheyWere)
+    {
+        setenv("KIVREL_KEEP_VERSIONS", "1", 1);
+        MakeFile("SET.TIL", SetBytes(3));
+        ASSERT_EQ(WriteTile("SET.TIL", 1), 0);
+        const std::string now = Contents("SET.TIL");
+        // Room for the new version's bytes, none for the set's copy.
+        SimulateFullDiskAfter(3 * kTileRecordBytes);
+        EXPECT_EQ(WriteTile("SET.TIL", 2), 101);
+        SimulateFullDiskAfter(-1);
+        EXPECT_EQ(Contents("SET.TIL"), now);
+        const std::vector<SetVersion> versions = Versions("SET.TIL");
+        ASSERT_EQ(versions.size(), 1u);
+        EXPECT_EQ(versions[0].number, 1);
+        EXPECT_EQ(Bytes(versions[0].path), SetBytes(3));
+    }
+
     TEST_F(SetVersionsTest, NamesakesInOtherFoldersKeepTheirOwnVersionsAndLinksShareThem)
     {
         MakeDir("a");
