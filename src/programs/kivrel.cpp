@@ -7,6 +7,7 @@
 #include "tileset/set_versions.h"
 
 #include <cstdio>
+#include <filesystem>
 #include <new>
 
 namespace {
@@ -31,9 +32,12 @@ int Run(int argc, char** argv)
         std::printf("kivrel %s\n", KIVREL_VERSION);
         return 0;
     }
-    // A script run keeps nothing of the user's unless told where: runs stay independent.
-    kivrel::KeepSetVersionsIn(
-        options.scriptFile.empty() ? kivrel::HostStateDirectory() : options.stateDirectory);
+    // A script run keeps nothing of the user's unless told where: runs stay independent. The
+    // directory is made absolute now, as the file dialog moves the current directory.
+    std::string state = options.stateDirectory;
+    if (!state.empty())
+        state = std::filesystem::absolute(state).lexically_normal().string();
+    kivrel::KeepSetVersionsIn(options.scriptFile.empty() ? kivrel::HostStateDirectory() : state);
     if (!options.scriptFile.empty())
         return kivrel::RunUnderScript(options, kivrel::KivrelMain);
     return kivrel::RunInWindow(options, kivrel::KivrelMain);
