@@ -76,12 +76,14 @@ namespace {
         return top;
     }
 
-    // A trash folder that exists must be a real folder (not a link) of this user on the file's
-    // device; one that does not must be makeable in a folder this user may write.
-    bool UsableTrash(const std::string& trash, dev_t device, bool mustOwn)
+    // A trash folder that exists must be a folder on the file's device; one at the top of a file
+    // system shared with others must also be this user's own and no link (the user's home
+    // trash may be a link the user made). One that does not exist must be makeable in a folder
+    // this user may write.
+    bool UsableTrash(const std::string& trash, dev_t device, bool shared)
     {
         struct stat st;
-        if (lstat(trash.c_str(), &st) != 0) {
+        if ((shared ? lstat(trash.c_str(), &st) : stat(trash.c_str(), &st)) != 0) {
             if (errno != ENOENT)
                 return false;
             dev_t above = 0;
@@ -90,7 +92,7 @@ namespace {
                 made = update::DirOf(made);
             return DeviceOf(trash, above) && above == device && access(made.c_str(), W_OK) == 0;
         }
-        return S_ISDIR(st.st_mode) && st.st_dev == device && (!mustOwn || st.st_uid == getuid())
+        return S_ISDIR(st.st_mode) && st.st_dev == device && (!shared || st.st_uid == getuid())
             && access(trash.c_str(), W_OK | X_OK) == 0;
     }
 
