@@ -106,5 +106,30 @@ namespace {
         EXPECT_EQ(Contents("SET.TIL"), SetBytes(4));
     }
 
+    // A version that cannot be kept (its folder's place is taken by a file) stops each write with
+    // the disk error box, every file as it was.
+    TEST_F(TileSetTrash, AWriteWhoseVersionCannotBeKeptShowsTheErrorAndChangesNothing)
+    {
+        KeepSetVersionsIn((root_ / "state").string());
+        MakeSet("SET.TIL", 12);
+        MakeDir("state");
+        MakeFile("state/versions", "in the way");
+        const std::string read = ReadSteps("SET") + "key 4\nkey Center\nkey Space\n";
+        const struct {
+            const char* name;
+            std::string steps;
+        } writes[] = {
+            { "save", read + "key S\nkey Enter\ntype 2\nkey Enter\n" },
+            { "swap", read + "key Alt-S\ntype 1\nkey Enter\ntype 2\nkey Enter\nkey y\n" },
+            { "name", read + "key N\nkey Enter\ntype Ann\nkey Enter\nkey y\n" },
+        };
+        const auto files = Snapshot(root_);
+        for (const auto& write : writes) {
+            const KivrelRun run = Run(write.steps + "shot box\nkey Enter\n");
+            EXPECT_EQ(ErrorBoxCode(run, "box"), 3) << write.name;
+            EXPECT_EQ(Snapshot(root_), files) << write.name;
+        }
+    }
+
 } // namespace
 } // namespace kivrel::testing
