@@ -41,6 +41,11 @@ export ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=1:abort_on_error=1}
 export UBSAN_OPTIONS=${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1}
 export LSAN_OPTIONS=${LSAN_OPTIONS:-suppressions=$root/tests/lsan.supp}
 
+# The editor keeps versions of the sets it changes and deletes into the trash: both stay in the
+# work folder, away from the user's own home.
+export HOME="$work/home" XDG_STATE_HOME="$work/state" XDG_DATA_HOME="$work/data"
+mkdir -p "$HOME"
+
 # A set to work on, in a folder of its own: the file commands may save, erase or name it.
 head -c 8000 /dev/urandom >"$work/SET1.TIL"
 window=
