@@ -4,6 +4,7 @@
 #include "help/help_lookup.h"
 #include "platform/devices.h"
 #include "platform/graphics.h"
+#include "ui/box.h"
 #include "ui/boxes.h"
 #include "ui/panels.h"
 #include "ui/pointer.h"
@@ -37,23 +38,21 @@ namespace {
 
     void FileProblemBox(const FileProblemText& text)
     {
-        SetColor(12);
-        OpenPanel(168, 142, 463, 225, 7);
-        SetTextStyle(DefaultFont, HorizDir, 1);
-        SetTextJustify(LeftText, BottomText);
-        SetColor(4);
-        OutTextXY(180, 165, text.heading);
-        SetColor(1);
+        Box box;
+        box.waits = Box::Waits::AnyInput;
+        box.frameColour = 12;
+        box.x1 = 168;
+        box.y1 = 142;
+        box.x2 = 463;
+        box.y2 = 225;
+        box.texts = { { .x = 180, .y = 165, .colour = 4, .text = text.heading } };
         for (size_t i = 0; i < text.lines.size(); ++i)
-            OutTextXY(180, 180 + 10 * int(i), text.lines[i]);
-        pointer.pointerX = 307;
-        pointer.pointerY = 210;
-        MouseMoveTo(307, 210);
-        OkButton(307, 204);
-        PointerShow(307, 210, PointingHandPointer);
-        WaitInput(PointingHandPointer);
-        PointerHide(pointer.pointerX, pointer.pointerY);
-        ClosePanel(168, 142, 463, 225);
+            box.texts.push_back(
+                { .x = 180, .y = 180 + 10 * int(i), .colour = 1, .text = text.lines[i] });
+        box.buttons = { OkButtonAt(307, 204, 1) };
+        box.pointerX = 307;
+        box.pointerY = 210;
+        RunBox(box);
     }
 
     // The longest start of `text` no wider than `width`; at least one character, so that the

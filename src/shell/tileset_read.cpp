@@ -9,6 +9,7 @@
 #include "platform/dos.h"
 #include "platform/graphics.h"
 #include "tileset/tilerecord.h"
+#include "ui/box.h"
 #include "ui/boxes.h"
 #include "ui/diskerror.h"
 #include "ui/panels.h"
@@ -20,17 +21,7 @@ namespace kivrel {
 
 namespace {
 
-    // The Load Tile box.
-    constexpr int kLoadLeft = 30, kLoadTop = 66, kLoadRight = 345, kLoadBottom = 139;
-    constexpr int kLoadEntryX = 144, kLoadEntryY = 131;
-
     constexpr int kFileNotFound = 2; // the DOS code
-
-    void PointerBackForRegion()
-    {
-        PointerHide(pointer.pointerX, pointer.pointerY);
-        PointerShowForRegion();
-    }
 
     // The wristwatch where the pointer stands, while the disk is read.
     void ShowWatch()
@@ -48,6 +39,19 @@ namespace {
     }
 
 } // namespace
+
+void PointerBackForRegion()
+{
+    PointerHide(pointer.pointerX, pointer.pointerY);
+    PointerShowForRegion();
+}
+
+void ReportDiskError(int result)
+{
+    PointerHide(pointer.pointerX, pointer.pointerY);
+    DiskErrorBox(unsigned(result));
+    PointerShowForRegion();
+}
 
 std::string CompleteSetName(const std::string& name)
 {
@@ -209,24 +213,21 @@ void LoadTileCommand()
     // Already answered: loading must not ask again.
     editor.tileDirty = false;
 
-    SetColor(8);
-    OpenPanel(kLoadLeft, kLoadTop, kLoadRight, kLoadBottom, 7);
-    SetTextStyle(DefaultFont, HorizDir, 1);
-    SetTextJustify(LeftText, BottomText);
-    SetColor(4);
-    OutTextXY(40, 82, "Edit A Tile");
-    SetColor(5);
-    OutTextXY(40, 101, "Enter number of tile you want to move");
-    OutTextXY(40, 111, "into the editor.");
-    SetColor(1);
-    OutTextXY(40, kLoadEntryY, "Tile Number: ");
-    MoveTo(kLoadEntryX, kLoadEntryY);
-    std::string text;
-    TextEntry(text, 2);
-    ClosePanel(kLoadLeft, kLoadTop, kLoadRight, kLoadBottom);
+    Box box;
+    box.x1 = 30;
+    box.y1 = 66;
+    box.x2 = 345;
+    box.y2 = 139;
+    box.texts = { { .x = 40, .y = 82, .colour = 4, .text = "Edit A Tile" },
+        { .x = 40, .y = 101, .colour = 5, .text = "Enter number of tile you want to move" },
+        { .x = 40, .y = 111, .colour = 5, .text = "into the editor." },
+        { .x = 40, .y = 131, .colour = 1, .text = "Tile Number: " } };
+    box.hasEntry = true;
+    box.entry = EntryAt(144, 131, 1, 2);
+    const BoxAnswer answer = RunBox(box);
 
-    const int number = TextToInt(text);
-    if (text != escapeText && number >= 1 && number <= kMaxTiles) {
+    const int number = TextToInt(answer.text);
+    if (answer.by == BoxAnswer::By::Entry && number >= 1 && number <= kMaxTiles) {
         LoadTileFromGrid(number - 1);
         PointerHide(pointer.pointerX, pointer.pointerY);
     } else {

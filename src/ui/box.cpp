@@ -13,6 +13,7 @@ namespace {
 
     constexpr int kEsc = 27;
     constexpr int kEnter = 13;
+    constexpr int kBackspace = 8;
     constexpr int kLeftValue = 75 + 128;
     constexpr int kRightValue = 77 + 128;
 
@@ -166,6 +167,62 @@ namespace {
         return pointer.mouseButtons != pointer.lastButtons && pointer.mouseButtons > 0;
     }
 
+    // Picks are read as they come: a left press and a key in the same pass both count, the key
+    // last, so that Esc, or a number taken, overrides a pick by outsidePress (not a button).
+    BoxAnswer WaitForPicks(const Box& box)
+    {
+        const BoxEntry& entry = box.entry;
+        int number = 0;
+        int digits = 0; // digits typed, zeros too
+        int digitX = entry.x;
+        for (;;) {
+            TrackPointer(PointingHandPointer);
+            std::optional<BoxAnswer> result;
+            bool onButton = false;
+            if (pointer.mouseButtons == 1 && pointer.lastButtons == 0) {
+                if (const int button = ButtonAtPointer(box)) {
+                    onButton = true;
+                    result = BoxAnswer { BoxAnswer::By::Press,
+                        box.buttons[size_t(button - 1)].answer, {} };
+                } else if (box.outsidePress) {
+                    if (const int answer = box.outsidePress(pointer.pointerX, pointer.pointerY))
+                        result = BoxAnswer { BoxAnswer::By::Press, answer, {} };
+                }
+            }
+            if (KeyPressed()) {
+                // Keys are read whole: an extended key's scan code is neither a digit nor Esc.
+                const uint8_t key = ReadKey();
+                if (key == 0) {
+                    ReadKey();
+                } else if (key == kEsc) {
+                    result = BoxAnswer { BoxAnswer::By::Escape, box.escAnswer, {} };
+                } else if (key == kBackspace && digits > 0) {
+                    digitX -= 8;
+                    --digits;
+                    number /= 10;
+                    // The whole cell goes, and its underscore comes back.
+                    const PointerHidden hidden(PointingHandPointer);
+                    SetFillStyle(SolidFill, box.fill);
+                    Bar(digitX, entry.y - 8, digitX + 7, entry.y);
+                    SetColor(entry.promptColour);
+                    OutTextXY(digitX, entry.y, "_");
+                } else if (key >= '0' && key <= '9' && digits < entry.maxLength) {
+                    number = number * 10 + (key - '0');
+                    ++digits;
+                    const PointerHidden hidden(PointingHandPointer);
+                    SetColor(entry.colour);
+                    OutTextXY(digitX, entry.y, std::string(1, char(key)));
+                    digitX += 8;
+                } else if (key == kEnter && number >= 1 && number <= entry.maxValue && !onButton) {
+                    result = BoxAnswer { BoxAnswer::By::Entry, number, {} };
+                }
+            }
+            pointer.lastButtons = pointer.mouseButtons;
+            if (result)
+                return *result;
+        }
+    }
+
     BoxAnswer WaitAfterRelease(const Box& box)
     {
         PlacePointer(box.pointerX, box.pointerY);
@@ -226,6 +283,16 @@ BoxButton LetteredButtonAt(int x1, int x2, int y, int labelX, const std::string&
     return button;
 }
 
+BoxEntry EntryAt(int x, int y, int colour, int maxLength)
+{
+    BoxEntry entry;
+    entry.x = x;
+    entry.y = y;
+    entry.colour = colour;
+    entry.maxLength = maxLength;
+    return entry;
+}
+
 void ShowBox(const Box& box)
 {
     SetColor(box.frameColour);
@@ -254,6 +321,8 @@ BoxAnswer WaitInBox(const Box& box)
         return {};
     case Box::Waits::AnyInputAfterRelease:
         return WaitAfterRelease(box);
+    case Box::Waits::Picks:
+        return WaitForPicks(box);
     case Box::Waits::Buttons:
         break;
     }
@@ -292,6 +361,12 @@ BoxAnswer RunBox(const Box& box)
         return answer;
     case Box::Waits::AnyKey:
         TakeBoxAway(box);
+        return answer;
+    case Box::Waits::Picks:
+        PointerHide(pointer.pointerX, pointer.pointerY);
+        TakeBoxAway(box);
+        PointerShow(pointer.pointerX, pointer.pointerY, PointingHandPointer);
+        WaitRelease();
         return answer;
     case Box::Waits::Buttons:
         break;

@@ -70,21 +70,31 @@ BoxButton LetteredButtonAt(int x1, int x2, int y, int labelX, const std::string&
 // A line editor in the box: at (x, y) in `colour`, at most maxLength characters. `initial` is
 // shown and offered (Enter takes it, any key but Backspace clears it). With `onFirstKey` the
 // box waits with its buttons first and the entry starts with the key that ends that wait.
+// In a box that waits for Picks the entry is a number instead: digits only, each typed over an
+// underscore of the prompt, which Backspace puts back in `promptColour`; Enter takes the number
+// when it is from 1 to maxValue.
 struct BoxEntry {
     int x = 0, y = 0;
     int colour = 0;
     int maxLength = 0;
-    std::string initial;
     bool offered = false;
     bool onFirstKey = false;
+    int maxValue = 0;
+    int promptColour = 0;
+    std::string initial;
 };
+
+BoxEntry EntryAt(int x, int y, int colour, int maxLength);
 
 struct Box {
     int x1 = 0, y1 = 0, x2 = 0, y2 = 0;
     // What ends the wait: a button (or an entry); any key alone, the pointer untouched; any key
     // or press with the pointer shown (waiting keys dropped first); any key or press after the
-    // button that opened the box is let go, each press clicking.
-    enum class Waits { Buttons, AnyKey, AnyInput, AnyInputAfterRelease } waits = Waits::Buttons;
+    // button that opened the box is let go, each press clicking; or Picks: a place chosen by a
+    // left press (a button, else outsidePress when it answers not 0) or by the number typed in
+    // the entry, the pointer drawn where it stands all along.
+    enum class Waits { Buttons, AnyKey, AnyInput, AnyInputAfterRelease, Picks };
+    Waits waits = Waits::Buttons;
     int frameColour = 8; // the inner frame
     int fill = 7;
     // The message, confirm and disk error boxes save the screen in the box slot, so that they
@@ -112,15 +122,16 @@ struct Box {
 // How a box ended.
 struct BoxAnswer {
     enum class By { Key, Press, Entry, Escape } by = By::Key;
-    int answer = 0; // the button's or the function's answer; 0 for none
+    int answer = 0; // the button's or the function's answer, or the number typed; 0 for none
     std::string text; // the entry's text
 };
 
 // Draws the box over a saved copy of the screen beneath it. The pointer must be off.
 void ShowBox(const Box& box);
 // Waits in a shown box. Buttons wait with the pointer drawn; an entry reads its keys with the
-// pointer off. The pointer is off on return, except after AnyInput and AnyInputAfterRelease,
-// which leave it drawn where it stands.
+// pointer off. The pointer is off on return, except after AnyInput, AnyInputAfterRelease and
+// Picks, which leave it drawn where it stands. A box that picks is waited in again for each
+// pick; the number typed starts afresh each time.
 BoxAnswer WaitInBox(const Box& box);
 // Puts the screen beneath back.
 void TakeBoxAway(const Box& box);
