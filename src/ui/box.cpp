@@ -342,6 +342,9 @@ void TakeBoxAway(const Box& box)
 BoxAnswer RunBox(const Box& box)
 {
     ShowBox(box);
+    // Picks follow the pointer from where it stands, drawn.
+    if (box.waits == Box::Waits::Picks)
+        PointerShow(pointer.pointerX, pointer.pointerY, PointingHandPointer);
     const BoxAnswer answer = WaitInBox(box);
     switch (box.waits) {
     case Box::Waits::AnyInputAfterRelease: {
