@@ -308,6 +308,13 @@ void ShowBox(const Box& box)
         DrawBoxButton(button);
 }
 
+void DrawBoxButtons(const Box& box)
+{
+    SetTextStyle(DefaultFont, HorizDir, 1);
+    for (const BoxButton& button : box.buttons)
+        DrawBoxButton(button);
+}
+
 BoxAnswer WaitInBox(const Box& box)
 {
     switch (box.waits) {

@@ -128,10 +128,12 @@ struct BoxAnswer {
 
 // Draws the box over a saved copy of the screen beneath it. The pointer must be off.
 void ShowBox(const Box& box);
+// Draws only the box's buttons: for buttons set into a panel drawn some other way.
+void DrawBoxButtons(const Box& box);
 // Waits in a shown box. Buttons wait with the pointer drawn; an entry reads its keys with the
 // pointer off; Picks must find the pointer drawn. The pointer is off on return, except after
-// AnyInput, AnyInputAfterRelease and Picks, which leave it drawn where it stands. A box that picks is waited in again for each
-// pick; the number typed starts afresh each time.
+// AnyInput, AnyInputAfterRelease and Picks, which leave it drawn where it stands. A box that picks
+// is waited in again for each pick; the number typed starts afresh each time.
 BoxAnswer WaitInBox(const Box& box);
 // Puts the screen beneath back.
 void TakeBoxAway(const Box& box);
