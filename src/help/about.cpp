@@ -65,9 +65,8 @@ void AboutCommand()
     box.pointerX = 247;
     box.pointerY = 186;
 
-    PointerHide(pointer.pointerX, pointer.pointerY);
+    const PointerHidden hidden(PointingHandPointer);
     RunBox(box);
-    PointerShow(pointer.pointerX, pointer.pointerY, PointingHandPointer);
 }
 
 } // namespace kivrel

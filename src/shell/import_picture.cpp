@@ -174,9 +174,10 @@ void ImportPictureFile(const std::string& fileName)
 
 void ImportPictureCommand()
 {
-    PointerHide(pointer.pointerX, pointer.pointerY);
-    const bool stop = editor.tileDirty && ConfirmDiscard();
-    PointerShowForRegion();
+    const bool stop = [] {
+        const PointerHidden hidden(PointerShowForRegion);
+        return editor.tileDirty && ConfirmDiscard();
+    }();
     if (stop)
         return;
     const FileChoice choice = SelectFile("*.PCX", "", "Select picture to import:");

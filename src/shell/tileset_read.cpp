@@ -176,7 +176,7 @@ void ReadCommandLineSet()
 
 void LoadTileFromGrid(int index)
 {
-    PointerHide(pointer.pointerX, pointer.pointerY);
+    const PointerHidden hidden(PointerShowForRegion);
     if (!(editor.tileDirty && ConfirmDiscard())) {
         // The tile is taken as the grid shows it, not from the file.
         const CellOrigin cell = GridCellOrigin(index + 1);
@@ -191,7 +191,6 @@ void LoadTileFromGrid(int index)
         editor.currentTileNumber = index + 1;
         editor.tileDirty = false;
     }
-    PointerShowForRegion();
 }
 
 void LoadTileFromGridAtPointer()
@@ -205,11 +204,9 @@ void LoadTileFromGridAtPointer()
 void LoadTileCommand()
 {
     const bool wasDirty = editor.tileDirty;
-    PointerHide(pointer.pointerX, pointer.pointerY);
-    if (editor.tileDirty && ConfirmDiscard()) {
-        PointerShowForRegion();
+    const PointerHidden hidden(PointerShowForRegion);
+    if (editor.tileDirty && ConfirmDiscard())
         return;
-    }
     // Already answered: loading must not ask again.
     editor.tileDirty = false;
 
@@ -227,13 +224,10 @@ void LoadTileCommand()
     const BoxAnswer answer = RunBox(box);
 
     const int number = TextToInt(answer.text);
-    if (answer.by == BoxAnswer::By::Entry && number >= 1 && number <= kMaxTiles) {
+    if (answer.by == BoxAnswer::By::Entry && number >= 1 && number <= kMaxTiles)
         LoadTileFromGrid(number - 1);
-        PointerHide(pointer.pointerX, pointer.pointerY);
-    } else {
+    else
         editor.tileDirty = wasDirty;
-    }
-    PointerShowForRegion();
 }
 
 bool FileExists(const std::string& fileName)

@@ -114,8 +114,7 @@ namespace {
         } else {
             // Another program made the set meanwhile and the tile went into it: show it whole.
             ReadTileSet(editor.chosenSetFile);
-            PointerHide(pointer.pointerX, pointer.pointerY);
-            PointerShowForRegion();
+            PointerBackForRegion();
         }
         editor.currentTileNumber = 1;
         return true;
@@ -161,8 +160,7 @@ void SaveTileCommand()
     // The grid is to show the set saved into, so that the saved cell is drawn among its own.
     if (!SameSetFile(chosen, editor.displayedSetFile) && FileExists(chosen.path)) {
         const bool read = ReadTileSet(chosen);
-        PointerHide(pointer.pointerX, pointer.pointerY);
-        PointerShowForRegion();
+        PointerBackForRegion();
         if (!read)
             return;
     }
