@@ -5,9 +5,11 @@
 //      `buttons` (made by OkButtonAt, CancelButtonAt or LetteredButtonAt, so that each hit
 //      region is where the button is drawn), the keys that answer it, what Esc answers, and an
 //      `entry` when the box asks for digits or a text.
-//   2. Say where the pointer stands when it opens (`pointerX`, `pointerY`) and, when a press
+//   2. Choose what ends it (`waits`: its buttons, any key, any key or press, or picks), say
+//      where the pointer stands when it opens (`pointerX`, `pointerY`) and, when a press
 //      outside every button means something (a pick on the grid), give `outsidePress`.
-//   3. Call RunBox(box). It draws the box over a saved copy of the screen, waits, puts the
+//   3. Take the pointer off (a PointerHidden guard) and call RunBox(box). It draws the box over a
+//   saved copy of the screen, waits, puts the
 //      screen back and answers which button, key, press or text ended it. A box that draws
 //      more after its entry (a second question, a warning) calls ShowBox, WaitInBox and
 //      TakeBoxAway itself.
