@@ -21,8 +21,6 @@ namespace kivrel {
 
 namespace {
 
-    constexpr int kFileNotFound = 2; // the DOS code
-
     // The wristwatch where the pointer stands, while the disk is read.
     void ShowWatch()
     {
