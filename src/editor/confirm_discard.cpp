@@ -1,6 +1,7 @@
 #include "editor/confirm_discard.h"
 
 #include "editor/editor_state.h"
+#include "platform/colours.h"
 #include "ui/box.h"
 
 namespace kivrel {
@@ -20,8 +21,8 @@ bool ConfirmDiscard()
     box.y1 = 82;
     box.x2 = 242;
     box.y2 = 132;
-    box.texts = { { .x = 50, .y = 97, .colour = 4, .text = "Current tile not saved." },
-        { .x = 50, .y = 107, .colour = 4, .text = "Continue anyway?" } };
+    box.texts = { { .x = 50, .y = 97, .colour = Red, .text = "Current tile not saved." },
+        { .x = 50, .y = 107, .colour = Red, .text = "Continue anyway?" } };
     // A click, Enter or Space goes on only inside a rectangle 4 pixels above OK.
     BoxButton cancel = CancelButtonAt(50, 114, Stop);
     cancel.reach = { .left = 0, .right = 2, .top = -4, .bottom = -2 };

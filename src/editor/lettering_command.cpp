@@ -5,6 +5,7 @@
 #include "editor/editor_state.h"
 #include "editor/undo.h"
 #include "lettering/lettering.h"
+#include "platform/colours.h"
 #include "platform/graphics.h"
 #include "tileset/tilerecord.h"
 #include "ui/box.h"
@@ -27,10 +28,10 @@ namespace {
     // wait for a key or a click.
     void ReportTooWide(const std::string& word, int missing)
     {
-        SetColor(4);
+        SetColor(Red);
         OutTextXY(kTextX + 8 + 8 * static_cast<int>(word.size()), kEntryY, "<--");
         OutTextXY(kTextX, 92, IntToText(missing) + " pixels too wide");
-        SetColor(1);
+        SetColor(Blue);
         OutTextXY(kTextX, 107, "Hit a key to continue");
         WaitInput(0);
     }
@@ -69,10 +70,11 @@ void LetteringCommand(bool atKeyboardCursor)
     box.y1 = kPanelTop;
     box.x2 = kPanelRight;
     box.y2 = kPanelBottom;
-    box.texts = { { .x = kTextX, .y = 57, .colour = 5, .text = "Enter word to be added to tile." },
-        { .x = kTextX, .y = 67, .colour = 5, .text = "Maximum 20 characters:" } };
+    box.texts
+        = { { .x = kTextX, .y = 57, .colour = Magenta, .text = "Enter word to be added to tile." },
+              { .x = kTextX, .y = 67, .colour = Magenta, .text = "Maximum 20 characters:" } };
     box.hasEntry = true;
-    box.entry = EntryAt(kTextX, kEntryY, 1, kMaxWordLength);
+    box.entry = EntryAt(kTextX, kEntryY, Blue, kMaxWordLength);
     ShowBox(box);
     const BoxAnswer answer = WaitInBox(box);
     const std::string& word = answer.text;

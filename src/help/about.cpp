@@ -1,5 +1,6 @@
 #include "help/about.h"
 
+#include "platform/colours.h"
 #include "ui/box.h"
 #include "ui/pointer.h"
 
@@ -46,20 +47,21 @@ void AboutCommand()
     for (size_t i = 0; i + 1 < kParagraph.size(); ++i)
         box.texts.push_back({ .x = kParagraphX,
             .y = 65 + 10 * int(i),
-            .colour = 5,
+            .colour = Magenta,
             .text = kParagraph[i],
             .centred = false,
             .shadow = -1,
             .spreadWidth = kParagraphWidth });
-    box.texts.push_back({ .x = kParagraphX, .y = 95, .colour = 5, .text = kParagraph.back() });
-    box.texts.push_back({ .x = 120, .y = 115, .colour = 6, .text = "Written by:" });
+    box.texts.push_back(
+        { .x = kParagraphX, .y = 95, .colour = Magenta, .text = kParagraph.back() });
+    box.texts.push_back({ .x = 120, .y = 115, .colour = Brown, .text = "Written by:" });
     for (size_t i = 0; i < kAuthorLines.size(); ++i)
         box.texts.push_back({ .x = kAuthorCentreX,
             .y = 135 + 10 * int(i),
-            .colour = 1,
+            .colour = Blue,
             .text = kAuthorLines[i],
             .centred = true });
-    box.texts.push_back({ .x = 111, .y = 175, .colour = 2, .text = kLicenceLine });
+    box.texts.push_back({ .x = 111, .y = 175, .colour = DarkGreen, .text = kLicenceLine });
     // Any key or press closes it; the button only shows how.
     box.buttons = { OkButtonAt(247, 180, 1) };
     box.pointerX = 247;

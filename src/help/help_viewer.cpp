@@ -2,6 +2,7 @@
 
 #include "help/help_file.h"
 #include "help/help_lookup.h"
+#include "platform/colours.h"
 #include "platform/devices.h"
 #include "platform/graphics.h"
 #include "ui/box.h"
@@ -37,15 +38,15 @@ namespace {
     {
         Box box;
         box.waits = Box::Waits::AnyInput;
-        box.frameColour = 12;
+        box.frameColour = BrightRed;
         box.x1 = 168;
         box.y1 = 142;
         box.x2 = 463;
         box.y2 = 225;
-        box.texts = { { .x = 180, .y = 165, .colour = 4, .text = text.heading } };
+        box.texts = { { .x = 180, .y = 165, .colour = Red, .text = text.heading } };
         for (size_t i = 0; i < text.lines.size(); ++i)
             box.texts.push_back(
-                { .x = 180, .y = 180 + 10 * int(i), .colour = 1, .text = text.lines[i] });
+                { .x = 180, .y = 180 + 10 * int(i), .colour = Blue, .text = text.lines[i] });
         box.buttons = { OkButtonAt(307, 204, 1) };
         box.pointerX = 307;
         box.pointerY = 210;
@@ -141,16 +142,16 @@ void ShowHelpPage(
     help.helpBoxRight = x + 20 + width;
     help.helpBoxBottom = y + 10 * n + (title.empty() ? 32 : 44);
 
-    SetColor(8);
-    OpenPanel(x, y, help.helpBoxRight, help.helpBoxBottom, 7);
+    SetColor(DarkGrey);
+    OpenPanel(x, y, help.helpBoxRight, help.helpBoxBottom, LightGrey);
     if (!title.empty()) {
         // The shadow lies one pixel further right: it too stays within the text width.
         const size_t fits
             = TextWidth(title) + 1 <= width ? title.size() : FittingLength(title, width - 1);
-        ShadowText(x + 10, y + 16, titleColour, 8, title.substr(0, fits));
+        ShadowText(x + 10, y + 16, titleColour, DarkGrey, title.substr(0, fits));
         y += 12;
     }
-    SetColor(1);
+    SetColor(Blue);
     for (int k = 1; k < n; ++k)
         DrawJustified(x + 10, y + 6 + 10 * k, width, lines[size_t(k - 1)]);
     if (n > 0)

@@ -4,6 +4,7 @@
 #include "editor/canvas.h"
 #include "editor/screen_layout.h"
 #include "filedialog/select_file.h"
+#include "platform/colours.h"
 #include "platform/devices.h"
 #include "platform/dos.h"
 #include "platform/graphics.h"
@@ -33,11 +34,11 @@ namespace {
     constexpr int kGaveUp = -1;
 
     // Whether the set can be written: opened for reading and writing, then closed untouched.
-    // A set with no name held was never read (2, file not found).
+    // A set with no name held was never read (file not found).
     int OpenForWriting(const SetFileName& set, long* records = nullptr)
     {
         if (set.empty())
-            return 2;
+            return kFileNotFound;
         RecordFile file;
         int result = file.Reset(set.path, kTileRecordBytes);
         if (result == 0 && records)
@@ -73,15 +74,16 @@ namespace {
         box.y1 = 100;
         box.x2 = 256;
         box.y2 = 146;
-        box.texts
-            = { { .x = kPromptX, .y = kPromptY, .colour = 5, .text = "Select First Tile: __" } };
+        box.texts = {
+            { .x = kPromptX, .y = kPromptY, .colour = Magenta, .text = "Select First Tile: __" }
+        };
         box.buttons = { CancelButtonAt(125, 126, kGaveUp) };
         box.escAnswer = kGaveUp;
         box.outsidePress = GridCellAt;
         box.hasEntry = true;
-        box.entry = EntryAt(kPromptX + 8 * 19, kPromptY, 1, 2);
+        box.entry = EntryAt(kPromptX + 8 * 19, kPromptY, Blue, 2);
         box.entry.maxValue = kMaxTiles;
-        box.entry.promptColour = 5;
+        box.entry.promptColour = Magenta;
 
         ShowBox(box);
         PointerShow(pointer.pointerX, pointer.pointerY, PointingHandPointer);
@@ -94,11 +96,11 @@ namespace {
                 break;
             const PointerHidden hidden(PointingHandPointer);
             chosen[count] = answer.answer - 1;
-            FrameCell(chosen[count], 14);
+            FrameCell(chosen[count], Yellow);
             if (count == 0) {
-                SetFillStyle(SolidFill, 7);
+                SetFillStyle(SolidFill, LightGrey);
                 Bar(kPromptX, kPromptY - 8, 235, 122);
-                SetColor(5);
+                SetColor(Magenta);
                 OutTextXY(kPromptX, kPromptY, "Select Second Tile: __");
                 box.entry.x = kPromptX + 8 * 20;
             }
@@ -190,7 +192,7 @@ void SwapTilesCommand()
     PointerHide(pointer.pointerX, pointer.pointerY);
     for (int index : chosen) {
         if (index != kNotChosen)
-            FrameCell(index, 0);
+            FrameCell(index, Black);
     }
     PointerShow(pointer.pointerX, pointer.pointerY, PointingHandPointer);
 }
@@ -208,7 +210,7 @@ void AddNameCommand()
     if (result == 0)
         result = OpenForWriting(set, &records);
     if (result == 0 && records < 1)
-        result = 100;
+        result = kDiskReadError;
     if (result != 0) {
         ReportDiskError(result);
         return;
@@ -219,10 +221,11 @@ void AddNameCommand()
     box.y1 = 42;
     box.x2 = 420;
     box.y2 = 112;
-    box.texts = { { .x = 130, .y = 57, .colour = 5, .text = "Enter name to be added to tile set." },
-        { .x = 130, .y = 67, .colour = 5, .text = "Maximum 21 characters:" } };
+    box.texts
+        = { { .x = 130, .y = 57, .colour = Magenta, .text = "Enter name to be added to tile set." },
+              { .x = 130, .y = 67, .colour = Magenta, .text = "Maximum 21 characters:" } };
     box.hasEntry = true;
-    box.entry = EntryAt(130, 82, 1, kAuthorNameBytes);
+    box.entry = EntryAt(130, 82, Blue, kAuthorNameBytes);
 
     const PointerHidden hidden(PointerShowForRegion);
     ShowBox(box);
@@ -230,7 +233,7 @@ void AddNameCommand()
     const std::string& name = answer.text;
     // Esc ends the command; nothing is written.
     if (answer.by == BoxAnswer::By::Entry) {
-        SetColor(4);
+        SetColor(Red);
         OutTextXY(130, 107, "Save <Y/N>?");
         // One whole key: an extended key is not left waiting for the main loop.
         const uint8_t key = ReadKey();

@@ -5,6 +5,7 @@
 #include "editor/confirm_discard.h"
 #include "editor/screen_layout.h"
 #include "filedialog/select_file.h"
+#include "platform/colours.h"
 #include "platform/devices.h"
 #include "platform/dos.h"
 #include "platform/graphics.h"
@@ -213,12 +214,12 @@ void LoadTileCommand()
     box.y1 = 66;
     box.x2 = 345;
     box.y2 = 139;
-    box.texts = { { .x = 40, .y = 82, .colour = 4, .text = "Edit A Tile" },
-        { .x = 40, .y = 101, .colour = 5, .text = "Enter number of tile you want to move" },
-        { .x = 40, .y = 111, .colour = 5, .text = "into the editor." },
-        { .x = 40, .y = 131, .colour = 1, .text = "Tile Number: " } };
+    box.texts = { { .x = 40, .y = 82, .colour = Red, .text = "Edit A Tile" },
+        { .x = 40, .y = 101, .colour = Magenta, .text = "Enter number of tile you want to move" },
+        { .x = 40, .y = 111, .colour = Magenta, .text = "into the editor." },
+        { .x = 40, .y = 131, .colour = Blue, .text = "Tile Number: " } };
     box.hasEntry = true;
-    box.entry = EntryAt(144, 131, 1, 2);
+    box.entry = EntryAt(144, 131, Blue, 2);
     const BoxAnswer answer = RunBox(box);
 
     const int number = TextToInt(answer.text);

@@ -4,6 +4,7 @@
 #include "editor/canvas.h"
 #include "editor/screen_layout.h"
 #include "filedialog/select_file.h"
+#include "platform/colours.h"
 #include "platform/dos.h"
 #include "platform/graphics.h"
 #include "tileset/set_update.h"
@@ -46,10 +47,13 @@ namespace {
         const char* lastLine = pointer.mousePresent ? "Click on OK to save over same tile."
                                                     : "Hit Enter key to save over same tile.";
         const std::string number = IntToText(editor.currentTileNumber);
-        box.texts = { { .x = 50, .y = 76, .colour = 5, .text = firstLine },
-            { .x = 50, .y = 86, .colour = 5, .text = "Enter number of tile to save over, or" },
-            { .x = 50, .y = 96, .colour = 5, .text = lastLine },
-            { .x = 50, .y = 108, .colour = 1, .text = "Tile Number: " + number } };
+        box.texts = { { .x = 50, .y = 76, .colour = Magenta, .text = firstLine },
+            { .x = 50,
+                .y = 86,
+                .colour = Magenta,
+                .text = "Enter number of tile to save over, or" },
+            { .x = 50, .y = 96, .colour = Magenta, .text = lastLine },
+            { .x = 50, .y = 108, .colour = Blue, .text = "Tile Number: " + number } };
         // A click chooses by the area 4 pixels above a button, then by the grid cell under it.
         BoxButton cancel = CancelButtonAt(50, 114, kAborted);
         cancel.reach = { .left = 0, .right = 2, .top = -4, .bottom = -2 };
@@ -62,7 +66,7 @@ namespace {
         // The first key starts the entry just after "Tile Number: ": Enter takes the number
         // shown, a digit replaces it.
         box.hasEntry = true;
-        box.entry = EntryAt(154, 108, 1, 2);
+        box.entry = EntryAt(154, 108, Blue, 2);
         box.entry.offered = true;
         box.entry.onFirstKey = true;
         box.entry.initial = number;
@@ -175,7 +179,7 @@ void SaveTileCommand()
         result = probe.Reset(chosen.path, kTileRecordBytes);
     probe.Close();
     int position = 1;
-    if (result == 2) {
+    if (result == kFileNotFound) {
         if (!SaveAsNewSet(hostPath, record))
             return;
     } else if (result != 0) {

@@ -1,7 +1,9 @@
 #include "ui/box.h"
 
+#include "platform/colours.h"
 #include "platform/devices.h"
 #include "platform/graphics.h"
+#include "platform/keys.h"
 #include "ui/boxes.h"
 #include "ui/panels.h"
 
@@ -11,11 +13,9 @@ namespace kivrel {
 
 namespace {
 
-    constexpr int kEsc = 27;
-    constexpr int kEnter = 13;
-    constexpr int kBackspace = 8;
-    constexpr int kLeftValue = 75 + 128;
-    constexpr int kRightValue = 77 + 128;
+    // The arrows as PromptKey answers them.
+    constexpr int kLeftValue = kScanLeft + 128;
+    constexpr int kRightValue = kScanRight + 128;
 
     void DrawText(const BoxText& line)
     {
@@ -42,9 +42,9 @@ namespace {
             OkButton((r.x1 + r.x2) / 2, r.y1);
             return;
         case BoxButton::Look::OkBevel:
-            DrawBevel(r.x1, r.y1, r.x2, r.y2, 7, 8, 15);
+            DrawBevel(r.x1, r.y1, r.x2, r.y2, LightGrey, DarkGrey, White);
             SetTextJustify(CenterText, BottomText);
-            SetColor(0);
+            SetColor(Black);
             OutTextXY((r.x1 + r.x2) / 2, r.y1 + 11, "OK");
             SetTextJustify(LeftText, BottomText);
             return;
@@ -54,13 +54,13 @@ namespace {
         case BoxButton::Look::LetteredBevel:
         case BoxButton::Look::Lettered:
             if (button.look == BoxButton::Look::LetteredBevel)
-                DrawBevel(r.x1, r.y1, r.x2, r.y2, 7, 8, 15);
+                DrawBevel(r.x1, r.y1, r.x2, r.y2, LightGrey, DarkGrey, White);
             else
                 DrawButton(r.x1, r.y1, r.x2, r.y2);
             SetTextJustify(CenterText, BottomText);
-            SetColor(4);
+            SetColor(Red);
             OutTextXY(button.labelX, r.y1 + 11, button.initial);
-            SetColor(1);
+            SetColor(Blue);
             OutTextXY(button.labelX, r.y1 + 11, button.rest);
             SetTextJustify(LeftText, BottomText);
             return;
@@ -136,9 +136,9 @@ namespace {
             } else {
                 const int key = PromptKey();
                 PointerHide(pointer.pointerX, pointer.pointerY);
-                if (key == kEsc && box.escAnswer != Box::kIgnored)
+                if (key == kKeyEsc && box.escAnswer != Box::kIgnored)
                     return { BoxAnswer::By::Escape, box.escAnswer, {} };
-                if (key == kEnter || key == ' ')
+                if (key == kKeyEnter || key == kKeySpace)
                     return { BoxAnswer::By::Key, AnswerAtPointer(box), {} };
                 if (key == kLeftValue || key == kRightValue) {
                     if (const int target = ArrowTarget(box, key)) {
@@ -194,9 +194,9 @@ namespace {
                 const uint8_t key = ReadKey();
                 if (key == 0) {
                     ReadKey();
-                } else if (key == kEsc) {
+                } else if (key == kKeyEsc) {
                     result = BoxAnswer { BoxAnswer::By::Escape, box.escAnswer, {} };
-                } else if (key == kBackspace && digits > 0) {
+                } else if (key == kKeyBackspace && digits > 0) {
                     digitX -= 8;
                     --digits;
                     number /= 10;
@@ -213,7 +213,8 @@ namespace {
                     SetColor(entry.colour);
                     OutTextXY(digitX, entry.y, std::string(1, char(key)));
                     digitX += 8;
-                } else if (key == kEnter && number >= 1 && number <= entry.maxValue && !onButton) {
+                } else if (key == kKeyEnter && number >= 1 && number <= entry.maxValue
+                    && !onButton) {
                     result = BoxAnswer { BoxAnswer::By::Entry, number, {} };
                 }
             }

@@ -16,6 +16,7 @@
 // Nothing here knows a command: the answers are the box's own numbers.
 #pragma once
 
+#include "platform/colours.h"
 #include "ui/pointer.h"
 
 #include <string>
@@ -82,7 +83,7 @@ struct BoxEntry {
     bool offered = false;
     bool onFirstKey = false;
     int maxValue = 0;
-    int promptColour = 0;
+    int promptColour = Black;
     std::string initial;
 };
 
@@ -97,8 +98,8 @@ struct Box {
     // the entry, the pointer drawn where it stands all along.
     enum class Waits { Buttons, AnyKey, AnyInput, AnyInputAfterRelease, Picks };
     Waits waits = Waits::Buttons;
-    int frameColour = 8; // the inner frame
-    int fill = 7;
+    int frameColour = DarkGrey; // the inner frame
+    int fill = LightGrey;
     // The message, confirm and disk error boxes save the screen in the box slot, so that they
     // can open over a panel.
     bool inBoxSlot = false;

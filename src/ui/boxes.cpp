@@ -1,7 +1,9 @@
 #include "ui/boxes.h"
 
+#include "platform/colours.h"
 #include "platform/devices.h"
 #include "platform/graphics.h"
+#include "platform/keys.h"
 #include "ui/box.h"
 #include "ui/panels.h"
 #include "ui/pointer.h"
@@ -14,10 +16,6 @@ namespace kivrel {
 const std::string escapeText(1, '\x1b');
 
 namespace {
-
-    constexpr uint8_t kEsc = 27;
-    constexpr uint8_t kEnter = 13;
-    constexpr uint8_t kBackspace = 8;
 
     // The caret is a line under the character cell at the graphics cursor.
     void DrawCaret(int colour, int textColour)
@@ -52,21 +50,21 @@ namespace {
         for (;;) {
             DrawCaret(textColour, textColour);
             const uint8_t key = ReadKey();
-            if (fresh && key != kEnter && key != kBackspace) {
+            if (fresh && key != kKeyEnter && key != kKeyBackspace) {
                 text.clear();
                 DrawCaret(background, textColour);
                 FillBackground(startX, startY - 8, startX + TextWidth(initial), startY, background);
                 MoveTo(startX, startY);
                 fresh = false;
             }
-            if (key == kEsc) {
+            if (key == kKeyEsc) {
                 DrawCaret(background, textColour);
                 text = escapeText;
                 return;
             }
-            if (key == kEnter)
+            if (key == kKeyEnter)
                 break;
-            if (key == kBackspace) {
+            if (key == kKeyBackspace) {
                 fresh = false;
                 if (text.empty())
                     continue;
@@ -149,8 +147,12 @@ bool ConfirmBox(int x, int y, const std::string& text)
     box.inBoxSlot = true;
     for (char c : text) {
         if (box.texts.empty() || c == '\r')
-            box.texts.push_back(
-                { .x = x + 65, .y = 0, .colour = 10, .text = {}, .centred = true, .shadow = 8 });
+            box.texts.push_back({ .x = x + 65,
+                .y = 0,
+                .colour = Green,
+                .text = {},
+                .centred = true,
+                .shadow = DarkGrey });
         if (c != '\r')
             box.texts.back().text.push_back(c);
     }
@@ -188,9 +190,12 @@ void MessageBox(int x, int y, int colour, const std::string& text)
     box.x2 = x + TextWidth(text) + 20;
     box.y2 = y + 55;
     const int cx = (box.x1 + box.x2) / 2;
-    box.texts = {
-        { .x = cx, .y = y + 24, .colour = colour, .text = text, .centred = true, .shadow = 8 }
-    };
+    box.texts = { { .x = cx,
+        .y = y + 24,
+        .colour = colour,
+        .text = text,
+        .centred = true,
+        .shadow = DarkGrey } };
     box.buttons = { OkButtonAt(cx, y + 34, 1, true) };
     box.pointerX = cx;
     box.pointerY = y + 40;

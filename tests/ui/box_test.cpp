@@ -1,5 +1,6 @@
 #include "ui/box.h"
 
+#include "platform/colours.h"
 #include "platform/script/runtime.h"
 #include "ui/boxes.h"
 #include "ui_test_support.h"
@@ -66,7 +67,7 @@ namespace {
         b.y1 = 100;
         b.x2 = 300;
         b.y2 = 160;
-        b.texts = { { .x = 110, .y = 120, .colour = 4, .text = "Go on?" } };
+        b.texts = { { .x = 110, .y = 120, .colour = Red, .text = "Go on?" } };
         BoxButton cancel = CancelButtonAt(110, 140, kCancel);
         BoxButton ok = OkButtonAt(270, 140, kOk); // drawn x 259..281, y 140..152
         ok.reach = { .left = 0, .right = 0, .top = -4, .bottom = 0 };
@@ -149,7 +150,7 @@ namespace {
         for (const Case& c : cases) {
             box = TwoButtonBox();
             box.hasEntry = true;
-            box.entry = EntryAt(200, 130, 1, 3);
+            box.entry = EntryAt(200, 130, Blue, 3);
             box.entry.onFirstKey = c.onFirstKey;
             box.entry.offered = c.onFirstKey;
             box.entry.initial = "12";
@@ -184,11 +185,11 @@ namespace {
         for (const Case& c : cases) {
             box = TwoButtonBox();
             box.waits = Box::Waits::Picks;
-            box.texts = { { .x = 110, .y = 130, .colour = 5, .text = "Pick:       __" } };
+            box.texts = { { .x = 110, .y = 130, .colour = Magenta, .text = "Pick:       __" } };
             box.hasEntry = true;
-            box.entry = EntryAt(110 + 8 * 12, 130, 1, 2);
+            box.entry = EntryAt(110 + 8 * 12, 130, Blue, 2);
             box.entry.maxValue = 42;
-            box.entry.promptColour = 5;
+            box.entry.promptColour = Magenta;
             RunScript(c.script);
             ASSERT_TRUE(finished) << c.script;
             EXPECT_EQ(answer.by, c.by) << c.script;
@@ -204,13 +205,14 @@ namespace {
     {
         box = TwoButtonBox();
         box.waits = Box::Waits::Picks;
-        box.texts = { { .x = 110, .y = 130, .colour = 5, .text = "Pick:       __" } };
+        box.texts = { { .x = 110, .y = 130, .colour = Magenta, .text = "Pick:       __" } };
         box.hasEntry = true;
-        box.entry = EntryAt(110 + 8 * 12, 130, 1, 2);
+        box.entry = EntryAt(110 + 8 * 12, 130, Blue, 2);
         box.entry.maxValue = 42;
-        box.entry.promptColour = 5;
-        const ScriptOutcome run = RunScript("move 20 20\nshot fresh\ntype 4\nshot typed\nkey Backspace\n"
-                                  "shot erased\nkey Esc");
+        box.entry.promptColour = Magenta;
+        const ScriptOutcome run
+            = RunScript("move 20 20\nshot fresh\ntype 4\nshot typed\nkey Backspace\n"
+                        "shot erased\nkey Esc");
         ASSERT_TRUE(finished);
         ASSERT_EQ(run.report.shots.size(), 3u);
         auto field = [&](size_t shot) {
