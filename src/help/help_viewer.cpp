@@ -3,10 +3,8 @@
 #include "help/help_file.h"
 #include "help/help_lookup.h"
 #include "platform/colours.h"
-#include "platform/devices.h"
 #include "platform/graphics.h"
 #include "ui/box.h"
-#include "ui/boxes.h"
 #include "ui/panels.h"
 #include "ui/pointer.h"
 
