@@ -179,22 +179,20 @@ void SwapTilesCommand()
         ReportDiskError(result);
         return;
     }
+    // The swap box opens with the pointer off and leaves it drawn.
     PointerHide(pointer.pointerX, pointer.pointerY);
     ShowImageLabel(editor.chosenSetFile.name, editor.currentTileNumber);
 
     std::array<int, 2> chosen {};
-    const bool bothChosen = ChooseTwoTiles(chosen);
-    if (bothChosen && ConfirmBox(90, 94, "Confirm Swap")) {
-        // The pointer stays off until the frames are gone, so that no pointer pixel is packed.
-        PointerHide(pointer.pointerX, pointer.pointerY);
+    const bool swap = ChooseTwoTiles(chosen) && ConfirmBox(90, 94, "Confirm Swap");
+    // The pointer stays off until the frames are gone, so that no pointer pixel is packed.
+    const PointerHidden hidden(PointingHandPointer);
+    if (swap)
         ExchangeTiles(chosen[0], chosen[1]);
-    }
-    PointerHide(pointer.pointerX, pointer.pointerY);
     for (int index : chosen) {
         if (index != kNotChosen)
             FrameCell(index, Black);
     }
-    PointerShow(pointer.pointerX, pointer.pointerY, PointingHandPointer);
 }
 
 void AddNameCommand()
