@@ -5,8 +5,10 @@
 #include "editor/editor_state.h"
 #include "editor/undo.h"
 #include "lettering/lettering.h"
+#include "platform/colours.h"
 #include "platform/graphics.h"
 #include "tileset/tilerecord.h"
+#include "ui/box.h"
 #include "ui/boxes.h"
 #include "ui/panels.h"
 #include "ui/pointer.h"
@@ -26,10 +28,10 @@ namespace {
     // wait for a key or a click.
     void ReportTooWide(const std::string& word, int missing)
     {
-        SetColor(4);
+        SetColor(Red);
         OutTextXY(kTextX + 8 + 8 * static_cast<int>(word.size()), kEntryY, "<--");
         OutTextXY(kTextX, 92, IntToText(missing) + " pixels too wide");
-        SetColor(1);
+        SetColor(Blue);
         OutTextXY(kTextX, 107, "Hit a key to continue");
         WaitInput(0);
     }
@@ -63,18 +65,21 @@ void LetteringCommand(bool atKeyboardCursor)
     const PointerHidden hidden(PointerShowForRegion);
     PushUndo();
 
-    SetColor(8);
-    OpenPanel(kPanelLeft, kPanelTop, kPanelRight, kPanelBottom, 7);
-    SetTextJustify(LeftText, BottomText);
-    SetColor(5);
-    OutTextXY(kTextX, 57, "Enter word to be added to tile.");
-    OutTextXY(kTextX, 67, "Maximum 20 characters:");
-    SetColor(1);
-    MoveTo(kTextX, kEntryY);
-    std::string word;
-    TextEntry(word, kMaxWordLength);
-    if (word == escapeText) {
-        ClosePanel(kPanelLeft, kPanelTop, kPanelRight, kPanelBottom);
+    Box box;
+    box.x1 = kPanelLeft;
+    box.y1 = kPanelTop;
+    box.x2 = kPanelRight;
+    box.y2 = kPanelBottom;
+    box.texts
+        = { { .x = kTextX, .y = 57, .colour = Magenta, .text = "Enter word to be added to tile." },
+              { .x = kTextX, .y = 67, .colour = Magenta, .text = "Maximum 20 characters:" } };
+    box.hasEntry = true;
+    box.entry = EntryAt(kTextX, kEntryY, Blue, kMaxWordLength);
+    ShowBox(box);
+    const BoxAnswer answer = WaitInBox(box);
+    const std::string& word = answer.text;
+    if (answer.by == BoxAnswer::By::Escape) {
+        TakeBoxAway(box);
         return;
     }
 
@@ -83,10 +88,10 @@ void LetteringCommand(bool atKeyboardCursor)
     const int room = LetteringArea(editor.textJustify, editor.textBorder, place.x).Room();
     if (WordWidth(word, variants, font) > room && !FitWord(word, variants, font, room)) {
         ReportTooWide(word, WordWidth(word, variants, font) - room);
-        ClosePanel(kPanelLeft, kPanelTop, kPanelRight, kPanelBottom);
+        TakeBoxAway(box);
         return;
     }
-    ClosePanel(kPanelLeft, kPanelTop, kPanelRight, kPanelBottom);
+    TakeBoxAway(box);
 
     const int penX = WordPenX(editor.textJustify, place.x, WordWidth(word, variants, font));
     DrawWord(word, variants, font, penX, place.y, PlotLetterPixel);

@@ -1,8 +1,7 @@
 #include "help/about.h"
 
-#include "platform/graphics.h"
-#include "ui/boxes.h"
-#include "ui/panels.h"
+#include "platform/colours.h"
+#include "ui/box.h"
 #include "ui/pointer.h"
 
 #include <array>
@@ -39,38 +38,37 @@ std::vector<std::string> AboutBoxLines()
 
 void AboutCommand()
 {
-    PointerHide(pointer.pointerX, pointer.pointerY);
-    SetColor(8);
-    OpenPanel(100, 42, 394, 200, 7);
-    SetTextStyle(DefaultFont, HorizDir, 1);
-    SetTextJustify(LeftText, BottomText);
-
-    SetColor(5);
+    Box box;
+    box.waits = Box::Waits::AnyInput;
+    box.x1 = 100;
+    box.y1 = 42;
+    box.x2 = 394;
+    box.y2 = 200;
     for (size_t i = 0; i + 1 < kParagraph.size(); ++i)
-        DrawJustified(kParagraphX, 65 + 10 * int(i), kParagraphWidth, kParagraph[i]);
-    OutTextXY(kParagraphX, 95, kParagraph.back());
-
-    SetColor(6);
-    OutTextXY(120, 115, "Written by:");
-
-    SetColor(1);
-    SetTextJustify(CenterText, BottomText);
+        box.texts.push_back({ .x = kParagraphX,
+            .y = 65 + 10 * int(i),
+            .colour = Magenta,
+            .text = kParagraph[i],
+            .centred = false,
+            .shadow = -1,
+            .spreadWidth = kParagraphWidth });
+    box.texts.push_back(
+        { .x = kParagraphX, .y = 95, .colour = Magenta, .text = kParagraph.back() });
+    box.texts.push_back({ .x = 120, .y = 115, .colour = Brown, .text = "Written by:" });
     for (size_t i = 0; i < kAuthorLines.size(); ++i)
-        OutTextXY(kAuthorCentreX, 135 + 10 * int(i), kAuthorLines[i]);
-    SetTextJustify(LeftText, BottomText);
+        box.texts.push_back({ .x = kAuthorCentreX,
+            .y = 135 + 10 * int(i),
+            .colour = Blue,
+            .text = kAuthorLines[i],
+            .centred = true });
+    box.texts.push_back({ .x = 111, .y = 175, .colour = DarkGreen, .text = kLicenceLine });
+    // Any key or press closes it; the button only shows how.
+    box.buttons = { OkButtonAt(247, 180, 1) };
+    box.pointerX = 247;
+    box.pointerY = 186;
 
-    SetColor(2);
-    OutTextXY(111, 175, kLicenceLine);
-
-    OkButton(247, 180);
-    pointer.pointerX = 247;
-    pointer.pointerY = 186;
-    MouseMoveTo(247, 186);
-    PointerShow(247, 186, PointingHandPointer);
-    WaitInput(PointingHandPointer);
-    PointerHide(pointer.pointerX, pointer.pointerY);
-    ClosePanel(100, 42, 394, 200);
-    PointerShow(pointer.pointerX, pointer.pointerY, PointingHandPointer);
+    const PointerHidden hidden(PointingHandPointer);
+    RunBox(box);
 }
 
 } // namespace kivrel

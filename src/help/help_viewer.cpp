@@ -2,9 +2,9 @@
 
 #include "help/help_file.h"
 #include "help/help_lookup.h"
-#include "platform/devices.h"
+#include "platform/colours.h"
 #include "platform/graphics.h"
-#include "ui/boxes.h"
+#include "ui/box.h"
 #include "ui/panels.h"
 #include "ui/pointer.h"
 
@@ -20,9 +20,6 @@ namespace {
     constexpr int kButtonLeft = 175;
     constexpr int kButtonRight = 459;
 
-    constexpr int kLeftArrow = 75 + 128;
-    constexpr int kRightArrow = 77 + 128;
-
     // The box that ends the help when the file is missing or cannot be read.
     struct FileProblemText {
         const char* heading;
@@ -37,23 +34,21 @@ namespace {
 
     void FileProblemBox(const FileProblemText& text)
     {
-        SetColor(12);
-        OpenPanel(168, 142, 463, 225, 7);
-        SetTextStyle(DefaultFont, HorizDir, 1);
-        SetTextJustify(LeftText, BottomText);
-        SetColor(4);
-        OutTextXY(180, 165, text.heading);
-        SetColor(1);
+        Box box;
+        box.waits = Box::Waits::AnyInput;
+        box.frameColour = BrightRed;
+        box.x1 = 168;
+        box.y1 = 142;
+        box.x2 = 463;
+        box.y2 = 225;
+        box.texts = { { .x = 180, .y = 165, .colour = Red, .text = text.heading } };
         for (size_t i = 0; i < text.lines.size(); ++i)
-            OutTextXY(180, 180 + 10 * int(i), text.lines[i]);
-        pointer.pointerX = 307;
-        pointer.pointerY = 210;
-        MouseMoveTo(307, 210);
-        OkButton(307, 204);
-        PointerShow(307, 210, PointingHandPointer);
-        WaitInput(PointingHandPointer);
-        PointerHide(pointer.pointerX, pointer.pointerY);
-        ClosePanel(168, 142, 463, 225);
+            box.texts.push_back(
+                { .x = 180, .y = 180 + 10 * int(i), .colour = Blue, .text = text.lines[i] });
+        box.buttons = { OkButtonAt(307, 204, 1) };
+        box.pointerX = 307;
+        box.pointerY = 210;
+        RunBox(box);
     }
 
     // The longest start of `text` no wider than `width`; at least one character, so that the
@@ -64,47 +59,6 @@ namespace {
         while (length < text.size() && TextWidth(text.substr(0, length + 1)) <= width)
             ++length;
         return length;
-    }
-
-    // The three buttons from left to right: their rectangles, as hit regions, and the centres
-    // of their labels. Each label is written twice at its centre: the red initial, then the
-    // blue rest.
-    struct HelpButtonPlaces {
-        std::array<HitRegion, 3> regions;
-        std::array<int, 3> labelX;
-    };
-
-    HelpButtonPlaces PlaceButtons(int left, int right, int top)
-    {
-        const int mid = (left + right) / 2;
-        return { { MakeHitRegion(left, left + 37, top, top + 12),
-                     MakeHitRegion(mid - 19, mid + 18, top, top + 12),
-                     MakeHitRegion(right - 38, right, top, top + 12) },
-            { left + 19, mid, right - 19 } };
-    }
-
-    void DrawHelpButtons(const HelpButtonPlaces& buttons, int top)
-    {
-        constexpr std::array<std::array<const char*, 2>, 3> kLabels { { { "N   ", " EXT" },
-            { "Q   ", " UIT" }, { "P   ", " REV" } } };
-        SetTextStyle(DefaultFont, HorizDir, 1);
-        SetTextJustify(CenterText, BottomText);
-        for (size_t i = 0; i < buttons.regions.size(); ++i) {
-            const HitRegion& r = buttons.regions[i];
-            DrawButton(r.x1, r.y1, r.x2, r.y2);
-            SetColor(4);
-            OutTextXY(buttons.labelX[i], top + 11, kLabels[i][0]);
-            SetColor(1);
-            OutTextXY(buttons.labelX[i], top + 11, kLabels[i][1]);
-        }
-        SetTextJustify(LeftText, BottomText);
-    }
-
-    void MovePointerTo(int x, int y)
-    {
-        pointer.pointerX = x;
-        pointer.pointerY = y;
-        MouseMoveTo(x, y);
     }
 
     // Shows the pages from the first; answers the DOS result of a reading that failed, else 0.
@@ -186,16 +140,16 @@ void ShowHelpPage(
     help.helpBoxRight = x + 20 + width;
     help.helpBoxBottom = y + 10 * n + (title.empty() ? 32 : 44);
 
-    SetColor(8);
-    OpenPanel(x, y, help.helpBoxRight, help.helpBoxBottom, 7);
+    SetColor(DarkGrey);
+    OpenPanel(x, y, help.helpBoxRight, help.helpBoxBottom, LightGrey);
     if (!title.empty()) {
         // The shadow lies one pixel further right: it too stays within the text width.
         const size_t fits
             = TextWidth(title) + 1 <= width ? title.size() : FittingLength(title, width - 1);
-        ShadowText(x + 10, y + 16, titleColour, 8, title.substr(0, fits));
+        ShadowText(x + 10, y + 16, titleColour, DarkGrey, title.substr(0, fits));
         y += 12;
     }
-    SetColor(1);
+    SetColor(Blue);
     for (int k = 1; k < n; ++k)
         DrawJustified(x + 10, y + 6 + 10 * k, width, lines[size_t(k - 1)]);
     if (n > 0)
@@ -204,47 +158,28 @@ void ShowHelpPage(
 
 int HelpButtons(int left, int right, int top, int focus)
 {
-    const HelpButtonPlaces buttons = PlaceButtons(left, right, top);
-    DrawHelpButtons(buttons, top);
-    const std::array<HitRegion, 3>& regions = buttons.regions;
-    auto buttonAtPointer = [&regions] {
-        return HitTest(pointer.pointerX, pointer.pointerY, int(regions.size()), regions.data());
-    };
-
-    ForcedPointer forced;
-    if (focus == ChoiceNext)
-        MovePointerTo(left + 18, top + 5);
-    else
-        MovePointerTo(right - 19, top + 5);
-    for (;;) {
-        PointerShow(pointer.pointerX, pointer.pointerY, PointingHandPointer);
-        const int key = PromptKey();
-        PointerHide(pointer.pointerX, pointer.pointerY);
-        switch (key) {
-        case 0:
-        case ' ':
-        case 13:
-            return buttonAtPointer();
-        case 'N':
-            return ChoiceNext;
-        case 27:
-        case 'Q':
-            return ChoiceQuit;
-        case 'P':
-            return ChoicePrev;
-        case kLeftArrow:
-        case kRightArrow: {
-            const int button = buttonAtPointer();
-            const int target = key == kLeftArrow ? (button >= 2 ? button - 1 : 0)
-                                                 : (button < 3 ? button + 1 : 0);
-            if (target != 0)
-                MovePointerTo(regions[size_t(target - 1)].x1 + 18 + target, top + 7);
-            break;
-        }
-        default:
-            break;
-        }
+    // From left to right; each label is written twice at its centre: the red initial, then the
+    // blue rest. The arrows step from button to button.
+    const int mid = (left + right) / 2;
+    Box box;
+    box.buttons = { LetteredButtonAt(
+                        left, left + 37, top, left + 19, "N   ", " EXT", ChoiceNext, false),
+        LetteredButtonAt(mid - 19, mid + 18, top, mid, "Q   ", " UIT", ChoiceQuit, false),
+        LetteredButtonAt(right - 38, right, top, right - 19, "P   ", " REV", ChoicePrev, false) };
+    const char* keys = "NQP";
+    for (size_t i = 0; i < box.buttons.size(); ++i) {
+        BoxButton& button = box.buttons[i];
+        button.keys = std::string(1, keys[i]);
+        button.homeX = button.drawn.x1 + 18 + int(i) + 1;
+        button.homeY = top + 7;
     }
+    box.arrows = Box::Arrows::Step;
+    box.escAnswer = ChoiceQuit;
+    box.forcePointer = true;
+    box.pointerX = focus == ChoiceNext ? left + 18 : right - 19;
+    box.pointerY = top + 5;
+    DrawBoxButtons(box);
+    return WaitInBox(box).answer;
 }
 
 int SkipToPage(TextFile& file, int& page)

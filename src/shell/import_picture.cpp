@@ -8,8 +8,10 @@
 #include "editor/xor_draw.h"
 #include "filedialog/select_file.h"
 #include "import/pcx.h"
+#include "platform/colours.h"
 #include "platform/devices.h"
 #include "platform/graphics.h"
+#include "platform/keys.h"
 #include "ui/boxes.h"
 #include "ui/diskerror.h"
 #include "ui/pointer.h"
@@ -23,7 +25,7 @@ namespace {
 
     constexpr int kPicturePage = 1;
     constexpr int kEditorPage = 0;
-    constexpr int kFrameColour = 14;
+    constexpr int kFrameColour = Yellow;
     // The frame spans (x - 17, y - 17) to (x + 16, y + 16) around the pointer (x, y): the size of
     // the tile's face, with the pointer just right of and below its middle.
     constexpr int kFrameBefore = 17;
@@ -34,10 +36,6 @@ namespace {
     constexpr int kFrameMinY = kFrameBefore;
     constexpr int kFrameMaxY = kScreenHeight - 1 - kFrameAfter;
     constexpr int kStartX = 150, kStartY = 80;
-
-    constexpr uint8_t kEnter = 13;
-    constexpr uint8_t kEsc = 27;
-    constexpr uint8_t kUpScan = 72, kLeftScan = 75, kRightScan = 77, kDownScan = 80;
 
     void XorFrame(int x, int y)
     {
@@ -85,13 +83,13 @@ namespace {
     {
         int x = pointer.pointerX;
         int y = pointer.pointerY;
-        if (scanCode == kUpScan && y > kFrameMinY)
+        if (scanCode == kScanUp && y > kFrameMinY)
             --y;
-        else if (scanCode == kDownScan && y < kFrameMaxY)
+        else if (scanCode == kScanDown && y < kFrameMaxY)
             ++y;
-        else if (scanCode == kLeftScan && x > kFrameMinX)
+        else if (scanCode == kScanLeft && x > kFrameMinX)
             --x;
-        else if (scanCode == kRightScan && x < kFrameMaxX)
+        else if (scanCode == kScanRight && x < kFrameMaxX)
             ++x;
         pointer.mouseX = x;
         pointer.mouseY = y;
@@ -112,9 +110,9 @@ namespace {
             MouseRead(pointer.mouseButtons, pointer.mouseX, pointer.mouseY);
             if (KeyPressed()) {
                 const uint8_t key = ReadKey();
-                if (key == kEsc)
+                if (key == kKeyEsc)
                     abandoned = true;
-                else if (key == kEnter)
+                else if (key == kKeyEnter)
                     pointer.mouseButtons = 1;
                 else if (key == 0)
                     MoveByArrow(ReadKey());
@@ -174,9 +172,10 @@ void ImportPictureFile(const std::string& fileName)
 
 void ImportPictureCommand()
 {
-    PointerHide(pointer.pointerX, pointer.pointerY);
-    const bool stop = editor.tileDirty && ConfirmDiscard();
-    PointerShowForRegion();
+    const bool stop = [] {
+        const PointerHidden hidden(PointerShowForRegion);
+        return editor.tileDirty && ConfirmDiscard();
+    }();
     if (stop)
         return;
     const FileChoice choice = SelectFile("*.PCX", "", "Select picture to import:");

@@ -17,6 +17,12 @@
 
 namespace kivrel {
 
+// The main screen's pointer put back: taken off, then drawn in the shape of the region it is in.
+void PointerBackForRegion();
+// A file problem the user can cause: the disk error box, with the main screen's pointer off while
+// it shows and put back after.
+void ReportDiskError(int result);
+
 // A chosen name completed the way every tile set command does it: ".TIL" appended when it holds
 // no full stop.
 std::string CompleteSetName(const std::string& name);

@@ -4,12 +4,14 @@
 #include "editor/canvas.h"
 #include "editor/screen_layout.h"
 #include "filedialog/select_file.h"
+#include "platform/colours.h"
 #include "platform/devices.h"
 #include "platform/dos.h"
 #include "platform/dos/trash.h"
 #include "platform/graphics.h"
 #include "tileset/set_update.h"
 #include "tileset/tilerecord.h"
+#include "ui/box.h"
 #include "ui/boxes.h"
 #include "ui/diskerror.h"
 #include "ui/panels.h"
@@ -21,44 +23,23 @@ namespace kivrel {
 
 namespace {
 
-    // The swap box and its prompt line.
-    constexpr int kSwapLeft = 50, kSwapTop = 100, kSwapRight = 256, kSwapBottom = 146;
-    constexpr int kSwapCancelX = 125, kSwapCancelY = 126;
-    constexpr HitRegion kSwapCancelArea = MakeHitRegion(125, 180, 126, 138);
+    // The swap box's prompt line: a typed digit's cell is 8 pixels from its x, rows 112..120.
     constexpr int kPromptX = 65, kPromptY = 120;
-    constexpr int kDigitTop = 112; // a typed digit's cell: 8 pixels from its x, rows 112..120
-    constexpr int kMaxDigits = 2; // the prompt's two underscores
-
-    // The name box.
-    constexpr int kNameLeft = 120, kNameTop = 42, kNameRight = 420, kNameBottom = 112;
 
     // The confirmation and message boxes of Delete.
     constexpr int kAskX = 90, kAskY = 94;
     constexpr std::size_t kQuestionNameChars = 14; // with "?" the line fills the box's width
     constexpr std::size_t kMessageNameChars = 58; // the message box stays on the screen
 
-    constexpr uint8_t kEsc = 27, kEnter = 13, kBackspace = 8;
     constexpr int kNotChosen = 99;
-
-    void PointerBackForRegion()
-    {
-        PointerHide(pointer.pointerX, pointer.pointerY);
-        PointerShowForRegion();
-    }
-
-    void Report(int result)
-    {
-        PointerHide(pointer.pointerX, pointer.pointerY);
-        DiskErrorBox(unsigned(result));
-        PointerShowForRegion();
-    }
+    constexpr int kGaveUp = -1;
 
     // Whether the set can be written: opened for reading and writing, then closed untouched.
-    // A set with no name held was never read (2, file not found).
+    // A set with no name held was never read (file not found).
     int OpenForWriting(const SetFileName& set, long* records = nullptr)
     {
         if (set.empty())
-            return 2;
+            return kFileNotFound;
         RecordFile file;
         int result = file.Reset(set.path, kTileRecordBytes);
         if (result == 0 && records)
@@ -75,84 +56,60 @@ namespace {
         Rectangle(cell.x - 1, cell.y - 1, cell.x + kTileSide, cell.y + kTileSide);
     }
 
-    // The swap box's loop: answers the two chosen positions (indices 0..41), or false when the
-    // user gave up.
+    // A press on the grid picks its cell (answered as its index + 1, 0 off the grid).
+    int GridCellAt(int x, int y)
+    {
+        if (x > kGridLeft - 1 && y > kGridTop - 1 && y < 326)
+            return (x - kGridLeft) / kGridStepX + ((y - kGridTop) / kGridStepY) * 7 + 1;
+        return 0;
+    }
+
+    // The swap box: answers the two chosen positions (indices 0..41), or false when the user
+    // gave up. Each tile is picked on the grid or by its number typed over the prompt's two
+    // underscores; the chosen cells are framed.
     bool ChooseTwoTiles(std::array<int, 2>& chosen)
     {
-        SetColor(8);
-        OpenPanel(kSwapLeft, kSwapTop, kSwapRight, kSwapBottom, 7);
-        CancelButton(kSwapCancelX, kSwapCancelY);
-        SetTextStyle(DefaultFont, HorizDir, 1);
-        SetTextJustify(LeftText, BottomText);
-        SetColor(5);
-        OutTextXY(kPromptX, kPromptY, "Select First Tile: __");
-        PointerShow(pointer.pointerX, pointer.pointerY, PointingHandPointer);
+        Box box;
+        box.waits = Box::Waits::Picks;
+        box.x1 = 50;
+        box.y1 = 100;
+        box.x2 = 256;
+        box.y2 = 146;
+        box.texts = {
+            { .x = kPromptX, .y = kPromptY, .colour = Magenta, .text = "Select First Tile: __" }
+        };
+        box.buttons = { CancelButtonAt(125, 126, kGaveUp) };
+        box.escAnswer = kGaveUp;
+        box.outsidePress = GridCellAt;
+        box.hasEntry = true;
+        box.entry = EntryAt(kPromptX + 8 * 19, kPromptY, Blue, 2);
+        box.entry.maxValue = kMaxTiles;
+        box.entry.promptColour = Magenta;
 
-        chosen = { kNotChosen, kNotChosen };
-        int count = 0; // tiles chosen so far
-        int number = 0; // the position being typed
-        int digits = 0; // digits typed, zeros too: at most two are drawn
-        int digitX = kPromptX + 8 * 19; // the first underscore
-        bool aborted = false;
-        while (!aborted && count < 2) {
-            TrackPointer(PointingHandPointer);
-            int picked = -1;
-            if (pointer.mouseButtons == 1 && pointer.lastButtons == 0) {
-                const int x = pointer.pointerX;
-                const int y = pointer.pointerY;
-                if (HitTest(x, y, 1, &kSwapCancelArea) == 1)
-                    aborted = true;
-                else if (x > kGridLeft - 1 && y > kGridTop - 1 && y < 326)
-                    picked = (x - kGridLeft) / kGridStepX + ((y - kGridTop) / kGridStepY) * 7;
-            }
-            if (KeyPressed()) {
-                // Keys are read whole: an extended key's scan code is neither a digit nor Esc.
-                const uint8_t key = ReadKey();
-                if (key == 0) {
-                    ReadKey();
-                } else if (key == kEsc) {
-                    aborted = true;
-                } else if (key == kBackspace && digits > 0) {
-                    digitX -= 8;
-                    --digits;
-                    number /= 10;
-                    // The whole cell goes, and its underscore comes back.
-                    const PointerHidden hidden(PointingHandPointer);
-                    SetFillStyle(SolidFill, 7);
-                    Bar(digitX, kDigitTop, digitX + 7, kPromptY);
-                    SetColor(5);
-                    OutTextXY(digitX, kPromptY, "_");
-                } else if (key >= '0' && key <= '9' && digits < kMaxDigits) {
-                    number = number * 10 + (key - '0');
-                    ++digits;
-                    const PointerHidden hidden(PointingHandPointer);
-                    SetColor(1);
-                    OutTextXY(digitX, kPromptY, std::string(1, char(key)));
-                    digitX += 8;
-                } else if (key == kEnter && number >= 1 && number <= kMaxTiles) {
-                    picked = number - 1;
-                }
-            }
-            if (picked >= 0 && !aborted) {
-                PointerHide(pointer.pointerX, pointer.pointerY);
-                FrameCell(picked, 14);
-                chosen[size_t(count++)] = picked;
-                if (count == 1) {
-                    SetFillStyle(SolidFill, 7);
-                    Bar(kPromptX, kDigitTop, 235, 122);
-                    SetColor(5);
-                    OutTextXY(kPromptX, kPromptY, "Select Second Tile: __");
-                    number = 0;
-                    digits = 0;
-                    digitX = kPromptX + 8 * 20;
-                }
-                PointerShow(pointer.pointerX, pointer.pointerY, PointingHandPointer);
-            }
-            pointer.lastButtons = pointer.mouseButtons;
-        }
-        PointerHide(pointer.pointerX, pointer.pointerY);
-        ClosePanel(kSwapLeft, kSwapTop, kSwapRight, kSwapBottom);
+        ShowBox(box);
         PointerShow(pointer.pointerX, pointer.pointerY, PointingHandPointer);
+        chosen = { kNotChosen, kNotChosen };
+        bool aborted = false;
+        for (size_t count = 0; count < 2 && !aborted; ++count) {
+            const BoxAnswer answer = WaitInBox(box);
+            aborted = answer.answer == kGaveUp;
+            if (aborted)
+                break;
+            const PointerHidden hidden(PointingHandPointer);
+            chosen[count] = answer.answer - 1;
+            FrameCell(chosen[count], Yellow);
+            if (count == 0) {
+                SetFillStyle(SolidFill, LightGrey);
+                Bar(kPromptX, kPromptY - 8, 235, 122);
+                SetColor(Magenta);
+                OutTextXY(kPromptX, kPromptY, "Select Second Tile: __");
+                box.entry.x = kPromptX + 8 * 20;
+            }
+        }
+        {
+            const PointerHidden hidden(PointingHandPointer);
+            TakeBoxAway(box);
+        }
         WaitRelease();
         return !aborted;
     }
@@ -220,25 +177,23 @@ void SwapTilesCommand()
 {
     // Nothing changes on the screen before the set is known to be writable.
     if (int result = OpenForWriting(editor.displayedSetFile)) {
-        Report(result);
+        ReportDiskError(result);
         return;
     }
+    // The swap box opens with the pointer off and leaves it drawn.
     PointerHide(pointer.pointerX, pointer.pointerY);
     ShowImageLabel(editor.chosenSetFile.name, editor.currentTileNumber);
 
     std::array<int, 2> chosen {};
-    const bool bothChosen = ChooseTwoTiles(chosen);
-    if (bothChosen && ConfirmBox(90, 94, "Confirm Swap")) {
-        // The pointer stays off until the frames are gone, so that no pointer pixel is packed.
-        PointerHide(pointer.pointerX, pointer.pointerY);
+    const bool swap = ChooseTwoTiles(chosen) && ConfirmBox(90, 94, "Confirm Swap");
+    // The pointer stays off until the frames are gone, so that no pointer pixel is packed.
+    const PointerHidden hidden(PointingHandPointer);
+    if (swap)
         ExchangeTiles(chosen[0], chosen[1]);
-    }
-    PointerHide(pointer.pointerX, pointer.pointerY);
     for (int index : chosen) {
         if (index != kNotChosen)
-            FrameCell(index, 0);
+            FrameCell(index, Black);
     }
-    PointerShow(pointer.pointerX, pointer.pointerY, PointingHandPointer);
 }
 
 void AddNameCommand()
@@ -254,27 +209,30 @@ void AddNameCommand()
     if (result == 0)
         result = OpenForWriting(set, &records);
     if (result == 0 && records < 1)
-        result = 100;
+        result = kDiskReadError;
     if (result != 0) {
-        Report(result);
+        ReportDiskError(result);
         return;
     }
 
-    PointerHide(pointer.pointerX, pointer.pointerY);
-    SetColor(8);
-    OpenPanel(kNameLeft, kNameTop, kNameRight, kNameBottom, 7);
-    SetTextStyle(DefaultFont, HorizDir, 1);
-    SetTextJustify(LeftText, BottomText);
-    SetColor(5);
-    OutTextXY(130, 57, "Enter name to be added to tile set.");
-    OutTextXY(130, 67, "Maximum 21 characters:");
-    SetColor(1);
-    MoveTo(130, 82);
-    std::string name;
-    TextEntry(name, kAuthorNameBytes);
+    Box box;
+    box.x1 = 120;
+    box.y1 = 42;
+    box.x2 = 420;
+    box.y2 = 112;
+    box.texts
+        = { { .x = 130, .y = 57, .colour = Magenta, .text = "Enter name to be added to tile set." },
+              { .x = 130, .y = 67, .colour = Magenta, .text = "Maximum 21 characters:" } };
+    box.hasEntry = true;
+    box.entry = EntryAt(130, 82, Blue, kAuthorNameBytes);
+
+    const PointerHidden hidden(PointerShowForRegion);
+    ShowBox(box);
+    const BoxAnswer answer = WaitInBox(box);
+    const std::string& name = answer.text;
     // Esc ends the command; nothing is written.
-    if (name != escapeText) {
-        SetColor(4);
+    if (answer.by == BoxAnswer::By::Entry) {
+        SetColor(Red);
         OutTextXY(130, 107, "Save <Y/N>?");
         // One whole key: an extended key is not left waiting for the main loop.
         const uint8_t key = ReadKey();
@@ -294,8 +252,7 @@ void AddNameCommand()
             }
         }
     }
-    ClosePanel(kNameLeft, kNameTop, kNameRight, kNameBottom);
-    PointerShowForRegion();
+    TakeBoxAway(box);
 }
 
 void DeleteTileSetCommand()
@@ -306,7 +263,7 @@ void DeleteTileSetCommand()
     // The question names the file by its real name: another may differ from it only in case.
     SetFileName set;
     if (int result = HoldSetFile(choice, set)) {
-        Report(result);
+        ReportDiskError(result);
         return;
     }
     const std::string fileName = set.path.substr(set.path.rfind('\\') + 1);
@@ -318,7 +275,7 @@ void DeleteTileSetCommand()
     const std::string ask = toTrash ? "Delete\r" : "Delete for good\r";
     if (ConfirmBox(kAskX, kAskY, ask + Clip(fileName, kQuestionNameChars) + "?")) {
         if (int result = toTrash ? MoveToTrash(hostPath) : Erase(set.path)) {
-            Report(result);
+            ReportDiskError(result);
         } else {
             ForgetDeletedSet(set);
             MessageBox(kAskX, kAskY, 4, Clip(fileName, kMessageNameChars) + " deleted");

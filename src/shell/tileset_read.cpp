@@ -5,10 +5,12 @@
 #include "editor/confirm_discard.h"
 #include "editor/screen_layout.h"
 #include "filedialog/select_file.h"
+#include "platform/colours.h"
 #include "platform/devices.h"
 #include "platform/dos.h"
 #include "platform/graphics.h"
 #include "tileset/tilerecord.h"
+#include "ui/box.h"
 #include "ui/boxes.h"
 #include "ui/diskerror.h"
 #include "ui/panels.h"
@@ -19,18 +21,6 @@
 namespace kivrel {
 
 namespace {
-
-    // The Load Tile box.
-    constexpr int kLoadLeft = 30, kLoadTop = 66, kLoadRight = 345, kLoadBottom = 139;
-    constexpr int kLoadEntryX = 144, kLoadEntryY = 131;
-
-    constexpr int kFileNotFound = 2; // the DOS code
-
-    void PointerBackForRegion()
-    {
-        PointerHide(pointer.pointerX, pointer.pointerY);
-        PointerShowForRegion();
-    }
 
     // The wristwatch where the pointer stands, while the disk is read.
     void ShowWatch()
@@ -48,6 +38,19 @@ namespace {
     }
 
 } // namespace
+
+void PointerBackForRegion()
+{
+    PointerHide(pointer.pointerX, pointer.pointerY);
+    PointerShowForRegion();
+}
+
+void ReportDiskError(int result)
+{
+    PointerHide(pointer.pointerX, pointer.pointerY);
+    DiskErrorBox(unsigned(result));
+    PointerShowForRegion();
+}
 
 std::string CompleteSetName(const std::string& name)
 {
@@ -172,7 +175,7 @@ void ReadCommandLineSet()
 
 void LoadTileFromGrid(int index)
 {
-    PointerHide(pointer.pointerX, pointer.pointerY);
+    const PointerHidden hidden(PointerShowForRegion);
     if (!(editor.tileDirty && ConfirmDiscard())) {
         // The tile is taken as the grid shows it, not from the file.
         const CellOrigin cell = GridCellOrigin(index + 1);
@@ -187,7 +190,6 @@ void LoadTileFromGrid(int index)
         editor.currentTileNumber = index + 1;
         editor.tileDirty = false;
     }
-    PointerShowForRegion();
 }
 
 void LoadTileFromGridAtPointer()
@@ -201,38 +203,30 @@ void LoadTileFromGridAtPointer()
 void LoadTileCommand()
 {
     const bool wasDirty = editor.tileDirty;
-    PointerHide(pointer.pointerX, pointer.pointerY);
-    if (editor.tileDirty && ConfirmDiscard()) {
-        PointerShowForRegion();
+    const PointerHidden hidden(PointerShowForRegion);
+    if (editor.tileDirty && ConfirmDiscard())
         return;
-    }
     // Already answered: loading must not ask again.
     editor.tileDirty = false;
 
-    SetColor(8);
-    OpenPanel(kLoadLeft, kLoadTop, kLoadRight, kLoadBottom, 7);
-    SetTextStyle(DefaultFont, HorizDir, 1);
-    SetTextJustify(LeftText, BottomText);
-    SetColor(4);
-    OutTextXY(40, 82, "Edit A Tile");
-    SetColor(5);
-    OutTextXY(40, 101, "Enter number of tile you want to move");
-    OutTextXY(40, 111, "into the editor.");
-    SetColor(1);
-    OutTextXY(40, kLoadEntryY, "Tile Number: ");
-    MoveTo(kLoadEntryX, kLoadEntryY);
-    std::string text;
-    TextEntry(text, 2);
-    ClosePanel(kLoadLeft, kLoadTop, kLoadRight, kLoadBottom);
+    Box box;
+    box.x1 = 30;
+    box.y1 = 66;
+    box.x2 = 345;
+    box.y2 = 139;
+    box.texts = { { .x = 40, .y = 82, .colour = Red, .text = "Edit A Tile" },
+        { .x = 40, .y = 101, .colour = Magenta, .text = "Enter number of tile you want to move" },
+        { .x = 40, .y = 111, .colour = Magenta, .text = "into the editor." },
+        { .x = 40, .y = 131, .colour = Blue, .text = "Tile Number: " } };
+    box.hasEntry = true;
+    box.entry = EntryAt(144, 131, Blue, 2);
+    const BoxAnswer answer = RunBox(box);
 
-    const int number = TextToInt(text);
-    if (text != escapeText && number >= 1 && number <= kMaxTiles) {
+    const int number = TextToInt(answer.text);
+    if (answer.by == BoxAnswer::By::Entry && number >= 1 && number <= kMaxTiles)
         LoadTileFromGrid(number - 1);
-        PointerHide(pointer.pointerX, pointer.pointerY);
-    } else {
+    else
         editor.tileDirty = wasDirty;
-    }
-    PointerShowForRegion();
 }
 
 bool FileExists(const std::string& fileName)

@@ -4,11 +4,12 @@
 #include "editor/canvas.h"
 #include "editor/screen_layout.h"
 #include "filedialog/select_file.h"
+#include "platform/colours.h"
 #include "platform/dos.h"
 #include "platform/graphics.h"
 #include "tileset/set_update.h"
 #include "tileset/tilerecord.h"
-#include "ui/boxes.h"
+#include "ui/box.h"
 #include "ui/diskerror.h"
 #include "ui/panels.h"
 #include "ui/pointer.h"
@@ -19,83 +20,67 @@ namespace kivrel {
 
 namespace {
 
-    // The position box.
-    constexpr int kBoxLeft = 40, kBoxTop = 62, kBoxRight = 352, kBoxBottom = 132;
-    constexpr int kButtonsY = 114;
-    constexpr int kCancelX = 50;
-    constexpr int kOkCentreX = 331, kOverOkY = 120;
-    constexpr int kNumberLineY = 108;
-    constexpr int kEntryX = 154; // just after "Tile Number: "
-    // A click chooses by the first of these that holds it, then by the grid cell under it.
-    constexpr HitRegion kOkArea = MakeHitRegion(320, 342, 110, 124);
-    constexpr HitRegion kCancelArea = MakeHitRegion(50, 107, 110, 124);
-
-    void Report(int result)
-    {
-        DiskErrorBox(unsigned(result));
-        PointerHide(pointer.pointerX, pointer.pointerY);
-        PointerShowForRegion();
-    }
-
     constexpr int kAborted = -1;
 
-    // Draws the box and waits for a key or a click; answers the position chosen, which may be
+    // A press outside the buttons picks the grid cell under it. Truncating: above the grid counts
+    // for its first row, below it gives 43 on; left of the grid is no position.
+    int GridPositionAt(int x, int y)
+    {
+        if (x < kGridLeft)
+            return 0;
+        return (x - kGridLeft) / kGridStepX + ((y - kGridTop) / kGridStepY) * 7 + 1;
+    }
+
+    // The position box: waits for a key or a click; answers the position chosen, which may be
     // out of range (0 for a typed text that is no position), or kAborted when the command is to
     // stop.
     int AskPositionOnce()
     {
-        PointerHide(pointer.pointerX, pointer.pointerY);
-        SetColor(8);
-        OpenPanel(kBoxLeft, kBoxTop, kBoxRight, kBoxBottom, 7);
-        SetTextStyle(DefaultFont, HorizDir, 1);
-        SetTextJustify(LeftText, BottomText);
-        SetColor(5);
-        if (pointer.mousePresent) {
-            OutTextXY(50, 76, "Click on tile to save over, or");
-            OutTextXY(50, 86, "Enter number of tile to save over, or");
-            OutTextXY(50, 96, "Click on OK to save over same tile.");
-        } else {
-            OutTextXY(50, 76, "Hit the Esc key to abort, or");
-            OutTextXY(50, 86, "Enter number of tile to save over, or");
-            OutTextXY(50, 96, "Hit Enter key to save over same tile.");
-        }
-        SetColor(1);
-        OutTextXY(50, kNumberLineY, "Tile Number: " + IntToText(editor.currentTileNumber));
-        CancelButton(kCancelX, kButtonsY);
-        pointer.pointerX = kOkCentreX;
-        pointer.pointerY = kOverOkY;
-        OkButton(kOkCentreX, kButtonsY);
-        MouseMoveTo(kOkCentreX, kOverOkY);
-        PointerShow(kOkCentreX, kOverOkY, PointingHandPointer);
+        const PointerHidden hidden(PointerShowForRegion);
+        Box box;
+        box.x1 = 40;
+        box.y1 = 62;
+        box.x2 = 352;
+        box.y2 = 132;
+        const char* firstLine = pointer.mousePresent ? "Click on tile to save over, or"
+                                                     : "Hit the Esc key to abort, or";
+        const char* lastLine = pointer.mousePresent ? "Click on OK to save over same tile."
+                                                    : "Hit Enter key to save over same tile.";
+        const std::string number = IntToText(editor.currentTileNumber);
+        box.texts = { { .x = 50, .y = 76, .colour = Magenta, .text = firstLine },
+            { .x = 50,
+                .y = 86,
+                .colour = Magenta,
+                .text = "Enter number of tile to save over, or" },
+            { .x = 50, .y = 96, .colour = Magenta, .text = lastLine },
+            { .x = 50, .y = 108, .colour = Blue, .text = "Tile Number: " + number } };
+        // A click chooses by the area 4 pixels above a button, then by the grid cell under it.
+        BoxButton cancel = CancelButtonAt(50, 114, kAborted);
+        cancel.reach = { .left = 0, .right = 2, .top = -4, .bottom = -2 };
+        BoxButton ok = OkButtonAt(331, 114, editor.currentTileNumber);
+        ok.reach = { .left = 0, .right = 0, .top = -4, .bottom = -2 };
+        box.buttons = { cancel, ok };
+        box.pointerX = ok.homeX;
+        box.pointerY = ok.homeY;
+        box.outsidePress = GridPositionAt;
+        // The first key starts the entry just after "Tile Number: ": Enter takes the number
+        // shown, a digit replaces it.
+        box.hasEntry = true;
+        box.entry = EntryAt(154, 108, Blue, 2);
+        box.entry.offered = true;
+        box.entry.onFirstKey = true;
+        box.entry.initial = number;
 
-        const int answer = PromptAny();
-        PointerHide(pointer.pointerX, pointer.pointerY);
-        int position = 0;
-        if (answer == 1) {
-            // The waiting key is the entry's first: Enter takes the shown number, a digit
-            // replaces it.
-            SetColor(1);
-            MoveTo(kEntryX, kNumberLineY);
-            std::string text;
-            TextEntryDefault(text, IntToText(editor.currentTileNumber), 2);
+        const BoxAnswer answer = RunBox(box);
+        switch (answer.by) {
+        case BoxAnswer::By::Escape:
+            return kAborted;
+        case BoxAnswer::By::Entry:
             // Text that is not a number reads as -32767: no position, and the box comes again.
-            position = text == escapeText ? kAborted : std::max(0, TextToInt(text));
-        } else {
-            const int x = pointer.pointerX;
-            const int y = pointer.pointerY;
-            if (HitTest(x, y, 1, &kOkArea) == 1)
-                position = editor.currentTileNumber;
-            else if (HitTest(x, y, 1, &kCancelArea) == 1)
-                position = kAborted;
-            else if (x >= kGridLeft)
-                // Truncating: above the grid counts for its first row, below it gives 43 on.
-                position = (x - kGridLeft) / kGridStepX + ((y - kGridTop) / kGridStepY) * 7 + 1;
+            return std::max(0, TextToInt(answer.text));
+        default:
+            return answer.answer;
         }
-        ClosePanel(kBoxLeft, kBoxTop, kBoxRight, kBoxBottom);
-        if (answer == 0)
-            WaitClosingPress();
-        PointerShowForRegion();
-        return position;
     }
 
     // 1..42, or 0 when the user aborted.
@@ -118,7 +103,7 @@ namespace {
         SetWriteOutcome outcome;
         if (int result = WriteSetRecords(
                 hostPath, std::span(&write, 1), NameField::Keep, MissingSet::Create, &outcome)) {
-            Report(result);
+            ReportDiskError(result);
             return false;
         }
         if (outcome.created) {
@@ -133,8 +118,7 @@ namespace {
         } else {
             // Another program made the set meanwhile and the tile went into it: show it whole.
             ReadTileSet(editor.chosenSetFile);
-            PointerHide(pointer.pointerX, pointer.pointerY);
-            PointerShowForRegion();
+            PointerBackForRegion();
         }
         editor.currentTileNumber = 1;
         return true;
@@ -146,7 +130,7 @@ namespace {
         SetWriteOutcome outcome;
         if (int result = WriteSetRecords(
                 hostPath, std::span(&write, 1), NameField::Keep, MissingSet::Refuse, &outcome)) {
-            Report(result);
+            ReportDiskError(result);
             return false;
         }
         editor.currentTileNumber = position;
@@ -172,7 +156,7 @@ void SaveTileCommand()
         return;
     SetFileName chosen;
     if (int result = HoldSetFile(choice, chosen)) {
-        Report(result);
+        ReportDiskError(result);
         return;
     }
     editor.chosenSetFile = chosen;
@@ -180,8 +164,7 @@ void SaveTileCommand()
     // The grid is to show the set saved into, so that the saved cell is drawn among its own.
     if (!SameSetFile(chosen, editor.displayedSetFile) && FileExists(chosen.path)) {
         const bool read = ReadTileSet(chosen);
-        PointerHide(pointer.pointerX, pointer.pointerY);
-        PointerShowForRegion();
+        PointerBackForRegion();
         if (!read)
             return;
     }
@@ -196,11 +179,11 @@ void SaveTileCommand()
         result = probe.Reset(chosen.path, kTileRecordBytes);
     probe.Close();
     int position = 1;
-    if (result == 2) {
+    if (result == kFileNotFound) {
         if (!SaveAsNewSet(hostPath, record))
             return;
     } else if (result != 0) {
-        Report(result);
+        ReportDiskError(result);
         return;
     } else {
         position = AskPosition();

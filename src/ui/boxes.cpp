@@ -1,7 +1,10 @@
 #include "ui/boxes.h"
 
+#include "platform/colours.h"
 #include "platform/devices.h"
 #include "platform/graphics.h"
+#include "platform/keys.h"
+#include "ui/box.h"
 #include "ui/panels.h"
 #include "ui/pointer.h"
 
@@ -13,19 +16,6 @@ namespace kivrel {
 const std::string escapeText(1, '\x1b');
 
 namespace {
-
-    constexpr uint8_t kEsc = 27;
-    constexpr uint8_t kEnter = 13;
-    constexpr uint8_t kBackspace = 8;
-    constexpr int kLeftValue = 75 + 128;
-    constexpr int kRightValue = 77 + 128;
-
-    // Reads the rest of an extended key so that none of it is left for the caller.
-    void DropKey()
-    {
-        if (ReadKey() == 0)
-            ReadKey();
-    }
 
     // The caret is a line under the character cell at the graphics cursor.
     void DrawCaret(int colour, int textColour)
@@ -60,21 +50,21 @@ namespace {
         for (;;) {
             DrawCaret(textColour, textColour);
             const uint8_t key = ReadKey();
-            if (fresh && key != kEnter && key != kBackspace) {
+            if (fresh && key != kKeyEnter && key != kKeyBackspace) {
                 text.clear();
                 DrawCaret(background, textColour);
                 FillBackground(startX, startY - 8, startX + TextWidth(initial), startY, background);
                 MoveTo(startX, startY);
                 fresh = false;
             }
-            if (key == kEsc) {
+            if (key == kKeyEsc) {
                 DrawCaret(background, textColour);
                 text = escapeText;
                 return;
             }
-            if (key == kEnter)
+            if (key == kKeyEnter)
                 break;
-            if (key == kBackspace) {
+            if (key == kKeyBackspace) {
                 fresh = false;
                 if (text.empty())
                     continue;
@@ -127,14 +117,13 @@ namespace {
         }
     }
 
-    void SetPointerPlace(int x, int y)
-    {
-        pointer.pointerX = x;
-        pointer.pointerY = y;
-        MouseMoveTo(x, y);
-    }
-
 } // namespace
+
+void ReadWholeKey()
+{
+    if (ReadKey() == 0)
+        ReadKey();
+}
 
 void Beep()
 {
@@ -152,116 +141,65 @@ void TextEntryDefault(std::string& text, const std::string& initial, int maxLen)
     RunEntry(text, initial, maxLen, true);
 }
 
-int YesNoButtons(int xLeft, int xRight, int y)
-{
-    const HitRegion regions[2] = { MakeHitRegion(xLeft, xLeft + 30, y, y + 12),
-        MakeHitRegion(xRight - 30, xRight, y, y + 12) };
-
-    SetTextJustify(CenterText, BottomText);
-    DrawBevel(xLeft, y, xLeft + 30, y + 12, 7, 8, 15);
-    SetColor(4);
-    OutTextXY(xLeft + 15, y + 11, "Y  ");
-    SetColor(1);
-    OutTextXY(xLeft + 15, y + 11, " ES");
-    DrawBevel(xRight - 30, y, xRight, y + 12, 7, 8, 15);
-    SetColor(4);
-    OutTextXY(xRight - 14, y + 11, "N ");
-    SetColor(1);
-    OutTextXY(xRight - 14, y + 11, " O");
-    SetTextJustify(LeftText, BottomText);
-
-    SetPointerPlace(xLeft + 15, y + 5);
-    for (;;) {
-        PointerShow(pointer.pointerX, pointer.pointerY, PointingHandPointer);
-        const int k = PromptKey();
-        PointerHide(pointer.pointerX, pointer.pointerY);
-        switch (k) {
-        case 0:
-            WaitClosingPress();
-            return HitTest(pointer.pointerX, pointer.pointerY, 2, regions);
-        case kLeftValue:
-            SetPointerPlace(xLeft + 15, y + 5);
-            break;
-        case kRightValue:
-            SetPointerPlace(xRight - 12, y + 5);
-            break;
-        case ' ':
-        case kEnter:
-            return HitTest(pointer.pointerX, pointer.pointerY, 2, regions);
-        case 'Y':
-            return 1;
-        case 'N':
-            return 2;
-        default:
-            break;
-        }
-    }
-}
-
 bool ConfirmBox(int x, int y, const std::string& text)
 {
-    std::vector<std::string> lines(1);
+    Box box;
+    box.inBoxSlot = true;
     for (char c : text) {
-        if (c == '\r')
-            lines.emplace_back();
-        else
-            lines.back().push_back(c);
+        if (box.texts.empty() || c == '\r')
+            box.texts.push_back({ .x = x + 65,
+                .y = 0,
+                .colour = Green,
+                .text = {},
+                .centred = true,
+                .shadow = DarkGrey });
+        if (c != '\r')
+            box.texts.back().text.push_back(c);
     }
-    const int k = static_cast<int>(lines.size());
+    const int k = static_cast<int>(box.texts.size());
+    for (int j = 1; j <= k; ++j)
+        box.texts[size_t(j - 1)].y = y + 13 + 11 * j;
+    box.x1 = x;
+    box.y1 = y;
+    box.x2 = x + 130;
+    box.y2 = y + 10 * k + 50;
+
+    // Yes and No, worked by mouse, Y/N, the arrows and Enter/Space; Esc does nothing.
+    const int left = x + 17, right = x + 113, top = y + 29 + 10 * k;
+    BoxButton yes = LetteredButtonAt(left, left + 30, top, left + 15, "Y  ", " ES", 1, true);
+    yes.keys = "Y";
+    BoxButton no = LetteredButtonAt(right - 30, right, top, right - 14, "N ", " O", 2, true);
+    no.keys = "N";
+    no.homeX = right - 12;
+    box.buttons = { yes, no };
+    box.pointerX = yes.homeX;
+    box.pointerY = yes.homeY;
 
     const PointerHidden hidden(PointingHandPointer);
-    SetColor(8);
-    OpenBox(x, y, x + 130, y + 10 * k + 50, 7);
-    SetTextJustify(CenterText, BottomText);
-    for (int j = 1; j <= k; ++j)
-        ShadowText(x + 65, y + 13 + 11 * j, 10, 8, lines[j - 1]);
-    const int answer = YesNoButtons(x + 17, x + 113, y + 29 + 10 * k);
-    CloseBox(x, y, x + 130, y + 10 * k + 50);
-    return answer == 1;
+    return RunBox(box).answer == 1;
 }
 
 void MessageBox(int x, int y, int colour, const std::string& text)
 {
     PointerHide(pointer.pointerX, pointer.pointerY);
-    const int x2 = x + TextWidth(text) + 20;
-    const int y2 = y + 55;
-    const int cx = (x + x2) / 2;
-    SetColor(8);
-    OpenBox(x, y, x2, y2, 7);
-    SetTextJustify(CenterText, BottomText);
-    ShadowText(cx, y + 24, colour, 8, text);
-    pointer.pointerX = cx;
-    pointer.pointerY = y + 40;
-    DrawBevel(cx - 11, y + 34, cx + 11, y + 46, 7, 8, 15);
-    SetColor(0);
-    OutTextXY(cx, y + 45, "OK");
-    SetTextJustify(LeftText, BottomText);
-    MouseMoveTo(pointer.pointerX, pointer.pointerY);
-    PointerShow(pointer.pointerX, pointer.pointerY, PointingHandPointer);
-
-    // A button still held from the press that led here must not close the box at once.
-    WaitRelease();
-    bool keyWaiting = false;
-    for (;;) {
-        TrackPointer(PointingHandPointer);
-        if (NewPress())
-            Click();
-        keyWaiting = KeyPressed();
-        if (keyWaiting || pointer.mouseButtons > 0)
-            break;
-    }
-    // The whole key, so that no scan code of an extended key is left to be read as a plain one.
-    if (keyWaiting)
-        DropKey();
-
-    {
-        const PointerHidden hidden(PointingHandPointer);
-        CloseBox(x, y, x2, y2);
-    }
-    if (keyWaiting)
-        WaitRelease();
-    else
-        WaitClosingPress();
+    Box box;
+    box.waits = Box::Waits::AnyInputAfterRelease;
+    box.inBoxSlot = true;
+    box.x1 = x;
+    box.y1 = y;
+    box.x2 = x + TextWidth(text) + 20;
+    box.y2 = y + 55;
+    const int cx = (box.x1 + box.x2) / 2;
+    box.texts = { { .x = cx,
+        .y = y + 24,
+        .colour = colour,
+        .text = text,
+        .centred = true,
+        .shadow = DarkGrey } };
+    box.buttons = { OkButtonAt(cx, y + 34, 1, true) };
+    box.pointerX = cx;
+    box.pointerY = y + 40;
+    RunBox(box);
 }
 
 int PromptKey()
@@ -302,7 +240,7 @@ void WaitInput(int shape)
         pointer.pointerX = pointer.mouseX;
         pointer.pointerY = pointer.mouseY;
         if (KeyPressed()) {
-            DropKey();
+            ReadWholeKey();
             return;
         }
         if (NewPress())

@@ -15,6 +15,9 @@ void Beep();
 // The short speaker tick that acknowledges a mouse press.
 void Click();
 
+// Reads one whole key: an extended key leaves no scan code behind for the caller.
+void ReadWholeKey();
+
 // A line editor at the graphics cursor, typing in the drawing colour with OutText. Enter ends
 // it; Esc ends it with escapeText. At most maxLen characters; more beep.
 void TextEntry(std::string& text, int maxLen);
@@ -22,10 +25,8 @@ void TextEntry(std::string& text, int maxLen);
 // other key clears it first.
 void TextEntryDefault(std::string& text, const std::string& initial, int maxLen);
 
-// Yes and No buttons at xLeft and xRight - 30, worked by mouse, Y/N, arrows and Enter/Space.
-// Answers 1 for Yes, 2 for No, 0 for neither. The pointer is hidden on entry and on return.
-int YesNoButtons(int xLeft, int xRight, int y);
-// A box of one to three lines (split at carriage returns) with Yes and No; true for Yes.
+// A box of one to three lines (split at carriage returns) with Yes and No, worked by mouse,
+// Y/N, the arrows and Enter/Space; true for Yes. The pointer is off while it is open.
 bool ConfirmBox(int x, int y, const std::string& text);
 // A box showing one line of text and OK until any key or any mouse press.
 void MessageBox(int x, int y, int colour, const std::string& text);
