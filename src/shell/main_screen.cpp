@@ -3,7 +3,6 @@
 #include "editor/screen_layout.h"
 #include "editor/tool_colour_panels.h"
 #include "platform/graphics.h"
-#include "tileset/tilerecord.h"
 #include "ui/panels.h"
 
 #include <string>
@@ -14,14 +13,6 @@ namespace {
 
     // The project's version, as CMake states it.
     const std::string kVersionText = "Kivrel " KIVREL_VERSION;
-
-    std::string MenuText()
-    {
-        // The seven words are separated by blank, vertical bar (179), blank.
-        const std::string separator = std::string(" ") + static_cast<char>(179) + " ";
-        return "Help" + separator + "Info" + separator + "File" + separator + "Edit" + separator
-            + "Options" + separator + "Text" + separator + "Quit";
-    }
 
     void DrawToolIcons()
     {
@@ -63,26 +54,26 @@ namespace {
 void DrawGridAndTools()
 {
     SetTextJustify(CenterText, BottomText);
+    // Column by column: each cell's number centred under it, then its outline.
     for (int column = 0; column < kGridColumns; ++column) {
         for (int row = 0; row < kGridRows; ++row) {
-            const int left = kGridLeft + kGridStepX * column;
-            const int top = kGridTop + kGridStepY * row;
+            const int position = kGridColumns * row + column + 1;
+            const CellOrigin cell = GridCellOrigin(position);
             SetColor(3);
-            OutTextXY(left + kTileSide / 2, top + kTileSide + 9,
-                IntToText(kGridColumns * row + column + 1));
+            OutTextXY(cell.x + kTileSide / 2, cell.y + kTileSide + 9, IntToText(position));
             SetColor(6);
-            Rectangle(left, top, left + kTileSide - 1, top + kTileSide - 1);
+            Rectangle(cell.x, cell.y, cell.x + kTileSide - 1, cell.y + kTileSide - 1);
         }
     }
 
     SetTextJustify(LeftText, BottomText);
     SetFillStyle(SolidFill, 6);
-    Bar(0, 241, 245, 284);
+    Bar(kToolPanel.x1, kToolPanel.y1, kToolPanel.x2, kToolPanel.y2);
     SetColor(7);
-    Rectangle(0, 241, 245, 284);
+    Rectangle(kToolPanel.x1, kToolPanel.y1, kToolPanel.x2, kToolPanel.y2);
     SetColor(8);
-    Line(245, 241, 245, 284);
-    Line(0, 284, 245, 284);
+    Line(kToolPanel.x2, kToolPanel.y1, kToolPanel.x2, kToolPanel.y2);
+    Line(kToolPanel.x1, kToolPanel.y2, kToolPanel.x2, kToolPanel.y2);
     for (int tool = 1; tool <= kToolCount; ++tool)
         DrawButton(ToolButtonLeft(tool), kToolButtonTop, ToolButtonRight(tool), kToolButtonBottom);
     DrawToolIcons();
@@ -94,15 +85,12 @@ void DrawMainScreen()
     SetTextJustify(LeftText, BottomText);
 
     SetColor(7);
-    Rectangle(0, 19, 43, 62);
-    Rectangle(50, 20, 252, 222);
-    Rectangle(263, 20, 343, 267);
-    Rectangle(293, 24, 335, 249);
-    Rectangle(263, 267, 343, 279);
+    for (const Frame& frame : kMainFrames)
+        Rectangle(frame.x1, frame.y1, frame.x2, frame.y2);
 
     SetColor(9);
-    OutTextXY(267, 278, "X:");
-    OutTextXY(307, 278, "Y:");
+    OutTextXY(kReadoutXLabel, kReadoutBaseline, "X:");
+    OutTextXY(kReadoutYLabel, kReadoutBaseline, "Y:");
 
     for (int i = 0; i < kColourCount; ++i) {
         SetFillStyle(SolidFill, i);
@@ -112,11 +100,11 @@ void DrawMainScreen()
     }
 
     SetFillStyle(SolidFill, 1);
-    Bar(0, 0, 639, 11);
+    Bar(0, 0, kScreenWidth - 1, kMenuBarBottom);
     SetTextJustify(RightText, BottomText);
-    ShadowText(631, 10, 14, 6, kVersionText);
+    ShadowText(kVersionRightX, kMenuBarBaseline, 14, 6, kVersionText);
     SetTextJustify(LeftText, BottomText);
-    ShadowText(8, 10, 14, 6, MenuText());
+    ShadowText(kMenuBarTextX, kMenuBarBaseline, 14, 6, MenuBarText());
 
     DrawGridAndTools();
 }

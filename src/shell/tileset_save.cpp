@@ -89,7 +89,7 @@ namespace {
                 position = kAborted;
             else if (x >= kGridLeft)
                 // Truncating: above the grid counts for its first row, below it gives 43 on.
-                position = (x - kGridLeft) / kGridStepX + ((y - kGridTop) / kGridStepY) * 7 + 1;
+                position = GridPositionAt(x, y);
         }
         ClosePanel(kBoxLeft, kBoxTop, kBoxRight, kBoxBottom);
         if (answer == 0)
