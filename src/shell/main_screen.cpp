@@ -2,6 +2,7 @@
 
 #include "editor/screen_layout.h"
 #include "editor/tool_colour_panels.h"
+#include "editor/tools.h"
 #include "platform/graphics.h"
 #include "ui/panels.h"
 
@@ -13,41 +14,6 @@ namespace {
 
     // The project's version, as CMake states it.
     const std::string kVersionText = "Kivrel " KIVREL_VERSION;
-
-    void DrawToolIcons()
-    {
-        SetColor(1);
-        const int freehandDots[6][2]
-            = { { 15, 255 }, { 18, 256 }, { 21, 260 }, { 23, 262 }, { 25, 263 }, { 28, 265 } };
-        for (const auto& dot : freehandDots)
-            PutPixel(dot[0], dot[1], 1);
-        Line(38, 253, 56, 271);
-        Circle(72, 262, 9);
-        Rectangle(89, 254, 104, 270);
-        Circle(122, 262, 9);
-        SetFillStyle(SolidFill, 1);
-        FloodFill(122, 262, 1);
-        Bar(139, 254, 154, 270);
-
-        // A square split on its diagonal: green lower left, red upper right.
-        SetColor(0);
-        Rectangle(164, 254, 179, 270);
-        Line(164, 254, 179, 270);
-        SetFillStyle(SolidFill, 10);
-        FloodFill(166, 269, 0);
-        SetFillStyle(SolidFill, 4);
-        FloodFill(177, 255, 0);
-
-        SetColor(0);
-        OutTextXY(190, 263, "F");
-        OutTextXY(199, 263, "I");
-        OutTextXY(190, 271, "LL");
-
-        SetTextStyle(TriplexFont, HorizDir, 2);
-        SetColor(1);
-        OutTextXY(215, 269, "B");
-        SetTextStyle(DefaultFont, HorizDir, 1);
-    }
 
 } // namespace
 
@@ -76,7 +42,8 @@ void DrawGridAndTools()
     Line(kToolPanel.x1, kToolPanel.y2, kToolPanel.x2, kToolPanel.y2);
     for (int tool = 1; tool <= kToolCount; ++tool)
         DrawButton(ToolButtonLeft(tool), kToolButtonTop, ToolButtonRight(tool), kToolButtonBottom);
-    DrawToolIcons();
+    for (const ToolRow& row : kTools)
+        row.drawPicture(ToolButtonLeft(row.tool), kToolButtonTop);
 }
 
 void DrawMainScreen()
