@@ -60,7 +60,6 @@ std::vector<std::string> HelpFilePlaces()
 
 int OpenHelpFile(TextFile& file)
 {
-    constexpr int kFileNotFound = 2;
     if (help.helpFileName.empty())
         return kFileNotFound;
     std::vector<std::string> places { help.helpFileName };

@@ -6,6 +6,8 @@
 // freshly started machine, so every test starts clean.
 #pragma once
 
+#include "platform/dos_codes.h"
+
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -123,13 +125,8 @@ struct ProgramHalt {
 [[noreturn]] void RunError(int errorCode);
 // Calls RunError when a guarded DOS operation answered an error code other than 0.
 void Guard(int dosResult);
-// The run-time error of a failed heap allocation.
-constexpr int kHeapOverflow = 203;
 // Runs the program's body; a body that returns normally ends as Halt(0), one whose allocation
 // fails as RunError(kHeapOverflow). Answers the exit code.
 int RunProgramBody(void (*body)());
-
-// Texts of the DOS and run-time error codes ("Unknown" for any code not listed).
-std::string DosErrorText(int code);
 
 } // namespace kivrel

@@ -34,6 +34,8 @@
 // Only what the user names is resolved and opened; no shell and no command strings are used.
 #pragma once
 
+#include "platform/dos_codes.h"
+
 #include <cstddef>
 #include <cstdint>
 #include <functional>
@@ -41,10 +43,6 @@
 #include <vector>
 
 namespace kivrel {
-
-// A name that several host names match, none of them exactly, all differing only in case. DOS
-// has no such case, so the code is the layer's own, above those DOS and the run-time use.
-constexpr int kAmbiguousName = 170;
 
 // The current drive goes back to C:.
 void ResetDosState();

@@ -24,8 +24,6 @@ namespace {
     constexpr int kLoadLeft = 30, kLoadTop = 66, kLoadRight = 345, kLoadBottom = 139;
     constexpr int kLoadEntryX = 144, kLoadEntryY = 131;
 
-    constexpr int kFileNotFound = 2; // the DOS code
-
     void PointerBackForRegion()
     {
         PointerHide(pointer.pointerX, pointer.pointerY);
