@@ -1,6 +1,7 @@
 #include "editor/screen_layout.h"
 
 #include "editor/editor_state.h"
+#include "platform/colours.h"
 #include "platform/graphics.h"
 #include "tileset/tilerecord.h"
 #include "ui/panels.h"
@@ -86,9 +87,9 @@ TileRecord PackTile(int x, int y)
 void DrawEmptyCell(int position)
 {
     const CellOrigin cell = GridCellOrigin(position);
-    SetFillStyle(SolidFill, 0);
+    SetFillStyle(SolidFill, Black);
     Bar(cell.x, cell.y, cell.x + kTileSide - 1, cell.y + kTileSide - 1);
-    SetColor(6);
+    SetColor(Brown);
     Rectangle(cell.x, cell.y, cell.x + kTileSide - 1, cell.y + kTileSide - 1);
 }
 
@@ -106,7 +107,7 @@ void ShowImageLabel(const std::string& fileName, int tileNumber)
 {
     editor.labelSetName = tileNumber > 0 ? fileName : std::string();
     editor.labelTileNumber = tileNumber > 0 ? tileNumber : 0;
-    SetFillStyle(SolidFill, 0);
+    SetFillStyle(SolidFill, Black);
     Bar(50, 294, 295, 312);
     std::string label = "Image: " + fileName;
     if (tileNumber > 0)
@@ -115,21 +116,21 @@ void ShowImageLabel(const std::string& fileName, int tileNumber)
         return;
     SetTextStyle(DefaultFont, HorizDir, 1);
     SetTextJustify(LeftText, BottomText);
-    SetColor(10);
+    SetColor(Green);
     OutTextXY(57, 308, label);
-    SetColor(3);
+    SetColor(Cyan);
     Rectangle(50, 294, 8 * static_cast<int>(label.size()) + 62, 312);
 }
 
 void ShowAuthorLine(const std::string& name)
 {
-    SetFillStyle(SolidFill, 0);
+    SetFillStyle(SolidFill, Black);
     Bar(360, 340, 639, 349);
     if (name.empty())
         return;
     SetTextStyle(DefaultFont, HorizDir, 1);
     SetTextJustify(LeftText, BottomText);
-    SetColor(15);
+    SetColor(White);
     OutTextXY(360, 348, "Tile Set By: " + name);
 }
 

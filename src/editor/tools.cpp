@@ -5,6 +5,7 @@
 #include "editor/lettering_command.h"
 #include "editor/screen_layout.h"
 #include "editor/shape_tools.h"
+#include "platform/colours.h"
 #include "platform/graphics.h"
 #include "ui/pointer.h"
 
@@ -15,61 +16,61 @@ namespace {
     // The button pictures, in dark blue unless told otherwise.
     void FreehandPicture(int x, int y)
     {
-        SetColor(1);
+        SetColor(Blue);
         const int dots[6][2]
             = { { 5, 5 }, { 8, 6 }, { 11, 10 }, { 13, 12 }, { 15, 13 }, { 18, 15 } };
         for (const auto& dot : dots)
-            PutPixel(x + dot[0], y + dot[1], 1);
+            PutPixel(x + dot[0], y + dot[1], Blue);
     }
 
     void LinePicture(int x, int y)
     {
-        SetColor(1);
+        SetColor(Blue);
         Line(x + 3, y + 3, x + 21, y + 21);
     }
 
     void CirclePicture(int x, int y)
     {
-        SetColor(1);
+        SetColor(Blue);
         Circle(x + 12, y + 12, 9);
     }
 
     void BoxPicture(int x, int y)
     {
-        SetColor(1);
+        SetColor(Blue);
         Rectangle(x + 4, y + 4, x + 19, y + 20);
     }
 
     void FilledCirclePicture(int x, int y)
     {
-        SetColor(1);
+        SetColor(Blue);
         Circle(x + 12, y + 12, 9);
-        SetFillStyle(SolidFill, 1);
-        FloodFill(x + 12, y + 12, 1);
+        SetFillStyle(SolidFill, Blue);
+        FloodFill(x + 12, y + 12, Blue);
     }
 
     void FilledBoxPicture(int x, int y)
     {
-        SetFillStyle(SolidFill, 1);
+        SetFillStyle(SolidFill, Blue);
         Bar(x + 4, y + 4, x + 19, y + 20);
     }
 
     // A square split on its diagonal: green lower left, red upper right.
     void ReplaceColourPicture(int x, int y)
     {
-        SetColor(0);
+        SetColor(Black);
         Rectangle(x + 4, y + 4, x + 19, y + 20);
         Line(x + 4, y + 4, x + 19, y + 20);
-        SetFillStyle(SolidFill, 10);
-        FloodFill(x + 6, y + 19, 0);
-        SetFillStyle(SolidFill, 4);
-        FloodFill(x + 17, y + 5, 0);
+        SetFillStyle(SolidFill, Green);
+        FloodFill(x + 6, y + 19, Black);
+        SetFillStyle(SolidFill, Red);
+        FloodFill(x + 17, y + 5, Black);
     }
 
     // "FI" over "LL" in the panel's text style.
     void FillPicture(int x, int y)
     {
-        SetColor(0);
+        SetColor(Black);
         OutTextXY(x + 5, y + 13, "F");
         OutTextXY(x + 14, y + 13, "I");
         OutTextXY(x + 5, y + 21, "LL");
@@ -79,7 +80,7 @@ namespace {
     void TextPicture(int x, int y)
     {
         SetTextStyle(TriplexFont, HorizDir, 2);
-        SetColor(1);
+        SetColor(Blue);
         OutTextXY(x + 5, y + 19, "B");
         SetTextStyle(DefaultFont, HorizDir, 1);
     }

@@ -3,6 +3,7 @@
 #include "editor/screen_layout.h"
 #include "editor/tool_colour_panels.h"
 #include "editor/tools.h"
+#include "platform/colours.h"
 #include "platform/graphics.h"
 #include "ui/panels.h"
 
@@ -25,19 +26,19 @@ void DrawGridAndTools()
         for (int row = 0; row < kGridRows; ++row) {
             const int position = kGridColumns * row + column + 1;
             const CellOrigin cell = GridCellOrigin(position);
-            SetColor(3);
+            SetColor(Cyan);
             OutTextXY(cell.x + kTileSide / 2, cell.y + kTileSide + 9, IntToText(position));
-            SetColor(6);
+            SetColor(Brown);
             Rectangle(cell.x, cell.y, cell.x + kTileSide - 1, cell.y + kTileSide - 1);
         }
     }
 
     SetTextJustify(LeftText, BottomText);
-    SetFillStyle(SolidFill, 6);
+    SetFillStyle(SolidFill, Brown);
     Bar(kToolPanel.x1, kToolPanel.y1, kToolPanel.x2, kToolPanel.y2);
-    SetColor(7);
+    SetColor(LightGrey);
     Rectangle(kToolPanel.x1, kToolPanel.y1, kToolPanel.x2, kToolPanel.y2);
-    SetColor(8);
+    SetColor(DarkGrey);
     Line(kToolPanel.x2, kToolPanel.y1, kToolPanel.x2, kToolPanel.y2);
     Line(kToolPanel.x1, kToolPanel.y2, kToolPanel.x2, kToolPanel.y2);
     for (int tool = 1; tool <= kToolCount; ++tool)
@@ -51,27 +52,27 @@ void DrawMainScreen()
     SetTextStyle(DefaultFont, HorizDir, 1);
     SetTextJustify(LeftText, BottomText);
 
-    SetColor(7);
+    SetColor(LightGrey);
     for (const Frame& frame : kMainFrames)
         Rectangle(frame.x1, frame.y1, frame.x2, frame.y2);
 
-    SetColor(9);
+    SetColor(LightBlue);
     OutTextXY(kReadoutXLabel, kReadoutBaseline, "X:");
     OutTextXY(kReadoutYLabel, kReadoutBaseline, "Y:");
 
     for (int i = 0; i < kColourCount; ++i) {
         SetFillStyle(SolidFill, i);
         Bar(kSwatchLeft, SwatchTop(i), kSwatchRight, SwatchBottom(i));
-        SetColor(9);
+        SetColor(LightBlue);
         OutTextXY(kPaletteLabelX, SwatchBottom(i) - 1, ColourLabel(i));
     }
 
-    SetFillStyle(SolidFill, 1);
+    SetFillStyle(SolidFill, Blue);
     Bar(0, 0, kScreenWidth - 1, kMenuBarBottom);
     SetTextJustify(RightText, BottomText);
-    ShadowText(kVersionRightX, kMenuBarBaseline, 14, 6, kVersionText);
+    ShadowText(kVersionRightX, kMenuBarBaseline, Yellow, Brown, kVersionText);
     SetTextJustify(LeftText, BottomText);
-    ShadowText(kMenuBarTextX, kMenuBarBaseline, 14, 6, MenuBarText());
+    ShadowText(kMenuBarTextX, kMenuBarBaseline, Yellow, Brown, MenuBarText());
 
     DrawGridAndTools();
 }
