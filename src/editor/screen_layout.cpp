@@ -108,7 +108,8 @@ void ShowImageLabel(const std::string& fileName, int tileNumber)
     editor.labelSetName = tileNumber > 0 ? fileName : std::string();
     editor.labelTileNumber = tileNumber > 0 ? tileNumber : 0;
     SetFillStyle(SolidFill, Black);
-    Bar(50, 294, 295, 312);
+    const Frame& strip = kImageLabelStrip;
+    Bar(strip.x1, strip.y1, strip.x2, strip.y2);
     std::string label = "Image: " + fileName;
     if (tileNumber > 0)
         label += "(" + IntToText(tileNumber) + ")";
@@ -117,21 +118,23 @@ void ShowImageLabel(const std::string& fileName, int tileNumber)
     SetTextStyle(DefaultFont, HorizDir, 1);
     SetTextJustify(LeftText, BottomText);
     SetColor(Green);
-    OutTextXY(57, 308, label);
+    OutTextXY(kImageLabelX, kImageLabelBaseline, label);
     SetColor(Cyan);
-    Rectangle(50, 294, 8 * static_cast<int>(label.size()) + 62, 312);
+    const int textRight = kImageLabelX + TextWidth(label) - 1;
+    Rectangle(strip.x1, strip.y1, textRight + 6, strip.y2);
 }
 
 void ShowAuthorLine(const std::string& name)
 {
     SetFillStyle(SolidFill, Black);
-    Bar(360, 340, 639, 349);
+    const Frame& strip = kAuthorLineStrip;
+    Bar(strip.x1, strip.y1, strip.x2, strip.y2);
     if (name.empty())
         return;
     SetTextStyle(DefaultFont, HorizDir, 1);
     SetTextJustify(LeftText, BottomText);
     SetColor(White);
-    OutTextXY(360, 348, "Tile Set By: " + name);
+    OutTextXY(strip.x1, kAuthorLineBaseline, "Tile Set By: " + name);
 }
 
 } // namespace kivrel

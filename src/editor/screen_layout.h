@@ -5,6 +5,7 @@
 // command a region runs is bound to its number in shell/bindings.cpp.
 #pragma once
 
+#include "platform/graphics.h"
 #include "tileset/set_grid.h"
 #include "ui/pointer.h"
 
@@ -188,6 +189,15 @@ void DrawGridRecord(int position, const uint8_t* record);
 void DrawTileRecord(int x, int y, int index, int page, const uint8_t* records);
 // Packs the 40 x 40 block of the active page whose top-left pixel is (x, y), read with GetPixel.
 TileRecord PackTile(int x, int y);
+
+// The image label's strip under the canvas: the label in green from x = 57, framed in cyan from
+// the strip's left edge to 5 pixels past the text.
+constexpr Frame kImageLabelStrip { 50, 294, 295, 312 };
+constexpr int kImageLabelX = 57;
+constexpr int kImageLabelBaseline = 308;
+// The author line under the grid, in white.
+constexpr Frame kAuthorLineStrip { 360, 340, kScreenWidth - 1, 349 };
+constexpr int kAuthorLineBaseline = 348;
 
 // Redraws the "Image: " line under the canvas; the strip stays blank when the label would have
 // 30 characters or more.
