@@ -5,9 +5,10 @@
 // To add a tool:
 //   1. Give it the next number in Tool (editor_state.h) and its row in kTools (tools.cpp) in the
 //      same place; the table is checked against the numbering when it is compiled.
-//   2. Its button is drawn from its row: the panel's buttons and their hit regions come from
-//      kToolCount and the button geometry (screen_layout.h), and choosing it by its button runs
-//      the SelectTool command.
+//   2. Its button needs room on the tool panel: kToolCount and the button geometry, and the
+//      region numbers from RegionToolFirst on (screen_layout.h), with the tool buttons' binding
+//      in shell/bindings.cpp. The panel then draws the button and its picture from the row, and
+//      a press on the canvas runs the row's action.
 #pragma once
 
 #include "editor/editor_state.h"
