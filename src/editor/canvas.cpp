@@ -72,7 +72,7 @@ int RegionPointerShape(int screenX, int screenY)
     const int shape = MainScreenElement(region).pointerShape;
     if (shape != kToolPointer)
         return shape;
-    if (editor.tool >= 1 && editor.tool <= kToolRowCount)
+    if (editor.tool >= 1 && editor.tool <= kToolCount)
         return ToolRowOf(editor.tool).pointerShape;
     return ArrowPointer;
 }

@@ -17,7 +17,7 @@ void CanvasClick()
         ToggleCursorBox();
         return;
     }
-    if (editor.tool >= 1 && editor.tool <= kToolRowCount)
+    if (editor.tool >= 1 && editor.tool <= kToolCount)
         ToolRowOf(editor.tool).action();
 }
 

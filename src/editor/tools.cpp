@@ -3,7 +3,6 @@
 #include "editor/canvas.h"
 #include "editor/fill.h"
 #include "editor/lettering_command.h"
-#include "editor/screen_layout.h"
 #include "editor/shape_tools.h"
 #include "platform/colours.h"
 #include "platform/graphics.h"
@@ -89,7 +88,7 @@ namespace {
 
 } // namespace
 
-constexpr std::array<ToolRow, kToolRowCount> kTools { {
+constexpr std::array<ToolRow, kToolCount> kTools { {
     { ToolFreehand, "freehand", FreehandPicture, ArrowPointer, FreehandPlot, ToolUndo::WhenChosen },
     { ToolLine, "line", LinePicture, ArrowPointer, LineTool, ToolUndo::ByAction },
     { ToolCircle, "circle", CirclePicture, ArrowPointer, [] { CircleTool(false); },
@@ -108,10 +107,9 @@ constexpr std::array<ToolRow, kToolRowCount> kTools { {
         ToolUndo::ByAction },
 } };
 
-static_assert(kToolRowCount == kToolCount, "one row for every tool button");
 static_assert(
     [] {
-        for (int i = 0; i < kToolRowCount; ++i)
+        for (int i = 0; i < kToolCount; ++i)
             if (kTools[static_cast<size_t>(i)].tool != i + 1)
                 return false;
         return true;

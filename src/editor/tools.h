@@ -12,6 +12,7 @@
 #pragma once
 
 #include "editor/editor_state.h"
+#include "editor/screen_layout.h"
 
 #include <array>
 
@@ -34,8 +35,8 @@ struct ToolRow {
     ToolUndo undo;
 };
 
-constexpr int kToolRowCount = 9;
-extern const std::array<ToolRow, kToolRowCount> kTools;
+// One row a tool button, tool t in row t - 1.
+extern const std::array<ToolRow, kToolCount> kTools;
 
 // The row of tool 1..9.
 const ToolRow& ToolRowOf(int tool);
