@@ -171,10 +171,10 @@ void ReplaceColourInRectangle(Cell from, Cell to)
     OpenPanel(kPanelX1, kPanelY1, kPanelX2, kPanelY2, LightGrey);
     SetTextStyle(DefaultFont, HorizDir, 1);
     SetTextJustify(LeftText, BottomText);
-    const std::optional<int> oldColour = PromptAndPick(1, "Click on old color");
+    const std::optional<int> oldColour = PromptAndPick(Blue, "Click on old color");
     SetFillStyle(SolidFill, LightGrey);
     Bar(20, 305, 164, 315);
-    const std::optional<int> newColour = PromptAndPick(4, "Click on new color");
+    const std::optional<int> newColour = PromptAndPick(Red, "Click on new color");
     ClosePanel(kPanelX1, kPanelY1, kPanelX2, kPanelY2);
     if (oldColour && newColour)
         ReplaceColourInTile(from, to, *oldColour, *newColour);
