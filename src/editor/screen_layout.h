@@ -124,7 +124,7 @@ constexpr CellOrigin GridCellOrigin(int position)
 // The grid position (1-based) a point of the grid's region picks: each cell takes in the gap to
 // its right and its number below. Counted by truncating division from the grid's top-left, so a
 // point above the grid counts for its first row and rows go on past 42 below it.
-constexpr int GridPositionAt(int x, int y)
+constexpr int GridPositionUnder(int x, int y)
 {
     return (x - kGridLeft) / kGridStepX + ((y - kGridTop) / kGridStepY) * kGridColumns + 1;
 }

@@ -102,7 +102,7 @@ namespace {
                 if (HitTest(x, y, 1, &kSwapCancelArea) == 1)
                     aborted = true;
                 else if (x > kGridLeft - 1 && y > kGridTop - 1 && y < 326)
-                    picked = GridPositionAt(x, y) - 1;
+                    picked = GridPositionUnder(x, y) - 1;
             }
             if (KeyPressed()) {
                 // Keys are read whole: an extended key's scan code is neither a digit nor Esc.

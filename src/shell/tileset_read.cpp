@@ -190,7 +190,7 @@ void LoadTileFromGrid(int index)
 
 void LoadTileFromGridAtPointer()
 {
-    const int position = GridPositionAt(pointer.pointerX, pointer.pointerY);
+    const int position = GridPositionUnder(pointer.pointerX, pointer.pointerY);
     if (position >= 1 && position <= kMaxTiles)
         LoadTileFromGrid(position - 1);
 }

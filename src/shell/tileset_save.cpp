@@ -89,7 +89,7 @@ namespace {
                 position = kAborted;
             else if (x >= kGridLeft)
                 // Truncating: above the grid counts for its first row, below it gives 43 on.
-                position = GridPositionAt(x, y);
+                position = GridPositionUnder(x, y);
         }
         ClosePanel(kBoxLeft, kBoxTop, kBoxRight, kBoxBottom);
         if (answer == 0)

@@ -55,7 +55,7 @@ TEST(TileGrid, PointsPickTheCellTheyStandInOrAfter)
         { 354, 326, 43 }, // below it the rows go on
     };
     for (const Case& c : cases)
-        EXPECT_EQ(GridPositionAt(c.x, c.y), c.position) << c.x << ", " << c.y;
+        EXPECT_EQ(GridPositionUnder(c.x, c.y), c.position) << c.x << ", " << c.y;
 }
 
 class TileOnSurface : public ::testing::Test {
