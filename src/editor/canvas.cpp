@@ -2,6 +2,7 @@
 
 #include "editor/editor_state.h"
 #include "editor/screen_layout.h"
+#include "editor/tools.h"
 #include "platform/graphics.h"
 #include "tileset/tilerecord.h"
 #include "ui/pointer.h"
@@ -68,12 +69,11 @@ int RegionPointerShape(int screenX, int screenY)
     const int region = MainRegionAt(screenX, screenY);
     if (region == RegionNone)
         return OpenHandPointer;
-    if (region != RegionCanvas)
-        return PointingHandPointer;
-    if (editor.tool == ToolFill)
-        return FillPointer;
-    if (editor.tool == ToolText)
-        return PencilPointer;
+    const int shape = MainScreenElement(region).pointerShape;
+    if (shape != kToolPointer)
+        return shape;
+    if (editor.tool >= 1 && editor.tool <= kToolCount)
+        return ToolRowOf(editor.tool).pointerShape;
     return ArrowPointer;
 }
 

@@ -2,38 +2,10 @@
 
 #include "editor/cursor.h"
 #include "editor/editor_state.h"
-#include "editor/fill.h"
-#include "editor/lettering_command.h"
-#include "editor/shape_tools.h"
+#include "editor/tools.h"
 #include "ui/pointer.h"
 
-#include <array>
-
 namespace kivrel {
-
-namespace {
-
-    struct ToolAction {
-        int tool;
-        void (*action)();
-    };
-
-    void LetteringAtPressedCell() { LetteringCommand(false); }
-
-    // What a press on the canvas does, by selected tool. Tools without a row do nothing.
-    constexpr std::array kToolActions = {
-        ToolAction { ToolFreehand, FreehandPlot },
-        ToolAction { ToolLine, LineTool },
-        ToolAction { ToolCircle, [] { CircleTool(false); } },
-        ToolAction { ToolBox, [] { BoxTool(BoxKind::Outline); } },
-        ToolAction { ToolFilledCircle, [] { CircleTool(true); } },
-        ToolAction { ToolFilledBox, [] { BoxTool(BoxKind::Filled); } },
-        ToolAction { ToolReplaceColour, [] { BoxTool(BoxKind::ReplaceColour); } },
-        ToolAction { ToolFill, [] { FloodFillFace(false); } },
-        ToolAction { ToolText, LetteringAtPressedCell },
-    };
-
-} // namespace
 
 void CanvasClick()
 {
@@ -45,12 +17,8 @@ void CanvasClick()
         ToggleCursorBox();
         return;
     }
-    for (const auto& row : kToolActions) {
-        if (row.tool == editor.tool) {
-            row.action();
-            return;
-        }
-    }
+    if (editor.tool >= 1 && editor.tool <= kToolCount)
+        ToolRowOf(editor.tool).action();
 }
 
 } // namespace kivrel

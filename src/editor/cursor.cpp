@@ -31,8 +31,8 @@ namespace {
     {
         if (cursor.readoutX == value)
             return;
-        Bar(283, 270, 306, 278);
-        OutTextXY(283, 278, IntToText(value));
+        Bar(kReadoutXValue.x1, kReadoutXValue.y1, kReadoutXValue.x2, kReadoutXValue.y2);
+        OutTextXY(kReadoutXValue.x1, kReadoutBaseline, IntToText(value));
         cursor.readoutX = value;
     }
 
@@ -40,8 +40,8 @@ namespace {
     {
         if (cursor.readoutY == value)
             return;
-        Bar(323, 270, 340, 278);
-        OutTextXY(323, 278, IntToText(value));
+        Bar(kReadoutYValue.x1, kReadoutYValue.y1, kReadoutYValue.x2, kReadoutYValue.y2);
+        OutTextXY(kReadoutYValue.x1, kReadoutBaseline, IntToText(value));
         cursor.readoutY = value;
     }
 

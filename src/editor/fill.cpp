@@ -4,6 +4,7 @@
 #include "editor/editor_state.h"
 #include "editor/screen_layout.h"
 #include "editor/undo.h"
+#include "platform/colours.h"
 #include "platform/graphics.h"
 #include "tileset/tilerecord.h"
 #include "ui/boxes.h"
@@ -65,7 +66,7 @@ namespace {
     {
         SetTextStyle(DefaultFont, HorizDir, 1);
         SetTextJustify(LeftText, BottomText);
-        SetColor(4);
+        SetColor(Red);
         OutTextXY(150, 30, "STACK OVERFLOW");
     }
 
@@ -166,14 +167,14 @@ void FloodFillFace(bool fromCursor)
 void ReplaceColourInRectangle(Cell from, Cell to)
 {
     MouseLimit(0, kPointerMaxX, 0, kPointerMaxY);
-    SetColor(8);
-    OpenPanel(kPanelX1, kPanelY1, kPanelX2, kPanelY2, 7);
+    SetColor(DarkGrey);
+    OpenPanel(kPanelX1, kPanelY1, kPanelX2, kPanelY2, LightGrey);
     SetTextStyle(DefaultFont, HorizDir, 1);
     SetTextJustify(LeftText, BottomText);
-    const std::optional<int> oldColour = PromptAndPick(1, "Click on old color");
-    SetFillStyle(SolidFill, 7);
+    const std::optional<int> oldColour = PromptAndPick(Blue, "Click on old color");
+    SetFillStyle(SolidFill, LightGrey);
     Bar(20, 305, 164, 315);
-    const std::optional<int> newColour = PromptAndPick(4, "Click on new color");
+    const std::optional<int> newColour = PromptAndPick(Red, "Click on new color");
     ClosePanel(kPanelX1, kPanelY1, kPanelX2, kPanelY2);
     if (oldColour && newColour)
         ReplaceColourInTile(from, to, *oldColour, *newColour);
@@ -196,25 +197,22 @@ void ReplaceColourInTile(Cell from, Cell to, int oldColour, int newColour)
 
 std::optional<int> PickColour(int xMin, int xMax, int yMin, int yMax, int shape)
 {
-    PointerHide(pointer.pointerX, pointer.pointerY);
-    MouseLimit(xMin, xMax, yMin, yMax);
-    if (pointer.pointerX < xMin || pointer.pointerX > xMax || pointer.pointerY < yMin
-        || pointer.pointerY > yMax) {
-        pointer.pointerX = xMin;
-        pointer.pointerY = yMin;
-        MouseMoveTo(xMin, yMin);
+    {
+        // The pointer comes back inside the range: at its top-left corner if it stood outside.
+        const PointerHidden hidden(shape);
+        MouseLimit(xMin, xMax, yMin, yMax);
+        if (pointer.pointerX < xMin || pointer.pointerX > xMax || pointer.pointerY < yMin
+            || pointer.pointerY > yMax) {
+            pointer.pointerX = xMin;
+            pointer.pointerY = yMin;
+            MouseMoveTo(xMin, yMin);
+        }
     }
-    PointerShow(pointer.pointerX, pointer.pointerY, shape);
     std::optional<int> picked;
     do {
-        MouseRead(pointer.mouseButtons, pointer.mouseX, pointer.mouseY);
-        if (pointer.mouseX != pointer.pointerX || pointer.mouseY != pointer.pointerY) {
-            PointerMove(pointer.mouseX, pointer.mouseY, pointer.pointerX, pointer.pointerY, shape);
-            pointer.pointerX = pointer.mouseX;
-            pointer.pointerY = pointer.mouseY;
-        }
+        TrackPointer(shape);
         if (pointer.mouseButtons == 1) {
-            PointerHide(pointer.pointerX, pointer.pointerY);
+            const PointerHidden hidden(shape);
             // A click on a canvas grid line takes the cell to its right or below. The canvas's
             // right edge is left alone; the rows are counted on down past the canvas.
             if (pointer.pointerX >= kCanvasGridX && pointer.pointerX < 247
@@ -225,7 +223,6 @@ std::optional<int> PickColour(int xMin, int xMax, int yMin, int yMax, int shape)
                 ++pointer.pointerY;
             MouseMoveTo(pointer.pointerX, pointer.pointerY);
             picked = GetPixel(pointer.pointerX, pointer.pointerY);
-            PointerShow(pointer.pointerX, pointer.pointerY, shape);
         }
     } while (pointer.mouseButtons < 1);
     WaitRelease();

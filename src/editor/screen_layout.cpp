@@ -1,6 +1,7 @@
 #include "editor/screen_layout.h"
 
 #include "editor/editor_state.h"
+#include "platform/colours.h"
 #include "platform/graphics.h"
 #include "tileset/tilerecord.h"
 #include "ui/panels.h"
@@ -11,39 +12,84 @@ namespace kivrel {
 
 // Searched from the first entry; no two entries overlap. Each tool button's region is one pixel
 // wider on the right than the drawn button, and the grid region takes in the gaps and labels.
-const std::array<HitRegion, kMainRegionCount> MainRegions = [] {
-    std::array<HitRegion, kMainRegionCount> regions {};
-    const auto set = [&regions](int region, int x1, int x2, int y1, int y2) {
-        regions[static_cast<size_t>(region - 1)] = MakeHitRegion(x1, x2, y1, y2);
+const std::array<ScreenElement, kMainRegionCount> MainScreenElements = [] {
+    std::array<ScreenElement, kMainRegionCount> rows {};
+    const auto set = [&rows](int region, int x1, int x2, int y1, int y2, int shape) {
+        rows[static_cast<size_t>(region - 1)]
+            = { static_cast<MainRegionNumber>(region), MakeHitRegion(x1, x2, y1, y2), shape };
     };
-    set(RegionPalette, kSwatchLeft, kSwatchRight, kSwatchTop, SwatchBottom(kColourCount - 1));
-    set(RegionCanvas, CanvasLineX(0), CanvasLineX(kTileSide), CellTop(0), CanvasLineY(kTileSide));
-    // The menu bar's words, each reaching into the separator cells beside it.
-    set(RegionHelp, 0, 49, 0, 12);
-    set(RegionInfo, 52, 105, 0, 12);
-    set(RegionFile, 108, 161, 0, 12);
-    set(RegionEdit, 164, 217, 0, 12);
-    set(RegionOptions, 220, 297, 0, 12);
-    set(RegionQuit, 356, 409, 0, 12);
-    set(RegionText, 300, 353, 0, 12);
+    set(RegionPalette, kSwatchLeft, kSwatchRight, kSwatchTop, SwatchBottom(kColourCount - 1),
+        PointingHandPointer);
+    set(RegionCanvas, CanvasLineX(0), CanvasLineX(kTileSide), CellTop(0), CanvasLineY(kTileSide),
+        kToolPointer);
+    for (const MenuBarWord& word : kMenuBarWords)
+        set(word.region, word.hitLeft, word.hitRight, 0, kMenuBarHitBottom, PointingHandPointer);
     for (int tool = 1; tool <= kToolCount; ++tool)
         set(RegionToolFirst + tool - 1, ToolButtonLeft(tool), ToolButtonRight(tool) + 1,
-            kToolButtonTop, kToolButtonBottom);
+            kToolButtonTop, kToolButtonBottom, PointingHandPointer);
     for (int slot = 1; slot <= kUndoSlotCount; ++slot)
         set(RegionUndoSlot1 + slot - 1, kTileAreaX, kTileAreaX + kTileSide - 1, UndoSlotTop(slot),
-            UndoSlotTop(slot) + kTileSide - 1);
-    set(RegionTileSetGrid, kGridLeft, kScreenWidth - 1, kGridTop, 325);
+            UndoSlotTop(slot) + kTileSide - 1, PointingHandPointer);
+    set(RegionTileSetGrid, kGridLeft, kScreenWidth - 1, kGridTop, kGridRegionBottom,
+        PointingHandPointer);
+    return rows;
+}();
+
+const std::array<HitRegion, kMainRegionCount> MainRegions = [] {
+    std::array<HitRegion, kMainRegionCount> regions {};
+    for (size_t i = 0; i < regions.size(); ++i)
+        regions[i] = MainScreenElements[i].area;
     return regions;
 }();
 
 int MainRegionAt(int x, int y) { return HitTest(x, y, kMainRegionCount, MainRegions.data()); }
 
+const ScreenElement& MainScreenElement(int region)
+{
+    return MainScreenElements[static_cast<size_t>(region - 1)];
+}
+
+int MenuLeft(MainRegionNumber word)
+{
+    for (const MenuBarWord& row : kMenuBarWords)
+        if (row.region == word)
+            return row.hitLeft;
+    return 0;
+}
+
+std::string MenuBarText()
+{
+    // Blank, vertical bar (179), blank between the words.
+    const std::string separator = std::string(" ") + static_cast<char>(179) + " ";
+    std::string text;
+    for (const MenuBarWord& row : kMenuBarWords)
+        text += (text.empty() ? "" : separator) + row.word;
+    return text;
+}
+
+void DrawTileRecord(int x, int y, int index, int page, const uint8_t* records)
+{
+    uint8_t pixels[kTileSide * kTileSide];
+    UnpackRecord(records + size_t(index) * kTileRecordBytes, pixels);
+    WritePagePixels(page, x, y, kTileSide, kTileSide, pixels);
+}
+
+TileRecord PackTile(int x, int y)
+{
+    uint8_t pixels[kTileSide * kTileSide];
+    for (int row = 0; row < kTileSide; ++row) {
+        for (int column = 0; column < kTileSide; ++column)
+            pixels[row * kTileSide + column] = uint8_t(GetPixel(x + column, y + row));
+    }
+    return PackPixels(pixels);
+}
+
 void DrawEmptyCell(int position)
 {
     const CellOrigin cell = GridCellOrigin(position);
-    SetFillStyle(SolidFill, 0);
+    SetFillStyle(SolidFill, Black);
     Bar(cell.x, cell.y, cell.x + kTileSide - 1, cell.y + kTileSide - 1);
-    SetColor(6);
+    SetColor(Brown);
     Rectangle(cell.x, cell.y, cell.x + kTileSide - 1, cell.y + kTileSide - 1);
 }
 
@@ -61,8 +107,9 @@ void ShowImageLabel(const std::string& fileName, int tileNumber)
 {
     editor.labelSetName = tileNumber > 0 ? fileName : std::string();
     editor.labelTileNumber = tileNumber > 0 ? tileNumber : 0;
-    SetFillStyle(SolidFill, 0);
-    Bar(50, 294, 295, 312);
+    SetFillStyle(SolidFill, Black);
+    const Frame& strip = kImageLabelStrip;
+    Bar(strip.x1, strip.y1, strip.x2, strip.y2);
     std::string label = "Image: " + fileName;
     if (tileNumber > 0)
         label += "(" + IntToText(tileNumber) + ")";
@@ -70,22 +117,24 @@ void ShowImageLabel(const std::string& fileName, int tileNumber)
         return;
     SetTextStyle(DefaultFont, HorizDir, 1);
     SetTextJustify(LeftText, BottomText);
-    SetColor(10);
-    OutTextXY(57, 308, label);
-    SetColor(3);
-    Rectangle(50, 294, 8 * static_cast<int>(label.size()) + 62, 312);
+    SetColor(Green);
+    OutTextXY(kImageLabelX, kImageLabelBaseline, label);
+    SetColor(Cyan);
+    const int textRight = kImageLabelX + TextWidth(label) - 1;
+    Rectangle(strip.x1, strip.y1, textRight + 6, strip.y2);
 }
 
 void ShowAuthorLine(const std::string& name)
 {
-    SetFillStyle(SolidFill, 0);
-    Bar(360, 340, 639, 349);
+    SetFillStyle(SolidFill, Black);
+    const Frame& strip = kAuthorLineStrip;
+    Bar(strip.x1, strip.y1, strip.x2, strip.y2);
     if (name.empty())
         return;
     SetTextStyle(DefaultFont, HorizDir, 1);
     SetTextJustify(LeftText, BottomText);
-    SetColor(15);
-    OutTextXY(360, 348, "Tile Set By: " + name);
+    SetColor(White);
+    OutTextXY(strip.x1, kAuthorLineBaseline, "Tile Set By: " + name);
 }
 
 } // namespace kivrel

@@ -1,7 +1,12 @@
-// The areas of the main screen that the editor's commands draw into, and the table of its 22
-// hit regions. The shell draws the static screen once; everything here repaints parts of it.
+// The main screen described once: its elements as rows (where each lies, the region a press
+// there is, the pointer's shape over it), the menu bar's words, the frames, the tile set grid and
+// the areas the editor's commands draw into. The hit regions (MainRegions), the menus' positions,
+// the pointer's shape and the static screen (shell/main_screen.cpp) all come from here; the
+// command a region runs is bound to its number in shell/bindings.cpp.
 #pragma once
 
+#include "platform/graphics.h"
+#include "tileset/set_grid.h"
 #include "ui/pointer.h"
 
 #include <array>
@@ -31,10 +36,98 @@ enum MainRegionNumber : int {
 };
 
 constexpr int kMainRegionCount = 22;
+
+// The pointer's shape over an element: a fixed shape, or the selected tool's.
+constexpr int kToolPointer = 0;
+
+// One element of the main screen a press acts on.
+struct ScreenElement {
+    MainRegionNumber region;
+    HitRegion area;
+    int pointerShape; // a PointerShape, or kToolPointer
+};
+
+// Every element, one row each, in region order.
+extern const std::array<ScreenElement, kMainRegionCount> MainScreenElements;
+// The elements' rectangles by region number (entry n - 1 is region n), for HitTest.
 extern const std::array<HitRegion, kMainRegionCount> MainRegions;
 
 // The region of MainRegions holding a screen point, 0 for none.
 int MainRegionAt(int x, int y);
+// The row of region 1..kMainRegionCount.
+const ScreenElement& MainScreenElement(int region);
+
+// The menu bar: blue across the top of the screen, its words in yellow on a brown shadow from
+// x = 8, one after the other with a separator (blank, vertical bar, blank) between them, and the
+// version at its right end. A word's hit region reaches into the separator cells beside it, and
+// a menu opens just below the bar at its word's hit region's left edge.
+constexpr int kMenuBarBottom = 11;
+constexpr int kMenuBarHitBottom = 12;
+constexpr int kMenuBarTextX = 8;
+constexpr int kMenuBarBaseline = 10;
+constexpr int kVersionRightX = 631;
+struct MenuBarWord {
+    const char* word;
+    MainRegionNumber region;
+    int hitLeft, hitRight;
+};
+constexpr std::array<MenuBarWord, 7> kMenuBarWords { {
+    { "Help", RegionHelp, 0, 49 },
+    { "Info", RegionInfo, 52, 105 },
+    { "File", RegionFile, 108, 161 },
+    { "Edit", RegionEdit, 164, 217 },
+    { "Options", RegionOptions, 220, 297 },
+    { "Text", RegionText, 300, 353 },
+    { "Quit", RegionQuit, 356, 409 },
+} };
+// Where the menu of a word's region opens: its top-left corner.
+constexpr int kMenuTop = kMenuBarHitBottom;
+int MenuLeft(MainRegionNumber word);
+// The bar's words and separators as one line of text.
+std::string MenuBarText();
+
+// The light grey frames drawn once around the screen's areas.
+struct Frame {
+    int x1, y1, x2, y2;
+};
+constexpr Frame kTileFrame { 0, 19, 43, 62 };
+constexpr Frame kCanvasFrame { 50, 20, 252, 222 };
+constexpr Frame kColourPanelFrame { 263, 20, 343, 267 };
+constexpr Frame kSwatchFrame { 293, 24, 335, 249 };
+constexpr Frame kReadoutFrame { 263, 267, 343, 279 };
+constexpr std::array<Frame, 5> kMainFrames { kTileFrame, kCanvasFrame, kColourPanelFrame,
+    kSwatchFrame, kReadoutFrame };
+
+// The cursor readout in its frame under the colour panel: "X:" and "Y:" labels, each value
+// written on a black strip to the right of its label, all on one baseline.
+constexpr int kReadoutBaseline = 278;
+constexpr int kReadoutXLabel = 267;
+constexpr int kReadoutYLabel = 307;
+constexpr Frame kReadoutXValue { 283, 270, 306, 278 };
+constexpr Frame kReadoutYValue { 323, 270, 340, 278 };
+
+// The tool panel: a brown bar in a light grey outline, dark grey on its right and bottom edges,
+// holding the tool buttons.
+constexpr Frame kToolPanel { 0, 241, 245, 284 };
+
+// The tile set grid (tileset/set_grid.h) on the screen: its top-left corner, and its region
+// reaching down to the last row's numbers.
+constexpr int kGridLeft = 354;
+constexpr int kGridTop = 20;
+constexpr int kGridRegionBottom = 325;
+// Top-left screen pixel of grid position 1..42.
+constexpr CellOrigin GridCellOrigin(int position)
+{
+    const CellOrigin offset = GridCellOffset(position);
+    return { kGridLeft + offset.x, kGridTop + offset.y };
+}
+// The grid position (1-based) a point of the grid's region picks: each cell takes in the gap to
+// its right and its number below. Counted by truncating division from the grid's top-left, so a
+// point above the grid counts for its first row and rows go on past 42 below it.
+constexpr int GridPositionUnder(int x, int y)
+{
+    return (x - kGridLeft) / kGridStepX + ((y - kGridTop) / kGridStepY) * kGridColumns + 1;
+}
 
 // Where the tile being edited lies: tile pixel (x, y) is screen pixel (2 + x, 21 + y).
 constexpr int kTileAreaX = 2;
@@ -89,6 +182,22 @@ void DrawEmptyCell(int position);
 // A record drawn into the grid cell of its position the way a set is shown: in cell 1 the 21
 // bytes of the author name field show as colour 0. The caller hides the pointer.
 void DrawGridRecord(int position, const uint8_t* record);
+
+// Writes record `index` (0-based) of the consecutive records at `records` straight into `page`
+// with its top-left pixel at screen (x, y). Only those 1,600 pixels change; the drawing state
+// (active page, colour, viewport, write mode) is left alone.
+void DrawTileRecord(int x, int y, int index, int page, const uint8_t* records);
+// Packs the 40 x 40 block of the active page whose top-left pixel is (x, y), read with GetPixel.
+TileRecord PackTile(int x, int y);
+
+// The image label's strip under the canvas: the label in green from x = 57, framed in cyan from
+// the strip's left edge to 5 pixels past the text.
+constexpr Frame kImageLabelStrip { 50, 294, 295, 312 };
+constexpr int kImageLabelX = 57;
+constexpr int kImageLabelBaseline = 308;
+// The author line under the grid, in white.
+constexpr Frame kAuthorLineStrip { 360, 340, kScreenWidth - 1, 349 };
+constexpr int kAuthorLineBaseline = 348;
 
 // Redraws the "Image: " line under the canvas; the strip stays blank when the label would have
 // 30 characters or more.

@@ -7,6 +7,7 @@
 #include "editor/screen_layout.h"
 #include "editor/undo.h"
 #include "editor/xor_draw.h"
+#include "platform/colours.h"
 #include "platform/graphics.h"
 #include "tileset/tilerecord.h"
 #include "ui/pointer.h"
@@ -25,7 +26,7 @@ namespace {
     };
     constexpr MouseRange kLineAndBoxRange { 55, 253, 25, 224 };
     constexpr MouseRange kCircleRange { 51, 249, 21, 219 };
-    constexpr int kBandColour = 15;
+    constexpr int kBandColour = White;
 
     void LimitMouse(const MouseRange& range)
     {
@@ -78,9 +79,10 @@ namespace {
         ViewPort saved;
     };
 
+    // Each tool runs with the pointer off the screen (under a PointerHidden guard that brings it
+    // back in the shape of the place it ends on); the drag's preview moves in its place.
     void StartShape()
     {
-        PointerHide(pointer.pointerX, pointer.pointerY);
         PushUndo();
         SetLineStyle(SolidLn, 0, NormWidth);
     }
@@ -88,7 +90,6 @@ namespace {
     void FinishShape()
     {
         RenderCanvas();
-        PointerShowForRegion();
         ReleaseMouseRange();
         editor.tileDirty = true;
     }
@@ -130,6 +131,7 @@ Cell ShapeToTile(int screenX, int screenY)
 
 void LineTool()
 {
+    const PointerHidden hidden(PointerShowForRegion);
     StartShape();
     const int sx = pointer.pointerX;
     const int sy = pointer.pointerY;
@@ -154,6 +156,7 @@ void LineTool()
 
 void BoxTool(BoxKind kind)
 {
+    const PointerHidden hidden(PointerShowForRegion);
     StartShape();
     const int sx = pointer.pointerX;
     const int sy = pointer.pointerY;
@@ -188,6 +191,7 @@ void CircleTool(bool filled)
     const int drawingColour = editor.currentColour;
     // XorCircle toggles with currentColour: the preview is white.
     editor.currentColour = kBandColour;
+    const PointerHidden hidden(PointerShowForRegion);
     StartShape();
     const int cx = pointer.pointerX;
     const int cy = pointer.pointerY;

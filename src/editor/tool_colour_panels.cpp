@@ -3,6 +3,7 @@
 #include "editor/canvas.h"
 #include "editor/editor_state.h"
 #include "editor/screen_layout.h"
+#include "platform/colours.h"
 #include "platform/graphics.h"
 #include "tileset/palette.h"
 #include "ui/pointer.h"
@@ -22,9 +23,9 @@ void SelectTool(int tool)
         const int right = ToolButtonRight(i);
         // Raised: white outline, dark grey right and bottom edges; pressed: the other way round.
         const bool pressed = i == tool;
-        SetColor(pressed ? 8 : 15);
+        SetColor(pressed ? DarkGrey : White);
         Rectangle(left, kToolButtonTop, right, kToolButtonBottom);
-        SetColor(pressed ? 15 : 8);
+        SetColor(pressed ? White : DarkGrey);
         Line(right, kToolButtonTop, right, kToolButtonBottom);
         Line(left, kToolButtonBottom, right, kToolButtonBottom);
     }
@@ -42,11 +43,11 @@ void PickPaletteColour()
 void ShowCurrentColour()
 {
     const PointerHidden hidden(PointerShowForRegion);
-    SetFillStyle(SolidFill, 0);
+    SetFillStyle(SolidFill, Black);
     Bar(kColourDisplayLeft, kColourDisplayTop, kColourDisplayRight, kColourDisplayBottom);
     // A colour that shows as black would not show on the black bar.
     const int colour = editor.currentColour;
-    SetColor(PaletteTable[static_cast<size_t>(colour)] == 0 ? 7 : colour);
+    SetColor(PaletteTable[static_cast<size_t>(colour)] == 0 ? LightGrey : colour);
     SetTextStyle(DefaultFont, HorizDir, 1);
     SetTextJustify(LeftText, BottomText);
     OutTextXY(kColourDisplayLeft, kColourDisplayBottom, "Color=" + ColourLabel(colour));

@@ -51,12 +51,43 @@ namespace {
             const int start = plane * bytesPerLine;
             const int count = std::min(len, filled - start);
             if (count > skip)
-                WritePlaneBytes(
-                    kPicturePage, dest + skip, plane, line + start + skip, count - skip);
+                WritePlaneBytes(dest + skip, plane, line + start + skip, count - skip);
         }
     }
 
 } // namespace
+
+void WritePlaneBytes(int offset, int plane, const uint8_t* bytes, int count)
+{
+    if (plane < 0 || plane >= kPlanes || bytes == nullptr)
+        return;
+    const uint8_t mask = static_cast<uint8_t>(1 << plane);
+    const uint8_t* page = PagePixels(kPicturePage);
+    std::array<uint8_t, kScreenWidth> row {};
+    // One page row at a time: the pixels there now, with the plane's bit changed.
+    int k = 0;
+    if (offset < 0)
+        k = static_cast<int>(std::min<long long>(count, -static_cast<long long>(offset)));
+    while (k < count) {
+        const long long at = static_cast<long long>(offset) + k;
+        if (at >= kPcxPageLimit)
+            break;
+        const int y = static_cast<int>(at / kPageRowBytes);
+        const int firstByte = static_cast<int>(at % kPageRowBytes);
+        const int bytesHere = std::min(count - k, kPageRowBytes - firstByte);
+        const int x = 8 * firstByte;
+        for (int b = 0; b < bytesHere; ++b) {
+            for (int bit = 0; bit < 8; ++bit) {
+                const uint8_t pixel = page[y * kScreenWidth + x + 8 * b + bit];
+                row[size_t(8 * b + bit)] = (bytes[k + b] & (0x80 >> bit))
+                    ? static_cast<uint8_t>(pixel | mask)
+                    : static_cast<uint8_t>(pixel & ~mask);
+            }
+        }
+        WritePagePixels(kPicturePage, x, y, 8 * bytesHere, 1, row.data());
+        k += bytesHere;
+    }
+}
 
 PcxStatus DecodePcx(const uint8_t* data, size_t size, int column, int row)
 {

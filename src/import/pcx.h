@@ -38,6 +38,12 @@ PcxStatus DecodePcx(const uint8_t* data, size_t size, int column, int row);
 // error code, for the caller to report; nothing is drawn then.
 PcxResult ShowPcxPicture(int column, int row, const std::string& fileName);
 
+// Picture bytes into one bit plane of page 1: byte k covers the 8 pixels from page byte offset
+// `offset` + k (80 bytes a row, a run past a row's end going on at the next row's start), most
+// significant bit leftmost; its bits set or clear bit `plane` of those pixels' colour indices.
+// Bytes before offset 0 or at or past kPcxPageLimit are not written.
+void WritePlaneBytes(int offset, int plane, const uint8_t* bytes, int count);
+
 // The name ShowPcxPicture opens for `fileName`.
 std::string PcxFileName(const std::string& fileName);
 

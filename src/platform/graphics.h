@@ -130,13 +130,11 @@ void SetVisualPage(int page);
 int GetActivePage();
 int GetVisualPage();
 
-// Direct writes that bypass the drawing state (active page, colour, viewport, write mode).
-// A tile record: 800 bytes, 40 rows of 20 bytes, two pixels a byte, high nibble on the left.
-void WriteTileRecordToPage(int page, int x, int y, const uint8_t* record);
-// Picture bytes into one bit plane of a page: byte k covers the 8 pixels from screen byte
-// offset + k (80 bytes a row), most significant bit leftmost; its bits set or clear bit
-// `plane` of those pixels' colour indices. Bytes at or past offset 28000 are not written.
-void WritePlaneBytes(int page, int offset, int plane, const uint8_t* bytes, int count);
+// A direct write that bypasses the drawing state (active page, colour, viewport, write mode):
+// a block of `width` x `height` colour indices, rows top first, into `page` with its top-left
+// pixel at screen (x, y). Only the low four bits of each value are kept; pixels off the page are
+// left out.
+void WritePagePixels(int page, int x, int y, int width, int height, const uint8_t* colours);
 
 // Read access for the display backends and for screenshots.
 const uint8_t* PagePixels(int page);

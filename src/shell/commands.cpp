@@ -9,6 +9,7 @@
 #include "editor/new_tile.h"
 #include "editor/screen_layout.h"
 #include "editor/tool_colour_panels.h"
+#include "editor/tools.h"
 #include "editor/transforms.h"
 #include "editor/undo.h"
 #include "help/about.h"
@@ -35,12 +36,13 @@ namespace {
         ShowCurrentColour();
     }
 
-    // Freehand plots push no undo copies of their own: choosing the freehand tool pushes one,
-    // also when it is already chosen. The pointer on the button covers neither tile nor slots.
+    // A tool that keeps its undo copy when chosen (freehand, whose plots keep none) keeps it
+    // here, also when it is already chosen. The pointer on the button covers neither tile nor
+    // slots.
     void SelectToolCommand(In input)
     {
         const int tool = input.region - RegionToolFirst + 1;
-        if (tool == ToolFreehand)
+        if (ToolRowOf(tool).undo == ToolUndo::WhenChosen)
             PushUndo();
         SelectTool(tool);
     }

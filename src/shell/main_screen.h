@@ -3,6 +3,10 @@
 
 namespace kivrel {
 
+// Where the pointer stands when the main screen first shows, in the open hand's shape.
+constexpr int kPointerStartX = 290;
+constexpr int kPointerStartY = 125;
+
 // Frames, palette column, menu bar and version, then the grid and the tool panel, on a screen
 // just cleared to black.
 void DrawMainScreen();

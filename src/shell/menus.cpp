@@ -1,6 +1,7 @@
 #include "shell/menus.h"
 
 #include "editor/editor_state.h"
+#include "editor/screen_layout.h"
 #include "ui/pointer.h"
 #include "ui/popup_menu.h"
 
@@ -13,20 +14,19 @@ namespace {
     using enum CommandId;
 
     // Each list opens just below its word on the menu bar.
-    constexpr int kMenuTop = 12;
-    int MenuLeft(Menu menu)
+    MainRegionNumber MenuWord(Menu menu)
     {
         switch (menu) {
         case Menu::File:
-            return 108;
+            return RegionFile;
         case Menu::Edit:
-            return 164;
+            return RegionEdit;
         case Menu::Options:
-            return 220;
+            return RegionOptions;
         case Menu::Text:
-            return 300;
+            return RegionText;
         }
-        return 0;
+        return RegionNone;
     }
 
     // Whether the setting an item switches is on now.
@@ -68,7 +68,7 @@ namespace {
             std::optional<ForcedPointer> bracket;
             if (forced)
                 bracket.emplace();
-            answer = PopupMenu(count, MenuLeft(menu), kMenuTop, "Select:", texts);
+            answer = PopupMenu(count, MenuLeft(MenuWord(menu)), kMenuTop, "Select:", texts);
         }
         if (const auto command = MenuItemCommand(menu, answer))
             RunCommand(*command, CommandInput {});

@@ -111,7 +111,7 @@ void KivrelMain()
     TitleScreen();
 
     if (MouseReset() == -1) {
-        MouseLimit(0, 624, 0, 334);
+        MouseLimit(0, kPointerMaxX, 0, kPointerMaxY);
         MouseMoveTo(0, 0);
     }
     pointer.pointerX = 0;
@@ -129,12 +129,12 @@ void KivrelMain()
     editor.cursorY = 0;
     DrawMainScreen();
 
-    pointer.pointerX = 290;
-    pointer.pointerY = 125;
+    pointer.pointerX = kPointerStartX;
+    pointer.pointerY = kPointerStartY;
     pointer.lastButtons = 0;
-    MouseMoveTo(290, 125);
+    MouseMoveTo(kPointerStartX, kPointerStartY);
     AllocatePointerSave();
-    PointerShow(290, 125, OpenHandPointer);
+    PointerShow(kPointerStartX, kPointerStartY, OpenHandPointer);
 
     NewTile();
     SelectTool(ToolFreehand);

@@ -60,7 +60,7 @@ namespace {
     int GridCellAt(int x, int y)
     {
         if (x > kGridLeft - 1 && y > kGridTop - 1 && y < 326)
-            return (x - kGridLeft) / kGridStepX + ((y - kGridTop) / kGridStepY) * 7 + 1;
+            return GridPositionUnder(x, y);
         return 0;
     }
 

@@ -194,10 +194,9 @@ void LoadTileFromGrid(int index)
 
 void LoadTileFromGridAtPointer()
 {
-    const int column = (pointer.pointerX - kGridLeft) / kGridStepX;
-    const int row = (pointer.pointerY - kGridTop) / kGridStepY;
-    if (column >= 0 && column < kGridColumns && row >= 0 && row < kGridRows)
-        LoadTileFromGrid(column + row * kGridColumns);
+    const int position = GridPositionUnder(pointer.pointerX, pointer.pointerY);
+    if (position >= 1 && position <= kMaxTiles)
+        LoadTileFromGrid(position - 1);
 }
 
 void LoadTileCommand()

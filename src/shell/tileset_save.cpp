@@ -28,7 +28,7 @@ namespace {
     {
         if (x < kGridLeft)
             return 0;
-        return (x - kGridLeft) / kGridStepX + ((y - kGridTop) / kGridStepY) * 7 + 1;
+        return GridPositionUnder(x, y);
     }
 
     // The position box: waits for a key or a click; answers the position chosen, which may be

@@ -1,7 +1,5 @@
 #include "tileset/tilerecord.h"
 
-#include "platform/graphics.h"
-
 #include <algorithm>
 
 namespace kivrel {
@@ -25,21 +23,6 @@ void UnpackRecord(const uint8_t* record, uint8_t* pixels40x40)
     }
 }
 
-TileRecord PackTile(int x, int y)
-{
-    uint8_t pixels[kTileSide * kTileSide];
-    for (int row = 0; row < kTileSide; ++row) {
-        for (int column = 0; column < kTileSide; ++column)
-            pixels[row * kTileSide + column] = uint8_t(GetPixel(x + column, y + row));
-    }
-    return PackPixels(pixels);
-}
-
-void DrawTileRecord(int x, int y, int index, int page, const uint8_t* records)
-{
-    WriteTileRecordToPage(page, x, y, records + size_t(index) * kTileRecordBytes);
-}
-
 std::string ExtractAuthorName(const uint8_t* first21, size_t available)
 {
     const size_t limit = std::min(available, size_t(kAuthorNameBytes));
@@ -56,13 +39,6 @@ std::array<uint8_t, kAuthorNameBytes> EncodeAuthorName(const std::string& name)
     for (size_t i = 0; i < length; ++i)
         field[i] = uint8_t(name[i]);
     return field;
-}
-
-CellOrigin GridCellOrigin(int position)
-{
-    const int column = (position - 1) % kGridColumns;
-    const int row = (position - 1) / kGridColumns;
-    return { kGridLeft + kGridStepX * column, kGridTop + kGridStepY * row };
 }
 
 int TileCount(long fileBytes)

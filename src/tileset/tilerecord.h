@@ -17,14 +17,6 @@ constexpr int kMaxTiles = 42;
 constexpr long kMaxSetBytes = long(kMaxTiles) * kTileRecordBytes; // 33600
 constexpr int kAuthorNameBytes = 21;
 
-// Grid geometry: 7 columns by 6 rows of 40 x 40 cells, 41 pixels apart across, 51 down.
-constexpr int kGridColumns = 7;
-constexpr int kGridRows = 6;
-constexpr int kGridLeft = 354;
-constexpr int kGridTop = 20;
-constexpr int kGridStepX = 41;
-constexpr int kGridStepY = 51;
-
 // 40 rows of 20 bytes, top row first; each byte holds two pixels, the left one in the high
 // nibble.
 using TileRecord = std::array<uint8_t, kTileRecordBytes>;
@@ -34,24 +26,11 @@ TileRecord PackPixels(const uint8_t* pixels40x40);
 // Unpacks one 800-byte record into 40 x 40 colour indices.
 void UnpackRecord(const uint8_t* record, uint8_t* pixels40x40);
 
-// Packs the 40 x 40 block of the active page whose top-left pixel is (x, y), read with GetPixel.
-TileRecord PackTile(int x, int y);
-// Writes record `index` (0-based) of the consecutive records at `records` straight into `page`
-// with its top-left pixel at screen (x, y). Only those 1,600 pixels change; the drawing state
-// (active page, colour, viewport, write mode) is left alone.
-void DrawTileRecord(int x, int y, int index, int page, const uint8_t* records);
-
 // The author name held at the start of a file: the longest run of bytes 32..126 from offset 0,
 // at most 21 bytes. `available` is how many bytes the file has there (it may be fewer than 21).
 std::string ExtractAuthorName(const uint8_t* first21, size_t available);
 // The 21 bytes of the name field: the name's characters (at most 21), then zero bytes.
 std::array<uint8_t, kAuthorNameBytes> EncodeAuthorName(const std::string& name);
-
-// Top-left screen pixel of grid position 1..42.
-struct CellOrigin {
-    int x, y;
-};
-CellOrigin GridCellOrigin(int position);
 
 // Tiles the editor uses from a file of `fileBytes` bytes: whole records only, at most 42.
 int TileCount(long fileBytes);

@@ -4,6 +4,7 @@
 #pragma once
 
 #include "platform/present/png.h"
+#include "tileset/set_grid.h"
 #include "tiltool/files.h"
 
 #include <optional>

@@ -21,8 +21,7 @@ namespace {
     {
         std::vector<uint8_t> sheet(size_t(kGridWidth * kGridHeight), 0);
         for (int position = 1; position <= kMaxTiles; ++position) {
-            const CellOrigin screen = GridCellOrigin(position);
-            const CellOrigin cell { screen.x - kGridLeft, screen.y - kGridTop };
+            const CellOrigin cell = GridCellOffset(position);
             TilePixels tile {};
             if (position <= set.tileCount) {
                 TileRecord record = set.records[size_t(position - 1)];

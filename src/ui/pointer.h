@@ -6,6 +6,8 @@
 // afterwards, so that no saved block ever holds a pointer picture.
 #pragma once
 
+#include "platform/graphics.h"
+
 #include <array>
 #include <cstdint>
 #include <vector>
@@ -59,8 +61,8 @@ enum PointerShape : int {
 constexpr int kPointerShapeCount = 6;
 constexpr int kPointerSize = 16;
 // The mouse's full range: the whole 16 x 16 picture stays on the 640 x 350 screen.
-constexpr int kPointerMaxX = 640 - kPointerSize;
-constexpr int kPointerMaxY = 350 - kPointerSize;
+constexpr int kPointerMaxX = kScreenWidth - kPointerSize;
+constexpr int kPointerMaxY = kScreenHeight - kPointerSize;
 
 // One picture: rows top to bottom, pixels left to right; 0 is transparent, any other value is
 // the colour index drawn.

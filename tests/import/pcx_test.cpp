@@ -174,6 +174,34 @@ namespace {
         SetWriteMode(CopyPut);
     }
 
+    TEST_F(PcxTest, PlaneBytesSetAndClearOneBitOfEachPixel)
+    {
+        const auto row = [](int x1, int x2, int y) {
+            std::string text;
+            for (int x = x1; x <= x2; ++x)
+                text += "0123456789ABCDEF"[PagePixels(1)[y * kScreenWidth + x]];
+            return text;
+        };
+        FillPage1(5); // bits 0 and 2 set
+        const uint8_t bytes[] = { 0xF0, 0x81 };
+        WritePlaneBytes(80, 1, bytes, 2); // row 1, columns 0..15, plane 1 (value 2)
+        EXPECT_EQ(row(0, 15, 1), "7777555575555557");
+        WritePlaneBytes(80, 0, bytes, 2); // plane 0: clear where the bits are 0
+        EXPECT_EQ(row(0, 15, 1), "7777444474444447");
+        // A run past a row's end goes on at the next row's start.
+        WritePlaneBytes(159, 3, bytes, 2);
+        EXPECT_EQ(row(632, 639, 1), "DDDD5555");
+        EXPECT_EQ(row(0, 7, 2), "D555555D");
+        // Bytes at or past offset 28000 are dropped, the ones before land on the last row.
+        const uint8_t last[] = { 0xFF, 0xFF };
+        WritePlaneBytes(27999, 3, last, 2);
+        EXPECT_EQ(row(631, 639, 349), "5DDDDDDDD");
+        // So are bytes before offset 0.
+        WritePlaneBytes(-1, 1, last, 2);
+        EXPECT_EQ(row(0, 8, 0), "777777775");
+        EXPECT_EQ(GetActivePage(), 0);
+    }
+
     TEST(PcxFileNameTest, DotlessNamesGetTheExtension)
     {
         const std::pair<const char*, const char*> cases[] = {

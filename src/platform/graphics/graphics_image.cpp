@@ -81,53 +81,21 @@ void PutImage(int x, int y, const void* bitmap, int op)
     MarkDirty(S().activePage, area);
 }
 
-void WriteTileRecordToPage(int page, int x, int y, const uint8_t* record)
+void WritePagePixels(int page, int x, int y, int width, int height, const uint8_t* colours)
 {
-    if (page < 0 || page >= kPageCount || record == nullptr)
+    if (page < 0 || page >= kPageCount || colours == nullptr || width <= 0 || height <= 0)
         return;
-    constexpr int kSide = 40;
-    uint8_t* pixels = S().pages[page].data();
-    for (int row = 0; row < kSide; ++row) {
-        int sy = y + row;
-        for (int column = 0; column < kSide; ++column) {
-            int sx = x + column;
-            if (!kPageRect.Contains(sx, sy))
-                continue;
-            uint8_t packed = record[row * (kSide / 2) + column / 2];
-            pixels[sy * kScreenWidth + sx] = (column % 2 == 0) ? packed >> 4 : packed & 0x0F;
-        }
-    }
-    MarkDirty(page, { x, y, x + kSide - 1, y + kSide - 1 });
-}
-
-void WritePlaneBytes(int page, int offset, int plane, const uint8_t* bytes, int count)
-{
-    constexpr int kRowBytes = kScreenWidth / 8;
-    constexpr int kPlaneBytes = kRowBytes * kScreenHeight; // 28000
-    if (page < 0 || page >= kPageCount || plane < 0 || plane > 3 || bytes == nullptr)
+    const Rect area = Intersect({ x, y, x + width - 1, y + height - 1 }, kPageRect);
+    if (area.Empty())
         return;
     uint8_t* pixels = S().pages[page].data();
-    const uint8_t mask = static_cast<uint8_t>(1 << plane);
-    Rect touched;
-    for (int k = 0; k < count; ++k) {
-        long long at = static_cast<long long>(offset) + k;
-        if (at < 0)
-            continue;
-        if (at >= kPlaneBytes)
-            break;
-        int sy = static_cast<int>(at / kRowBytes), sx = static_cast<int>(at % kRowBytes) * 8;
-        uint8_t* target = pixels + sy * kScreenWidth + sx;
-        for (int bit = 0; bit < 8; ++bit) {
-            if (bytes[k] & (0x80 >> bit))
-                target[bit] |= mask;
-            else
-                target[bit] &= static_cast<uint8_t>(~mask);
-        }
-        touched = touched.Empty() ? Rect { sx, sy, sx + 7, sy }
-                                  : Rect { std::min(touched.x1, sx), std::min(touched.y1, sy),
-                                        std::max(touched.x2, sx + 7), std::max(touched.y2, sy) };
+    for (int sy = area.y1; sy <= area.y2; ++sy) {
+        const uint8_t* source = colours + (sy - y) * width + (area.x1 - x);
+        uint8_t* target = pixels + sy * kScreenWidth + area.x1;
+        for (int i = 0; i <= area.x2 - area.x1; ++i)
+            target[i] = source[i] & 0x0F;
     }
-    MarkDirty(page, touched);
+    MarkDirty(page, area);
 }
 
 } // namespace kivrel

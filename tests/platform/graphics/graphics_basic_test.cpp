@@ -317,52 +317,31 @@ namespace {
         EXPECT_EQ(GetVisualPage(), 1);
     }
 
-    TEST_F(GraphicsTest, TileRecordLandsExactlyAndLeavesDrawingStateAlone)
+    TEST_F(GraphicsTest, PagePixelsLandExactlyAndLeaveDrawingStateAlone)
     {
-        std::array<uint8_t, 800> record {};
-        record[0] = 0x12; // pixels (0,0) = 1 and (1,0) = 2
-        record[19] = 0x0F; // pixel (39,0) = 15
-        record[799] = 0xA0; // pixel (38,39) = 10
-        for (int x = 354; x <= 395; ++x)
+        // A 3 x 2 block; values above 15 keep their low four bits.
+        const uint8_t block[] = { 1, 2, 0x1F, 0, 10, 4 };
+        for (int x = 354; x <= 360; ++x)
             PutPixel(x, 20, 6);
         SetColor(3);
         SetViewPort(100, 100, 200, 200, true);
         SetWriteMode(XORPut);
         TakeVisualDirty();
-        WriteTileRecordToPage(0, 355, 20, record.data());
-        EXPECT_EQ(Row(354, 358, 20), "61200");
-        EXPECT_EQ(Row(393, 395, 20), "0F6");
-        EXPECT_EQ(Row(392, 395, 59), "0A00");
+        WritePagePixels(0, 355, 20, 3, 2, block);
+        EXPECT_EQ(Row(354, 359, 20), "612F66");
+        EXPECT_EQ(Row(354, 358, 21), "00A40");
         EXPECT_EQ(GetColor(), 3);
         EXPECT_EQ(GetViewSettings().x1, 100);
         EXPECT_EQ(GetActivePage(), 0);
         DirtyRect d = TakeVisualDirty();
         EXPECT_LE(d.x1, 355);
-        EXPECT_GE(d.x2, 394);
-        // Into the other page, partly off its right edge.
-        WriteTileRecordToPage(1, 620, 0, record.data());
-        EXPECT_EQ(Row(620, 622, 0, 1), "120");
+        EXPECT_GE(d.x2, 357);
+        EXPECT_GE(d.y2, 21);
+        // Into the other page, partly off its right and top edges.
+        WritePagePixels(1, 638, -1, 3, 2, block);
+        EXPECT_EQ(Row(637, 639, 0, 1), "00A");
         EXPECT_EQ(GetActivePage(), 0);
-        EXPECT_EQ(Row(620, 622, 0, 0), "000");
-    }
-
-    TEST_F(GraphicsTest, PlaneBytesSetAndClearOneBitOfEachPixel)
-    {
-        SetFillStyle(SolidFill, 0x5); // bits 0 and 2 set
-        SetActivePage(1);
-        Bar(0, 1, 15, 1);
-        SetActivePage(0);
-        const uint8_t bytes[] = { 0xF0, 0x81 };
-        WritePlaneBytes(1, 80, 1, bytes, 2); // row 1, columns 0..15, plane 1 (value 2)
-        EXPECT_EQ(Row(0, 15, 1, 1), "7777555575555557");
-        WritePlaneBytes(1, 80, 0, bytes, 2); // plane 0: clear where the bits are 0
-        EXPECT_EQ(Row(0, 15, 1, 1), "7777444474444447");
-        // Bytes at or past offset 28000 are dropped, the ones before land on the last row.
-        const uint8_t last[] = { 0xFF, 0xFF };
-        WritePlaneBytes(1, 27999, 3, last, 2);
-        EXPECT_EQ(Row(631, 639, 349, 1), "088888888");
-        EXPECT_EQ(GetActivePage(), 0);
-        EXPECT_EQ(GetPixel(0, 1), 0);
+        EXPECT_EQ(Row(637, 639, 0, 0), "000");
     }
 
 } // namespace
