@@ -1,5 +1,6 @@
 // The kivrel program on the command line: script runs, shots, refused input, no display.
 #include "platform/present/png.h"
+#include "editor/screen_layout.h"
 #include "tileset/tilerecord.h"
 
 #include <gtest/gtest.h>
