@@ -5,6 +5,7 @@
 #include "editor/screen_layout.h"
 #include "platform/devices.h"
 #include "platform/graphics.h"
+#include "platform/keys.h"
 #include "ui/panels.h"
 #include "ui/pointer.h"
 
@@ -58,21 +59,21 @@ namespace {
     using enum CursorMove::Kind;
 
     constexpr CursorMove kCursorMoves[] = {
-        { "Up", 72, Arrow, 0, -1 },
-        { "Down", 80, Arrow, 0, 1 },
-        { "Left", 75, Arrow, -1, 0 },
-        { "Right", 77, Arrow, 1, 0 },
-        { "Home", 71, Diagonal, -1, -1 },
-        { "End", 79, Diagonal, -1, 1 },
-        { "PgUp", 73, Diagonal, 1, -1 },
-        { "PgDn", 81, Diagonal, 1, 1 },
-        { "Center", 76, Jump, 20, 20 }, // keypad 5
-        { "Ctrl-Home", 119, Jump, 0, 0 },
-        { "Ctrl-End", 117, Jump, 0, kLast },
-        { "Ctrl-PgUp", 132, Jump, kLast, 0 },
-        { "Ctrl-PgDn", 118, Jump, kLast, kLast },
-        { "Ctrl-Left", 115, Jump, 0, -1 },
-        { "Ctrl-Right", 116, Jump, kLast, -1 },
+        { kScanUp, Arrow, 0, -1 },
+        { kScanDown, Arrow, 0, 1 },
+        { kScanLeft, Arrow, -1, 0 },
+        { kScanRight, Arrow, 1, 0 },
+        { kScanHome, Diagonal, -1, -1 },
+        { kScanEnd, Diagonal, -1, 1 },
+        { kScanPgUp, Diagonal, 1, -1 },
+        { kScanPgDn, Diagonal, 1, 1 },
+        { kScanCenter, Jump, 20, 20 },
+        { kScanCtrlHome, Jump, 0, 0 },
+        { kScanCtrlEnd, Jump, 0, kLast },
+        { kScanCtrlPgUp, Jump, kLast, 0 },
+        { kScanCtrlPgDn, Jump, kLast, kLast },
+        { kScanCtrlLeft, Jump, 0, -1 },
+        { kScanCtrlRight, Jump, kLast, -1 },
     };
 
     const CursorMove* FindMove(int scanCode)

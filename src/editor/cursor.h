@@ -33,8 +33,7 @@ void ToggleCursorBox();
 // its limit; a jump sets the axes it names (-1 leaves an axis alone).
 struct CursorMove {
     enum class Kind { Arrow, Diagonal, Jump };
-    const char* keyName; // as scripts and the key listing name it
-    int scanCode;
+    int scanCode; // its name is the key table's (KeyNameOf)
     Kind kind;
     int dx;
     int dy;

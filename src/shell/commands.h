@@ -11,6 +11,8 @@
 // The README's key table and `kivrel --keys` follow these tables; the tests check both.
 #pragma once
 
+#include "platform/keys.h"
+
 #include <cstddef>
 #include <cstdint>
 #include <optional>
@@ -129,11 +131,13 @@ std::string BindingsListing();
 enum class Menu { File, Edit, Options, Text };
 struct MenuItem {
     CommandId command;
-    const char* key; // the main screen's key for it, shown in brackets; nullptr for none
+    std::optional<KeyCode> key; // the main screen's key for it, shown in brackets
 };
 std::span<const MenuItem> MenuItems(Menu menu);
 std::optional<CommandId> MenuItemCommand(Menu menu, int item);
 // The item's text: the command's name, then its key in brackets, as "Save Tile (S)".
 std::string MenuItemText(const MenuItem& item);
+// The name of the item's key in the key table; empty for an item without a key.
+std::string MenuItemKeyName(const MenuItem& item);
 
 } // namespace kivrel

@@ -121,7 +121,8 @@ namespace {
         }
         for (const auto& move : CursorMoves())
             EXPECT_EQ(ExtendedKeyCommand(static_cast<uint8_t>(move.scanCode)), MoveCursor)
-                << move.keyName << " is taken by another row";
+                << KeyNameOf(ExtendedKey(static_cast<uint8_t>(move.scanCode)))
+                << " is taken by another row";
     }
 
     TEST(Bindings, ListingHasOneLineABinding)

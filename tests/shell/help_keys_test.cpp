@@ -79,7 +79,7 @@ namespace {
     {
         for (const Menu menu : { Menu::File, Menu::Edit, Menu::Options, Menu::Text })
             for (const MenuItem& item : MenuItems(menu))
-                if (item.command == command && item.key != nullptr && key == item.key)
+                if (item.command == command && item.key && key == MenuItemKeyName(item))
                     return true;
         return false;
     }

@@ -68,10 +68,10 @@ namespace {
         for (const Menu menu : { Menu::File, Menu::Edit, Menu::Options, Menu::Text }) {
             for (const MenuItem& item : MenuItems(menu)) {
                 const Command& command = CommandOf(item.command);
-                if (item.key == nullptr || command.procedure == nullptr)
+                if (!item.key || command.procedure == nullptr)
                     continue; // nothing to show, or not built yet and so bound to nothing
-                EXPECT_TRUE(bindings.contains({ item.key, item.command }))
-                    << command.name << " shows " << item.key;
+                EXPECT_TRUE(bindings.contains({ MenuItemKeyName(item), item.command }))
+                    << command.name << " shows " << MenuItemKeyName(item);
             }
         }
     }
