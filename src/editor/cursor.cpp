@@ -3,6 +3,7 @@
 #include "editor/canvas.h"
 #include "editor/editor_state.h"
 #include "editor/screen_layout.h"
+#include "platform/colours.h"
 #include "platform/devices.h"
 #include "platform/graphics.h"
 #include "platform/keys.h"
@@ -48,8 +49,8 @@ namespace {
 
     void UpdateReadout(int x, int y)
     {
-        SetFillStyle(SolidFill, 0);
-        SetColor(7);
+        SetFillStyle(SolidFill, Black);
+        SetColor(LightGrey);
         SetTextStyle(DefaultFont, HorizDir, 1);
         SetTextJustify(LeftText, BottomText);
         ShowReadoutX(x);
@@ -104,7 +105,7 @@ void ToggleCursorBox()
 
     const int x = editor.cursorX;
     const int y = editor.cursorY;
-    SetColor(6);
+    SetColor(Brown);
     SetWriteMode(XORPut);
     Rectangle(CanvasLineX(x), CanvasLineY(y), CanvasLineX(x + 1), CanvasLineY(y + 1));
     SetWriteMode(CopyPut);

@@ -1,5 +1,6 @@
 #include "tiltool/maintenance.h"
 
+#include "platform/dos_codes.h"
 #include "tileset/set_update.h"
 
 #include <algorithm>
@@ -107,7 +108,7 @@ TilOutcome NewSet(const std::string& setPath, int count)
         return 0;
     };
     const int result = UpdateSetRecords(setPath, NameField::Overwrite, MissingSet::Create, plan);
-    if (result == 5 || result == kSetExists) {
+    if (result == kAccessDenied || result == kSetExists) {
         // A name that exists in any form (a file, a folder, a FIFO) is left alone.
         struct stat existing { };
         if (lstat(setPath.c_str(), &existing) == 0)
