@@ -148,12 +148,12 @@ void MoveCursorByKey(int scanCode)
     ToggleCursorBox();
 }
 
-void PlotAndRepeat()
+void PlotAndRepeat(int repeatScanCode)
 {
     const PointerHidden hidden(PointerShowForRegion);
     PlotAtCursor(true);
-    if (IsCursorMoveKey(cursor.lastScanCode))
-        MoveCursorByKey(cursor.lastScanCode);
+    if (IsCursorMoveKey(repeatScanCode))
+        MoveCursorByKey(repeatScanCode);
     else
         Delay(1);
     editor.tileDirty = true;
@@ -161,17 +161,11 @@ void PlotAndRepeat()
 
 void FreehandPlot()
 {
-    const int savedX = editor.cursorX;
-    const int savedY = editor.cursorY;
     const Cell cell = CanvasToCell(pointer.pointerX, pointer.pointerY);
-    editor.cursorX = cell.x;
-    editor.cursorY = cell.y;
     {
         const PointerHidden hidden(PointerShowForRegion);
-        PlotAtCursor(true);
+        PlotAt(cell.x, cell.y, editor.currentColour, true);
     }
-    editor.cursorX = savedX;
-    editor.cursorY = savedY;
     editor.tileDirty = true;
 }
 

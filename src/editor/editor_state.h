@@ -1,6 +1,8 @@
 // The program-wide editing state shared by the command handlers of every subsystem.
 #pragma once
 
+#include "lettering/lettering.h"
+
 #include <string>
 
 namespace kivrel {
@@ -43,9 +45,9 @@ struct EditorState {
     bool snapCursor = true;
     bool mirrorLeftRight = false;
     bool mirrorTopBottom = false;
-    int textJustify = 1; // 1 left, 2 right, 3 centred
-    int textFont = 1; // 1 small, 2 large
-    int textBorder = 1; // 1 on, 0 off
+    LetteringJustify textJustify = JustifyLeft;
+    TileFont textFont = SmallFont;
+    bool textBorder = true; // lettering keeps a column and a row off the face's edges
     bool tileDirty = false;
     SetFileName tileSetFile; // the set the edited tile belongs to; the dialogs offer it
     SetFileName displayedSetFile; // the set the grid shows
@@ -56,7 +58,6 @@ struct EditorState {
     // no position ("<none>"). The window title says the same.
     std::string labelSetName;
     int labelTileNumber = 0;
-    std::string helpFileName = "kivrel.hlp";
 };
 
 extern EditorState editor;

@@ -5,6 +5,7 @@
 #include "editor/screen_layout.h"
 #include "platform/devices.h"
 #include "platform/keys.h"
+#include "shell/startup.h"
 #include "ui/boxes.h"
 
 #include <iterator>
@@ -170,7 +171,7 @@ void Dispatch(CommandInput input)
         input.key = UpperCase(input.key);
         command = PlainKeyCommand(input.key);
     } else {
-        cursor.lastScanCode = input.scanCode;
+        shell.lastScanCode = input.scanCode;
         command = ExtendedKeyCommand(input.scanCode);
     }
     if (command)

@@ -5,6 +5,7 @@
 #include "editor/editor_state.h"
 #include "editor/new_tile.h"
 #include "editor/tool_colour_panels.h"
+#include "filedialog/file_list.h"
 #include "help/help_lookup.h"
 #include "platform/colours.h"
 #include "platform/devices.h"
@@ -44,9 +45,6 @@ namespace {
             std::fflush(stdout);
             Halt(1);
         }
-        shell.screenMaxX = GetMaxX();
-        shell.screenMaxY = GetMaxY();
-        GetAspectRatio(shell.aspectX, shell.aspectY);
     }
 
 } // namespace
@@ -84,7 +82,7 @@ void ExitProcedure()
     // Let the rest of the chain run after this one.
     SetExitProc(previousExitProc);
     CloseGraph();
-    Guard(ChDir(shell.startDirectory));
+    Guard(ChDir(StartDirectory()));
 }
 
 void ResetProgramState()
@@ -96,6 +94,7 @@ void ResetProgramState()
     ResetShellState();
     ResetPaletteTable();
     ResetHelpState();
+    ResetFileDialogState();
     previousExitProc = nullptr;
 }
 
@@ -103,7 +102,7 @@ void KivrelMain()
 {
     // A run in the same process as an earlier one (the tests) starts from the defaults too.
     ResetProgramState();
-    shell.startDirectory = GetDir();
+    SetStartDirectory(GetDir());
     editor.otherColour = White;
     editor.snapCursor = true;
 
@@ -125,7 +124,6 @@ void KivrelMain()
         KeyboardCloseRequest();
 
     ClearDevice();
-    shell.tileBlockSize = ImageSize(0, 0, 39, 39);
     editor.cursorX = 0;
     editor.cursorY = 0;
     DrawMainScreen();

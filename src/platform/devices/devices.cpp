@@ -38,6 +38,7 @@ namespace {
     std::string programName = "kivrel";
     std::vector<std::string> commandLine;
     std::string programDirectory; // empty: ask the system
+    std::string startDirectory;
 
     // --- Program end ---
     ExitProc exitProc = nullptr;
@@ -94,6 +95,7 @@ void ResetDeviceState()
     programName = "kivrel";
     commandLine.clear();
     programDirectory.clear();
+    startDirectory.clear();
     exitProc = nullptr;
     haltDepth = 0;
 }
@@ -311,6 +313,9 @@ std::string ProgramDirectory()
 }
 
 void SetProgramDirectory(const std::string& directory) { programDirectory = directory; }
+
+void SetStartDirectory(const std::string& directory) { startDirectory = directory; }
+const std::string& StartDirectory() { return startDirectory; }
 
 std::string GetEnv(const std::string& name)
 {
