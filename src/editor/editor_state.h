@@ -2,6 +2,7 @@
 #pragma once
 
 #include "lettering/lettering.h"
+#include "platform/colours.h"
 
 #include <string>
 
@@ -37,8 +38,8 @@ inline bool SameSetFile(const SetFileName& a, const SetFileName& b)
 }
 
 struct EditorState {
-    int currentColour = 0;
-    int otherColour = 15;
+    int currentColour = Black;
+    int otherColour = White;
     int cursorX = 0;
     int cursorY = 0;
     int tool = ToolFreehand;

@@ -29,11 +29,11 @@ namespace {
     {
         const int left = layout.left;
         const int top = layout.top;
-        DrawFramedPanel(left, top, layout.right, layout.bottom, 7, 6);
-        ShadowText(left + 16, top + 20, 10, 8, title);
+        DrawFramedPanel(left, top, layout.right, layout.bottom, LightGrey, Brown);
+        ShadowText(left + 16, top + 20, Green, DarkGrey, title);
         for (int i = 1; i <= layout.Count(); ++i) {
             const int row = top + kRowPitch * i;
-            DrawBevel(left + 12, row + 11, left + 24, row + 21, 7, 8, 15);
+            DrawBevel(left + 12, row + 11, left + 24, row + 21, LightGrey, DarkGrey, White);
             SetColor(Blue);
             OutTextXY(left + 15, row + 21, IntToText(i));
             OutTextXY(left + 34, row + 21, items[static_cast<size_t>(i - 1)]);

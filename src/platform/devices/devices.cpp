@@ -3,6 +3,7 @@
 
 #include "platform/dos.h"
 #include "platform/host.h"
+#include "platform/keys.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -28,7 +29,8 @@ namespace {
     bool lostKeyClicked = false;
     uint64_t lastLostKeyClick_ms = 0;
     bool closeRequested = false;
-    constexpr uint8_t kQuitScanCode = 68; // F10
+    // The program quits on F10.
+    constexpr uint8_t kQuitScanCode = kScanF10;
 
     // --- Mouse driver ---
     MouseDriverState mouse;
