@@ -22,13 +22,13 @@ namespace {
         Bar(CellLeft(tileX), CellTop(tileY), CellRight(tileX), CellBottom(tileY));
     }
 
-    void Plot(int tileX, int tileY)
+    void Plot(int tileX, int tileY, int colour)
     {
         // Mirror images of pixels near the tile's edge fall outside it and are not drawn.
         if (!InsideTile(tileX, tileY))
             return;
-        PutTilePixel(tileX, tileY, editor.currentColour);
-        PaintCell(tileX, tileY, editor.currentColour);
+        PutTilePixel(tileX, tileY, colour);
+        PaintCell(tileX, tileY, colour);
     }
 
 } // namespace
@@ -40,21 +40,24 @@ void PutTilePixel(int tileX, int tileY, int colour)
 
 int GetTilePixel(int tileX, int tileY) { return GetPixel(kTileAreaX + tileX, kTileAreaY + tileY); }
 
-void PlotAtCursor(bool withMirrors)
+void PlotAt(int x, int y, int colour, bool withMirrors)
 {
-    const int x = editor.cursorX;
-    const int y = editor.cursorY;
-    Plot(x, y);
+    Plot(x, y, colour);
     if (!withMirrors)
         return;
     const int mirrorX = 43 - x;
     const int mirrorY = 35 - y;
     if (editor.mirrorLeftRight)
-        Plot(mirrorX, y);
+        Plot(mirrorX, y, colour);
     if (editor.mirrorTopBottom)
-        Plot(x, mirrorY);
+        Plot(x, mirrorY, colour);
     if (editor.mirrorLeftRight && editor.mirrorTopBottom)
-        Plot(mirrorX, mirrorY);
+        Plot(mirrorX, mirrorY, colour);
+}
+
+void PlotAtCursor(bool withMirrors)
+{
+    PlotAt(editor.cursorX, editor.cursorY, editor.currentColour, withMirrors);
 }
 
 void RenderCanvas()

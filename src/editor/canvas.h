@@ -17,8 +17,10 @@ constexpr int kFaceBottom = 34;
 void PutTilePixel(int tileX, int tileY, int colour);
 int GetTilePixel(int tileX, int tileY);
 
-// Paints currentColour at the cursor on the tile and the canvas, with withMirrors also its
+// Paints colour at tile pixel (x, y) on the tile and the canvas, with withMirrors also its
 // mirror images that are switched on. Callers hide the pointer and set tileDirty.
+void PlotAt(int x, int y, int colour, bool withMirrors);
+// PlotAt the cursor in currentColour.
 void PlotAtCursor(bool withMirrors);
 
 // Repaints all 1600 canvas cells from the tile area. Callers hide the pointer first.

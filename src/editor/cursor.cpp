@@ -3,8 +3,10 @@
 #include "editor/canvas.h"
 #include "editor/editor_state.h"
 #include "editor/screen_layout.h"
+#include "platform/colours.h"
 #include "platform/devices.h"
 #include "platform/graphics.h"
+#include "platform/keys.h"
 #include "ui/panels.h"
 #include "ui/pointer.h"
 
@@ -47,8 +49,8 @@ namespace {
 
     void UpdateReadout(int x, int y)
     {
-        SetFillStyle(SolidFill, 0);
-        SetColor(7);
+        SetFillStyle(SolidFill, Black);
+        SetColor(LightGrey);
         SetTextStyle(DefaultFont, HorizDir, 1);
         SetTextJustify(LeftText, BottomText);
         ShowReadoutX(x);
@@ -58,21 +60,21 @@ namespace {
     using enum CursorMove::Kind;
 
     constexpr CursorMove kCursorMoves[] = {
-        { "Up", 72, Arrow, 0, -1 },
-        { "Down", 80, Arrow, 0, 1 },
-        { "Left", 75, Arrow, -1, 0 },
-        { "Right", 77, Arrow, 1, 0 },
-        { "Home", 71, Diagonal, -1, -1 },
-        { "End", 79, Diagonal, -1, 1 },
-        { "PgUp", 73, Diagonal, 1, -1 },
-        { "PgDn", 81, Diagonal, 1, 1 },
-        { "Center", 76, Jump, 20, 20 }, // keypad 5
-        { "Ctrl-Home", 119, Jump, 0, 0 },
-        { "Ctrl-End", 117, Jump, 0, kLast },
-        { "Ctrl-PgUp", 132, Jump, kLast, 0 },
-        { "Ctrl-PgDn", 118, Jump, kLast, kLast },
-        { "Ctrl-Left", 115, Jump, 0, -1 },
-        { "Ctrl-Right", 116, Jump, kLast, -1 },
+        { kScanUp, Arrow, 0, -1 },
+        { kScanDown, Arrow, 0, 1 },
+        { kScanLeft, Arrow, -1, 0 },
+        { kScanRight, Arrow, 1, 0 },
+        { kScanHome, Diagonal, -1, -1 },
+        { kScanEnd, Diagonal, -1, 1 },
+        { kScanPgUp, Diagonal, 1, -1 },
+        { kScanPgDn, Diagonal, 1, 1 },
+        { kScanCenter, Jump, 20, 20 },
+        { kScanCtrlHome, Jump, 0, 0 },
+        { kScanCtrlEnd, Jump, 0, kLast },
+        { kScanCtrlPgUp, Jump, kLast, 0 },
+        { kScanCtrlPgDn, Jump, kLast, kLast },
+        { kScanCtrlLeft, Jump, 0, -1 },
+        { kScanCtrlRight, Jump, kLast, -1 },
     };
 
     const CursorMove* FindMove(int scanCode)
@@ -103,7 +105,7 @@ void ToggleCursorBox()
 
     const int x = editor.cursorX;
     const int y = editor.cursorY;
-    SetColor(6);
+    SetColor(Brown);
     SetWriteMode(XORPut);
     Rectangle(CanvasLineX(x), CanvasLineY(y), CanvasLineX(x + 1), CanvasLineY(y + 1));
     SetWriteMode(CopyPut);
@@ -146,12 +148,12 @@ void MoveCursorByKey(int scanCode)
     ToggleCursorBox();
 }
 
-void PlotAndRepeat()
+void PlotAndRepeat(int repeatScanCode)
 {
     const PointerHidden hidden(PointerShowForRegion);
     PlotAtCursor(true);
-    if (IsCursorMoveKey(cursor.lastScanCode))
-        MoveCursorByKey(cursor.lastScanCode);
+    if (IsCursorMoveKey(repeatScanCode))
+        MoveCursorByKey(repeatScanCode);
     else
         Delay(1);
     editor.tileDirty = true;
@@ -159,17 +161,11 @@ void PlotAndRepeat()
 
 void FreehandPlot()
 {
-    const int savedX = editor.cursorX;
-    const int savedY = editor.cursorY;
     const Cell cell = CanvasToCell(pointer.pointerX, pointer.pointerY);
-    editor.cursorX = cell.x;
-    editor.cursorY = cell.y;
     {
         const PointerHidden hidden(PointerShowForRegion);
-        PlotAtCursor(true);
+        PlotAt(cell.x, cell.y, editor.currentColour, true);
     }
-    editor.cursorX = savedX;
-    editor.cursorY = savedY;
     editor.tileDirty = true;
 }
 

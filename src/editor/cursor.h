@@ -9,8 +9,6 @@ struct CursorState {
     // Numbers last written into the readout; 40 is no cell, so the first update always writes.
     int readoutX = 40;
     int readoutY = 40;
-    // Scan code of the last extended key read on the main screen; Space repeats it.
-    int lastScanCode = 0;
 };
 
 extern CursorState cursor;
@@ -33,8 +31,7 @@ void ToggleCursorBox();
 // its limit; a jump sets the axes it names (-1 leaves an axis alone).
 struct CursorMove {
     enum class Kind { Arrow, Diagonal, Jump };
-    const char* keyName; // as scripts and the key listing name it
-    int scanCode;
+    int scanCode; // its name is the key table's (KeyNameOf)
     Kind kind;
     int dx;
     int dy;
@@ -46,8 +43,9 @@ std::span<const CursorMove> CursorMoves();
 bool IsCursorMoveKey(int scanCode);
 void MoveCursorByKey(int scanCode);
 
-// Space: plots at the cursor with mirrors, then repeats the last cursor move.
-void PlotAndRepeat();
+// Space: plots at the cursor with mirrors, then makes the cursor move of `repeatScanCode` (the
+// last extended key read), if it is a cursor key.
+void PlotAndRepeat(int repeatScanCode);
 // One freehand plot at the cell under the pointer; the cursor stays where it is.
 void FreehandPlot();
 // The main loop's pointer move over the canvas: snapping and the readout.

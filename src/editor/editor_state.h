@@ -1,6 +1,9 @@
 // The program-wide editing state shared by the command handlers of every subsystem.
 #pragma once
 
+#include "lettering/lettering.h"
+#include "platform/colours.h"
+
 #include <string>
 
 namespace kivrel {
@@ -35,17 +38,17 @@ inline bool SameSetFile(const SetFileName& a, const SetFileName& b)
 }
 
 struct EditorState {
-    int currentColour = 0;
-    int otherColour = 15;
+    int currentColour = Black;
+    int otherColour = White;
     int cursorX = 0;
     int cursorY = 0;
     int tool = ToolFreehand;
     bool snapCursor = true;
     bool mirrorLeftRight = false;
     bool mirrorTopBottom = false;
-    int textJustify = 1; // 1 left, 2 right, 3 centred
-    int textFont = 1; // 1 small, 2 large
-    int textBorder = 1; // 1 on, 0 off
+    LetteringJustify textJustify = JustifyLeft;
+    TileFont textFont = SmallFont;
+    bool textBorder = true; // lettering keeps a column and a row off the face's edges
     bool tileDirty = false;
     SetFileName tileSetFile; // the set the edited tile belongs to; the dialogs offer it
     SetFileName displayedSetFile; // the set the grid shows
@@ -56,7 +59,6 @@ struct EditorState {
     // no position ("<none>"). The window title says the same.
     std::string labelSetName;
     int labelTileNumber = 0;
-    std::string helpFileName = "kivrel.hlp";
 };
 
 extern EditorState editor;

@@ -4,6 +4,7 @@
 #include "editor/cursor.h"
 #include "editor/editor_state.h"
 #include "editor/screen_layout.h"
+#include "platform/colours.h"
 #include "platform/graphics.h"
 #include "tileset/tilerecord.h"
 #include "ui/pointer.h"
@@ -12,7 +13,7 @@ namespace kivrel {
 
 void DrawCanvasGrid()
 {
-    SetColor(8);
+    SetColor(DarkGrey);
     const int right = CanvasLineX(kTileSide);
     const int bottom = CanvasLineY(kTileSide);
     for (int i = 0; i <= kTileSide; ++i) {
@@ -20,7 +21,7 @@ void DrawCanvasGrid()
         Line(kCanvasGridX, CanvasLineY(i), right, CanvasLineY(i));
     }
     // The face's two axes lie between columns 21 and 22 and between rows 17 and 18.
-    SetColor(1);
+    SetColor(Blue);
     Line(CanvasLineX(22), kCanvasGridY, CanvasLineX(22), bottom);
     Line(kCanvasGridX, CanvasLineY(18), right, CanvasLineY(18));
     ToggleCursorBox();
@@ -29,16 +30,16 @@ void DrawCanvasGrid()
 void NewTile()
 {
     const PointerHidden hidden(PointerShowForRegion);
-    SetFillStyle(SolidFill, 0);
+    SetFillStyle(SolidFill, Black);
     Bar(2, 21, 41, 60);
-    SetColor(8);
+    SetColor(DarkGrey);
     Line(3, 25, 3, 58);
     Line(4, 24, 4, 57);
     Line(5, 23, 5, 56);
     Line(4, 59, 37, 59);
     Line(5, 58, 38, 58);
     Line(6, 57, 39, 57);
-    SetFillStyle(SolidFill, 7);
+    SetFillStyle(SolidFill, LightGrey);
     Bar(7, 22, 40, 55);
 
     DrawCanvasGrid();

@@ -17,28 +17,6 @@ namespace {
         return GetPixel(kTileAreaX + tileX, UndoSlotTop(1) + tileY);
     }
 
-    // Cursor and colour are borrowed for the plots and given back afterwards.
-    class SavedCursorAndColour {
-    public:
-        SavedCursorAndColour()
-            : x(editor.cursorX)
-            , y(editor.cursorY)
-            , colour(editor.currentColour)
-        {
-        }
-        ~SavedCursorAndColour()
-        {
-            editor.cursorX = x;
-            editor.cursorY = y;
-            editor.currentColour = colour;
-        }
-        SavedCursorAndColour(const SavedCursorAndColour&) = delete;
-        SavedCursorAndColour& operator=(const SavedCursorAndColour&) = delete;
-
-    private:
-        int x, y, colour;
-    };
-
     int TransformSource(FaceTransform kind, int x, int y)
     {
         switch (kind) {
@@ -93,23 +71,16 @@ namespace {
 
 void FlipRotate(FaceTransform kind)
 {
-    const SavedCursorAndColour saved;
     const PointerHidden hidden(PointerShowForRegion);
     PushUndo();
-    for (int x = kFaceLeft; x <= kFaceRight; ++x) {
-        for (int y = kFaceTop; y <= kFaceBottom; ++y) {
-            editor.currentColour = TransformSource(kind, x, y);
-            editor.cursorX = x;
-            editor.cursorY = y;
-            PlotAtCursor(false);
-        }
-    }
+    for (int x = kFaceLeft; x <= kFaceRight; ++x)
+        for (int y = kFaceTop; y <= kFaceBottom; ++y)
+            PlotAt(x, y, TransformSource(kind, x, y), false);
     editor.tileDirty = true;
 }
 
 void ShiftFace(ShiftDirection direction)
 {
-    const SavedCursorAndColour saved;
     const PointerHidden hidden(PointingHandPointer);
     PushUndo();
     for (int x = kFaceLeft; x <= kFaceRight; ++x)

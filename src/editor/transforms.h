@@ -17,7 +17,7 @@ enum class ShiftDirection : int {
     Down = 4,
 };
 
-// Writes every face pixel through PlotAtCursor, so tile and canvas change together.
+// Writes every face pixel through PlotAt, so tile and canvas change together.
 void FlipRotate(FaceTransform kind);
 
 // Moves the face content one pixel. The line leaving the face is lost; the line entering it

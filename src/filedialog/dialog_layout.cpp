@@ -1,19 +1,14 @@
 #include "filedialog/dialog_layout.h"
 
+#include "platform/colours.h"
 #include "platform/graphics.h"
 #include "ui/pointer.h"
 
 namespace kivrel::dialog {
 
-namespace {
-
-    constexpr int kLightGrey = 7;
-
-} // namespace
-
 void ClearArea(const Area& area)
 {
-    SetFillStyle(SolidFill, kLightGrey);
+    SetFillStyle(SolidFill, LightGrey);
     Bar(ScreenX(area.x1), ScreenY(area.y1), ScreenX(area.x2), ScreenY(area.y2));
 }
 

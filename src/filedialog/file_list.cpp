@@ -1,6 +1,7 @@
 #include "filedialog/file_list.h"
 
 #include "filedialog/dialog_layout.h"
+#include "platform/colours.h"
 #include "platform/dos.h"
 #include "platform/graphics.h"
 #include "ui/boxes.h"
@@ -18,8 +19,6 @@ namespace {
 
     using namespace dialog;
 
-    constexpr int kBlue = 1;
-    constexpr int kLightGrey = 7;
     constexpr int kDirTextChars = 25; // of the directory on the path line
 
     int TotalRows()
@@ -48,8 +47,8 @@ namespace {
     {
         const int top = fileDialog.listTop * kThumbTrackLength / total;
         const int length = std::min(1000 / total, kThumbTrackLength);
-        SetFillStyle(InterleaveFill, kLightGrey);
-        SetColor(kBlue);
+        SetFillStyle(InterleaveFill, LightGrey);
+        SetColor(Blue);
         Bar3D(ScreenX(kScrollTrack.x1), ScreenY(kThumbTrackY + top), ScreenX(kScrollTrack.x2),
             ScreenY(kThumbTrackY + top + length), 0, false);
     }
@@ -57,7 +56,7 @@ namespace {
     // A small triangle pointing right marks a directory row.
     void DrawFolderMark(int row)
     {
-        SetColor(kBlue);
+        SetColor(Blue);
         MoveTo(ScreenX(kListWindow.x1), ScreenY(kRowBaseY - 2 + kRowHeight * row));
         LineRel(3, -3);
         LineRel(-3, -3);
@@ -144,7 +143,7 @@ void DrawFileList()
     const PointerHidden hidden(PointingHandPointer);
     ClearArea(kListWindow);
     ClearArea(kScrollTrack);
-    SetColor(kBlue);
+    SetColor(Blue);
     if (fileDialog.showingDrives) {
         for (int d = 0; d < fileDialog.driveCount && d < kRowCount; ++d)
             TextAt(kRowTextX, kRowBaseY + kRowHeight * (d + 1), DriveText(d));

@@ -2,9 +2,11 @@
 
 #include "filedialog/dialog_layout.h"
 #include "filedialog/file_list.h"
+#include "platform/colours.h"
 #include "platform/devices.h"
 #include "platform/dos.h"
 #include "platform/graphics.h"
+#include "platform/keys.h"
 #include "ui/boxes.h"
 #include "ui/panels.h"
 #include "ui/pointer.h"
@@ -38,21 +40,6 @@ const std::array<HitRegion, kFileDialogRegionCount> FileDialogRegions = {
 
 namespace {
 
-    constexpr int kBlack = 0;
-    constexpr int kBlue = 1;
-    constexpr int kGreen = 2;
-    constexpr int kLightGrey = 7;
-    constexpr int kDarkGrey = 8;
-    constexpr int kLightGreen = 10;
-    constexpr int kWhite = 15;
-
-    constexpr uint8_t kEsc = 27;
-    constexpr uint8_t kEnter = 13;
-    constexpr uint8_t kBackspace = 8;
-    constexpr uint8_t kScanUp = 72;
-    constexpr uint8_t kScanPgUp = 73;
-    constexpr uint8_t kScanDown = 80;
-
     using Outcome = std::optional<FileChoice>; // a value ends the dialog
 
     // The answer for a name taken from the Name field (or the file part of it): shown in
@@ -82,8 +69,8 @@ namespace {
 
     void DrawButton(const Area& area, int labelColour, const char* label)
     {
-        DrawBevel(ScreenX(area.x1), ScreenY(area.y1), ScreenX(area.x2), ScreenY(area.y2),
-            kLightGrey, kDarkGrey, kWhite);
+        DrawBevel(ScreenX(area.x1), ScreenY(area.y1), ScreenX(area.x2), ScreenY(area.y2), LightGrey,
+            DarkGrey, White);
         SetColor(labelColour);
         SetTextJustify(CenterText, CenterText);
         OutTextXY(ScreenX(area.x1 + kLabelDx), ScreenY(area.y1 + kLabelDy), label);
@@ -92,9 +79,9 @@ namespace {
     void DrawWindow(const std::string& title)
     {
         DrawFramedPanel(ScreenX(kWindow.x1), ScreenY(kWindow.y1), ScreenX(kWindow.x2),
-            ScreenY(kWindow.y2), kLightGrey, kBlue);
+            ScreenY(kWindow.y2), LightGrey, Blue);
         // The list box, with the scroll column cut off it and the arrow cells off the track.
-        SetColor(kBlack);
+        SetColor(Black);
         Rectangle(
             ScreenX(kListBox.x1), ScreenY(kListBox.y1), ScreenX(kListBox.x2), ScreenY(kListBox.y2));
         Line(ScreenX(kUpArrow.x1), ScreenY(kUpArrow.y1), ScreenX(kDownArrow.x1),
@@ -104,11 +91,11 @@ namespace {
         Line(ScreenX(kDownArrow.x1), ScreenY(kDownArrow.y1), ScreenX(kDownArrow.x2),
             ScreenY(kDownArrow.y1));
 
-        DrawButton(kOkButton, kGreen, "OK");
-        DrawButton(kCloseButton, kDarkGrey, "Close");
-        DrawButton(kCancelButton, kDarkGrey, "Cancel");
+        DrawButton(kOkButton, DarkGreen, "OK");
+        DrawButton(kCloseButton, DarkGrey, "Close");
+        DrawButton(kCancelButton, DarkGrey, "Cancel");
 
-        SetColor(kBlue);
+        SetColor(Blue);
         TextAt(kMarginX, kNameField.y2, "Name:");
         if (!fileDialog.nameField.empty())
             TextAt(kNameField.x1, kNameField.y2, Clip(fileDialog.nameField, kNameChars));
@@ -117,9 +104,8 @@ namespace {
         TextAt(kUpArrow.x1 + 5, kUpArrow.y2, "\x18");
         TextAt(kDownArrow.x1 + 5, kDownArrow.y2, "\x19");
 
-        ShadowText(
-            ScreenX(kMarginX), ScreenY(15), kLightGreen, kDarkGrey, Clip(title, kTitleChars));
-        SetColor(kBlue);
+        ShadowText(ScreenX(kMarginX), ScreenY(15), Green, DarkGrey, Clip(title, kTitleChars));
+        SetColor(Blue);
         ShowPathLine(PathCaption());
     }
 
@@ -348,11 +334,11 @@ namespace {
             }
             return std::nullopt;
         }
-        if (key == kEsc)
+        if (key == kKeyEsc)
             return cancelChoice;
-        if (key == kEnter)
+        if (key == kKeyEnter)
             return EnterRules();
-        if (key == kBackspace)
+        if (key == kKeyBackspace)
             Backspace();
         else if (key >= 33 && key <= 127)
             Printable(static_cast<char>(key));

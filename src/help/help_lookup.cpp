@@ -11,11 +11,7 @@ const char* const kHelpDataDirectory = KIVREL_DATA_DIR;
 
 HelpState help;
 
-void ResetHelpState()
-{
-    help = HelpState {};
-    help.startDirectory = GetDir();
-}
+void ResetHelpState() { help = HelpState {}; }
 
 namespace {
 
@@ -48,8 +44,8 @@ std::vector<std::string> HelpFilePlaces()
         places.push_back(InDirectory(path.substr(start, end - start), "/"));
         start = end + 1;
     }
-    if (!help.startDirectory.empty())
-        places.push_back(InDirectory(help.startDirectory, "\\"));
+    if (!StartDirectory().empty())
+        places.push_back(InDirectory(StartDirectory(), "\\"));
 
     std::vector<std::string> unique;
     for (const std::string& place : places)

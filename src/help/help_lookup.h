@@ -17,8 +17,6 @@ struct HelpState {
     // the whole path found. Empty once a search found it nowhere; the help then reports the
     // missing file at once.
     std::string helpFileName = kHelpFileBaseName;
-    // The current directory when the program started (dialogs move the current one).
-    std::string startDirectory;
     // The right and bottom edges of the page box last drawn.
     int helpBoxRight = 0;
     int helpBoxBottom = 0;
@@ -26,7 +24,7 @@ struct HelpState {
 
 extern HelpState help;
 
-// The defaults of a fresh start; the start directory is the current directory now.
+// The defaults of a fresh start.
 void ResetHelpState();
 
 // The places the help file is looked for when helpFileName cannot be opened, in order: the

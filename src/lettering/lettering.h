@@ -27,7 +27,8 @@ struct TextArea {
     int Room() const { return right - left + 1; }
 };
 
-// The area for a justification (textJustify 1..3), border (textBorder 1 or 0) and cursor column.
+// The area for a justification (a LetteringJustify), border (1 keeps a column off each side of
+// the face, 0 none) and cursor column.
 TextArea LetteringArea(int justify, int border, int cursorX);
 
 // The characters whose letters are narrowed before any other, in this order.

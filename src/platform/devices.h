@@ -103,6 +103,11 @@ std::string ParamStr(int index); // 0 is the program name
 std::string ProgramDirectory();
 // Stands the program in another directory (for tests); an empty text asks the system again.
 void SetProgramDirectory(const std::string& directory);
+// The current directory, with its drive, when the program started: the program goes back there
+// at its end and looks there last for its help file, wherever its dialogs have moved the
+// current directory since. Empty until the program records it.
+void SetStartDirectory(const std::string& directory);
+const std::string& StartDirectory();
 std::string GetEnv(const std::string& name);
 // Looks for a file in the current directory, then in each directory of a list separated by
 // semicolons; answers the path found or an empty text.

@@ -28,8 +28,9 @@
 //   anything else met while opening gives 5.
 // - An operation on a file object that is not open answers 103 ("File not open").
 //
-// Every operation answers a DOS result code: 0 for success. The codes used are those the disk
-// error box knows: 2, 3, 4, 5, 6, 12, 15, 18, 32, 100, 101, 103, 106, 156, and kAmbiguousName.
+// Every operation answers a DOS result code (platform/dos_codes.h): kDosOk (0) for success, else
+// one of those the disk error box knows: 2, 3, 4, 5, 6, 12, 15, 18, 32, 100, 101, 103, 106, 156,
+// and kAmbiguousName.
 //
 // Only what the user names is resolved and opened; no shell and no command strings are used.
 #pragma once

@@ -17,6 +17,7 @@ constexpr int kInvalidHandle = 6;
 constexpr int kInvalidAccessCode = 12;
 constexpr int kInvalidDrive = 15;
 constexpr int kNoMoreFiles = 18;
+constexpr int kReadFault = 30;
 // DOS's sharing violation: another program keeps the file locked.
 constexpr int kSharingViolation = 32;
 constexpr int kDiskReadError = 100;
@@ -63,7 +64,7 @@ inline constexpr DosErrorTextRow kDosErrorTexts[] = {
     { kFileNotOpen, "File not open" },
     { kFileNotOpenForInput, "File not open for input" },
     { kFileNotOpenForOutput, "File not open for output" },
-    // kInvalidNumericFormat has no row: DosErrorText answers "Unknown" for it.
+    // kReadFault and kInvalidNumericFormat have no row: DosErrorText answers "Unknown".
     { kUnknownUnit, "Unknown unit" },
     { kPrinterNotReady, "Printer not ready" },
     { kUnknownCommand, "Unknown command" },

@@ -4,6 +4,8 @@
 #include "editor/cursor.h"
 #include "editor/screen_layout.h"
 #include "platform/devices.h"
+#include "platform/keys.h"
+#include "shell/startup.h"
 #include "ui/boxes.h"
 
 #include <iterator>
@@ -54,33 +56,32 @@ namespace {
         Key('|', ShiftDown),
     };
 
-    // Extended keys by scan code, named as scripts name them. The cursor keys are not here:
-    // every key of the editor's cursor movement table runs MoveCursor.
+    // Extended keys by scan code. The cursor keys are not here: every key of the editor's
+    // cursor movement table runs MoveCursor.
     struct ExtendedKeyBinding {
-        const char* name;
         uint8_t scanCode;
         CommandId command;
     };
 
     constexpr ExtendedKeyBinding kExtendedKeys[] = {
-        { "F1", 59, Help },
-        { "Alt-H", 35, Help },
-        { "F2", 60, About },
-        { "Alt-I", 23, About },
-        { "F3", 61, FileMenu },
-        { "Alt-F", 33, FileMenu },
-        { "F4", 62, EditMenu },
-        { "Alt-E", 18, EditMenu },
-        { "F5", 63, OptionsMenu },
-        { "Alt-O", 24, OptionsMenu },
-        { "F6", 64, TextMenu },
-        { "Alt-T", 20, TextMenu },
-        { "F10", 68, Quit },
-        { "Alt-Q", 16, Quit },
-        { "Alt-M", 50, ToggleMirrorTopBottom },
-        { "Alt-L", 38, LoadTile },
-        { "Alt-S", 31, SwapTiles },
-        { "Alt-D", 32, DeleteTileSet },
+        { kScanF1, Help },
+        { kScanAltH, Help },
+        { kScanF2, About },
+        { kScanAltI, About },
+        { kScanF3, FileMenu },
+        { kScanAltF, FileMenu },
+        { kScanF4, EditMenu },
+        { kScanAltE, EditMenu },
+        { kScanF5, OptionsMenu },
+        { kScanAltO, OptionsMenu },
+        { kScanF6, TextMenu },
+        { kScanAltT, TextMenu },
+        { kScanF10, Quit },
+        { kScanAltQ, Quit },
+        { kScanAltM, ToggleMirrorTopBottom },
+        { kScanAltL, LoadTile },
+        { kScanAltS, SwapTiles },
+        { kScanAltD, DeleteTileSet },
     };
 
     // Presses by MainRegions entry; a press of the right button alone never comes here.
@@ -108,24 +109,25 @@ namespace {
 
     // Item n of a menu is row n - 1; the "Abort" item that ends every menu has no row. The keys
     // shown are the bindings above; the menus' tests hold the two together.
-    constexpr MenuItem kFileMenu[] = { { NewTile, "X" }, { SaveTile, "S" }, { ReadTileSet, "R" },
-        { LoadTile, "Alt-L" }, { ImportPicture, "P" }, { AddName, "N" }, { SwapTiles, "Alt-S" },
-        { DeleteTileSet, "Alt-D" } };
-    constexpr MenuItem kEditMenu[] = { { FlipLeftRight, "<" }, { FlipTopBottom, ">" },
-        { RotateClockwise, "@" }, { ShiftRight, "-" }, { ShiftLeft, "+" }, { ShiftUp, "^" },
-        { ShiftDown, "|" }, { Undo, "U" } };
-    constexpr MenuItem kOptionsMenu[] = { { ToggleSnap, "#" }, { ToggleMirrorLeftRight, "M" },
-        { ToggleMirrorTopBottom, "Alt-M" } };
+    constexpr KeyCode Plain(char key) { return PlainKey(static_cast<uint8_t>(key)); }
+
+    constexpr MenuItem kFileMenu[] = { { NewTile, Plain('X') }, { SaveTile, Plain('S') },
+        { ReadTileSet, Plain('R') }, { LoadTile, ExtendedKey(kScanAltL) },
+        { ImportPicture, Plain('P') }, { AddName, Plain('N') },
+        { SwapTiles, ExtendedKey(kScanAltS) }, { DeleteTileSet, ExtendedKey(kScanAltD) } };
+    constexpr MenuItem kEditMenu[] = { { FlipLeftRight, Plain('<') }, { FlipTopBottom, Plain('>') },
+        { RotateClockwise, Plain('@') }, { ShiftRight, Plain('-') }, { ShiftLeft, Plain('+') },
+        { ShiftUp, Plain('^') }, { ShiftDown, Plain('|') }, { Undo, Plain('U') } };
+    constexpr MenuItem kOptionsMenu[] = { { ToggleSnap, Plain('#') },
+        { ToggleMirrorLeftRight, Plain('M') }, { ToggleMirrorTopBottom, ExtendedKey(kScanAltM) } };
     constexpr MenuItem kTextMenu[]
-        = { { JustifyLeft, nullptr }, { JustifyRight, nullptr }, { JustifyCentre, nullptr },
-              { SmallFont, nullptr }, { LargeFont, nullptr }, { ToggleTextBorder, nullptr } };
+        = { { JustifyLeft, std::nullopt }, { JustifyRight, std::nullopt },
+              { JustifyCentre, std::nullopt }, { SmallFont, std::nullopt },
+              { LargeFont, std::nullopt }, { ToggleTextBorder, std::nullopt } };
 
     uint8_t UpperCase(uint8_t code) { return code >= 'a' && code <= 'z' ? code - 32 : code; }
 
-    std::string PlainKeyName(uint8_t key)
-    {
-        return key == ' ' ? "Space" : std::string(1, static_cast<char>(key));
-    }
+    std::string PlainKeyName(uint8_t key) { return KeyNameOf(PlainKey(key)); }
 
 } // namespace
 
@@ -169,7 +171,7 @@ void Dispatch(CommandInput input)
         input.key = UpperCase(input.key);
         command = PlainKeyCommand(input.key);
     } else {
-        cursor.lastScanCode = input.scanCode;
+        shell.lastScanCode = input.scanCode;
         command = ExtendedKeyCommand(input.scanCode);
     }
     if (command)
@@ -187,9 +189,10 @@ std::vector<Binding> Bindings()
             { row.first == row.last ? first : first + ".." + PlainKeyName(row.last), row.command });
     }
     for (const auto& row : kExtendedKeys)
-        bindings.push_back({ row.name, row.command });
+        bindings.push_back({ KeyNameOf(ExtendedKey(row.scanCode)), row.command });
     for (const auto& move : CursorMoves())
-        bindings.push_back({ move.keyName, MoveCursor });
+        bindings.push_back(
+            { KeyNameOf(ExtendedKey(static_cast<uint8_t>(move.scanCode))), MoveCursor });
     for (const auto& row : kRegions)
         bindings.push_back({ std::string("click ") + row.place, row.command });
     return bindings;
@@ -232,11 +235,16 @@ std::optional<CommandId> MenuItemCommand(Menu menu, int item)
     return items[static_cast<size_t>(item - 1)].command;
 }
 
+std::string MenuItemKeyName(const MenuItem& item)
+{
+    return item.key ? KeyNameOf(*item.key) : std::string();
+}
+
 std::string MenuItemText(const MenuItem& item)
 {
     std::string text(CommandName(item.command));
-    if (item.key != nullptr)
-        text = text + " (" + item.key + ")";
+    if (item.key)
+        text = text + " (" + MenuItemKeyName(item) + ")";
     return text;
 }
 

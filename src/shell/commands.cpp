@@ -18,6 +18,7 @@
 #include "shell/import_picture.h"
 #include "shell/menus.h"
 #include "shell/shell_commands.h"
+#include "shell/startup.h"
 #include "shell/tileset_commands.h"
 
 #include <iterator>
@@ -67,14 +68,15 @@ namespace {
         PointerShowForRegion();
     }
 
-    // One row per command, in CommandId order. A command not built yet has no procedure.
+    // One row per command, in CommandId order.
     constexpr Command kCommands[] = {
         { CommandId::ChooseColour, "Choose colour", ChooseColourCommand },
         { CommandId::PickPaletteColour, "Pick colour", [](In) { PickPaletteColour(); } },
         { CommandId::SelectTool, "Select tool", SelectToolCommand },
         { CommandId::CanvasPress, "Use tool on canvas", [](In) { CanvasClick(); } },
         { CommandId::MoveCursor, "Move cursor", [](In input) { MoveCursorByKey(input.scanCode); } },
-        { CommandId::PlotAndRepeat, "Plot and repeat move", [](In) { PlotAndRepeat(); } },
+        { CommandId::PlotAndRepeat, "Plot and repeat move",
+            [](In) { PlotAndRepeat(shell.lastScanCode); } },
         { CommandId::ToggleSnap, "Snap Cursor on/off",
             [](In) { editor.snapCursor = !editor.snapCursor; } },
         { CommandId::ToggleMirrorLeftRight, "Mirror left/right on/off",
@@ -106,13 +108,13 @@ namespace {
         { CommandId::AddName, "Add Name To File", [](In) { AddNameCommand(); } },
         { CommandId::SwapTiles, "Swap Two Tiles", [](In) { SwapTilesCommand(); } },
         { CommandId::DeleteTileSet, "Delete Tile Set", [](In) { DeleteTileSetCommand(); } },
-        { CommandId::JustifyLeft, "Left Justify", [](In) { editor.textJustify = 1; } },
-        { CommandId::JustifyRight, "Right Justify", [](In) { editor.textJustify = 2; } },
-        { CommandId::JustifyCentre, "Centered", [](In) { editor.textJustify = 3; } },
-        { CommandId::SmallFont, "Small Font", [](In) { editor.textFont = 1; } },
-        { CommandId::LargeFont, "Large Font", [](In) { editor.textFont = 2; } },
+        { CommandId::JustifyLeft, "Left Justify", [](In) { editor.textJustify = JustifyLeft; } },
+        { CommandId::JustifyRight, "Right Justify", [](In) { editor.textJustify = JustifyRight; } },
+        { CommandId::JustifyCentre, "Centered", [](In) { editor.textJustify = JustifyCentred; } },
+        { CommandId::SmallFont, "Small Font", [](In) { editor.textFont = SmallFont; } },
+        { CommandId::LargeFont, "Large Font", [](In) { editor.textFont = LargeFont; } },
         { CommandId::ToggleTextBorder, "Border on text on/off",
-            [](In) { editor.textBorder = 1 - editor.textBorder; } },
+            [](In) { editor.textBorder = !editor.textBorder; } },
         { CommandId::Help, "Help", HelpOnMainScreen },
         { CommandId::About, "Info", [](In) { AboutCommand(); } },
         { CommandId::FileMenu, "File menu", [](In) { FileMenuCommand(); } },
@@ -132,16 +134,21 @@ namespace {
     static_assert(std::size(kCommands) == kCommandCount, "one row per command");
     static_assert(RowsInIdOrder(), "rows in CommandId order");
 
+    constexpr bool EveryRowHasAProcedure()
+    {
+        for (const Command& command : kCommands)
+            if (command.procedure == nullptr)
+                return false;
+        return true;
+    }
+    static_assert(EveryRowHasAProcedure(), "every command does something");
+
 } // namespace
 
 std::span<const Command> Commands() { return kCommands; }
 
 const Command& CommandOf(CommandId id) { return kCommands[static_cast<size_t>(id)]; }
 
-void RunCommand(CommandId id, const CommandInput& input)
-{
-    if (const CommandProcedure procedure = CommandOf(id).procedure)
-        procedure(input);
-}
+void RunCommand(CommandId id, const CommandInput& input) { CommandOf(id).procedure(input); }
 
 } // namespace kivrel

@@ -2,14 +2,15 @@
 // them.
 //
 // To add a command:
-//   1. Its identity is already in CommandId (every command of the finished editor is there); if
-//      not, add it, and its row in kCommands (commands.cpp) in the same place.
-//   2. Give its row in kCommands its procedure. The procedure takes the CommandInput that ran
-//      it and reads nothing else about the key or press.
-//   3. Bind it in bindings.cpp: a plain key (or range), an extended key, a region (or range), a
-//      menu item. A command without a procedure stays unbound, so its keys go on beeping.
+//   1. Add its identity to CommandId and its row to kCommands (commands.cpp) in the same place:
+//      its name and its procedure. The procedure takes the CommandInput that ran it and reads
+//      nothing else about the key or press.
+//   2. Bind it in bindings.cpp: a plain key (or range), an extended key (by its name in
+//      platform/keys.h), a region (or range), a menu item.
 // The README's key table and `kivrel --keys` follow these tables; the tests check both.
 #pragma once
+
+#include "platform/keys.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -91,7 +92,7 @@ using CommandProcedure = void (*)(const CommandInput& input);
 struct Command {
     CommandId id;
     const char* name; // as the user sees it: menus, README, help, `kivrel --keys`
-    CommandProcedure procedure; // nullptr while the command is not built
+    CommandProcedure procedure;
 };
 
 // Every command, in CommandId order.
@@ -99,7 +100,7 @@ std::span<const Command> Commands();
 const Command& CommandOf(CommandId id);
 inline std::string_view CommandName(CommandId id) { return CommandOf(id).name; }
 
-// Runs a command; one not built yet does nothing.
+// Runs a command's procedure with the input that chose it.
 void RunCommand(CommandId id, const CommandInput& input);
 
 // --- Bindings (bindings.cpp) ----------------------------------------------------------------
@@ -129,11 +130,13 @@ std::string BindingsListing();
 enum class Menu { File, Edit, Options, Text };
 struct MenuItem {
     CommandId command;
-    const char* key; // the main screen's key for it, shown in brackets; nullptr for none
+    std::optional<KeyCode> key; // the main screen's key for it, shown in brackets
 };
 std::span<const MenuItem> MenuItems(Menu menu);
 std::optional<CommandId> MenuItemCommand(Menu menu, int item);
 // The item's text: the command's name, then its key in brackets, as "Save Tile (S)".
 std::string MenuItemText(const MenuItem& item);
+// The name of the item's key in the key table; empty for an item without a key.
+std::string MenuItemKeyName(const MenuItem& item);
 
 } // namespace kivrel

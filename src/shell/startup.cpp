@@ -5,7 +5,9 @@
 #include "editor/editor_state.h"
 #include "editor/new_tile.h"
 #include "editor/tool_colour_panels.h"
+#include "filedialog/file_list.h"
 #include "help/help_lookup.h"
+#include "platform/colours.h"
 #include "platform/devices.h"
 #include "platform/dos.h"
 #include "platform/graphics.h"
@@ -43,9 +45,6 @@ namespace {
             std::fflush(stdout);
             Halt(1);
         }
-        shell.screenMaxX = GetMaxX();
-        shell.screenMaxY = GetMaxY();
-        GetAspectRatio(shell.aspectX, shell.aspectY);
     }
 
 } // namespace
@@ -55,26 +54,26 @@ void TitleScreen()
     SetTextStyle(TriplexFont, HorizDir, 8);
     SetTextJustify(CenterText, CenterText);
     // Drawn from the back to the front so the title looks extruded down and to the left.
-    SetColor(8);
+    SetColor(DarkGrey);
     OutTextXY(314, 106, "Kivrel");
     OutTextXY(315, 105, "Kivrel");
-    SetColor(7);
+    SetColor(LightGrey);
     OutTextXY(316, 104, "Kivrel");
     OutTextXY(317, 103, "Kivrel");
-    SetColor(15);
+    SetColor(White);
     for (int y = 102; y >= 100; --y)
         for (int x = 318; x <= 320; ++x)
             OutTextXY(x, y, "Kivrel");
 
     SetTextStyle(TriplexFont, HorizDir, 2);
-    SetColor(1);
+    SetColor(Blue);
     OutTextXY(319, 159, "Tile Editor for Quondel or Vornap");
-    SetColor(3);
+    SetColor(Cyan);
     OutTextXY(320, 158, "Tile Editor for Quondel or Vornap");
 
     SetTextStyle(DefaultFont, HorizDir, 1);
     SetTextJustify(LeftText, BottomText);
-    SetColor(14);
+    SetColor(Yellow);
     OutTextXY(360, 193, "Made by the Kivrel team, 2026");
 }
 
@@ -83,7 +82,7 @@ void ExitProcedure()
     // Let the rest of the chain run after this one.
     SetExitProc(previousExitProc);
     CloseGraph();
-    Guard(ChDir(shell.startDirectory));
+    Guard(ChDir(StartDirectory()));
 }
 
 void ResetProgramState()
@@ -95,6 +94,7 @@ void ResetProgramState()
     ResetShellState();
     ResetPaletteTable();
     ResetHelpState();
+    ResetFileDialogState();
     previousExitProc = nullptr;
 }
 
@@ -102,8 +102,8 @@ void KivrelMain()
 {
     // A run in the same process as an earlier one (the tests) starts from the defaults too.
     ResetProgramState();
-    shell.startDirectory = GetDir();
-    editor.otherColour = 15;
+    SetStartDirectory(GetDir());
+    editor.otherColour = White;
     editor.snapCursor = true;
 
     StartGraphics();
@@ -124,7 +124,6 @@ void KivrelMain()
         KeyboardCloseRequest();
 
     ClearDevice();
-    shell.tileBlockSize = ImageSize(0, 0, 39, 39);
     editor.cursorX = 0;
     editor.cursorY = 0;
     DrawMainScreen();
@@ -138,7 +137,7 @@ void KivrelMain()
 
     NewTile();
     SelectTool(ToolFreehand);
-    editor.currentColour = 0;
+    editor.currentColour = Black;
     ShowCurrentColour();
 
     ReadCommandLineSet();

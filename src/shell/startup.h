@@ -6,17 +6,10 @@
 namespace kivrel {
 
 struct ShellState {
-    // The current directory of the current drive at start, with its drive; put back at exit.
-    std::string startDirectory;
-    // What the surface reports, kept for the tools that need the full screen or the aspect.
-    int screenMaxX = 639;
-    int screenMaxY = 349;
-    int aspectX = 7750;
-    int aspectY = 10000;
-    // Bytes of one 40 x 40 image block.
-    unsigned tileBlockSize = 0;
     // The title the window was last given (see window_title.h).
     std::string windowTitle;
+    // The scan code of the last extended key the main screen read: Space repeats its cursor move.
+    int lastScanCode = 0;
 };
 
 extern ShellState shell;

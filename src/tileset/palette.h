@@ -7,9 +7,7 @@
 
 namespace kivrel {
 
-// EGA values for colour indices 0..15: black, blue, dark green, cyan, red, magenta, brown,
-// light grey, dark grey, light blue, green, bright cyan, bright red, bright magenta, yellow,
-// white.
+// EGA values for colour indices 0..15, the colours platform/colours.h names (Black .. White).
 constexpr std::array<int, 16> EditorPalette
     = { 0, 1, 16, 3, 4, 5, 20, 7, 56, 57, 2, 27, 36, 45, 54, 63 };
 

@@ -1,5 +1,6 @@
 #include "tileset/set_update.h"
 
+#include "platform/colours.h"
 #include "platform/dos.h"
 #include "tileset/set_versions.h"
 
@@ -14,7 +15,7 @@ namespace kivrel {
 
 namespace {
 
-    constexpr uint8_t kEmptyCellOutline = 6;
+    constexpr uint8_t kEmptyCellOutline = Brown;
 
     bool ValidPosition(int position) { return position >= 1 && position <= kMaxTiles; }
 
@@ -47,7 +48,7 @@ namespace {
         for (int y = 0; y < kTileSide; ++y) {
             for (int x = 0; x < kTileSide; ++x) {
                 const bool edge = x == 0 || y == 0 || x == kTileSide - 1 || y == kTileSide - 1;
-                pixels[y * kTileSide + x] = edge ? kEmptyCellOutline : 0;
+                pixels[y * kTileSide + x] = edge ? kEmptyCellOutline : uint8_t(Black);
             }
         }
         return PackPixels(pixels);
@@ -65,7 +66,7 @@ namespace {
         if (int result = file.read(offset, kTileRecordBytes, bytes))
             return result;
         if (bytes.size() != size_t(kTileRecordBytes))
-            return 100;
+            return kDiskReadError;
         std::copy(bytes.begin(), bytes.end(), record.begin());
         return 0;
     }
@@ -77,7 +78,7 @@ int WriteSetRecords(const std::string& hostPath, std::span<const RecordWrite> wr
 {
     for (const RecordWrite& write : writes) {
         if (!ValidPosition(write.position))
-            return 1;
+            return kInvalidFunction;
     }
     SetWriteOutcome found;
     const auto plan = [&](const LockedFileInfo& file, std::vector<FilePatch>& patches) {
@@ -105,7 +106,7 @@ int SwapSetRecords(const std::string& hostPath, int first, int second,
     std::array<TileRecord, 2>& written, SetWriteOutcome* outcome)
 {
     if (!ValidPosition(first) || !ValidPosition(second))
-        return 1;
+        return kInvalidFunction;
     std::array<TileRecord, 2> now {};
     SetWriteOutcome found;
     const auto plan = [&](const LockedFileInfo& file, std::vector<FilePatch>& patches) {
@@ -146,7 +147,7 @@ int WriteSetAuthorName(const std::string& hostPath, const std::string& name)
 {
     const auto plan = [&](const LockedFileInfo& file, std::vector<FilePatch>& patches) {
         if (file.length < kTileRecordBytes)
-            return 100;
+            return kDiskReadError;
         const auto field = EncodeAuthorName(name);
         patches.push_back(FilePatch { 0, std::vector<uint8_t>(field.begin(), field.end()) });
         return 0;
@@ -170,7 +171,7 @@ namespace {
                 continue;
             if (n < 0) {
                 close(fd);
-                return 30; // read fault
+                return kReadFault;
             }
             if (n == 0)
                 break;
@@ -199,7 +200,7 @@ int UpdateSetRecords(
         const bool keepName = name == NameField::Keep && file.length >= kTileRecordBytes;
         for (const RecordWrite& write : writes) {
             if (write.position < 1 || write.position > kMaxTiles)
-                return 1;
+                return kInvalidFunction;
             const size_t skip = write.position == 1 && keepName ? kAuthorNameBytes : 0;
             FilePatch patch;
             patch.offset = uint64_t(write.position - 1) * kTileRecordBytes + skip;

@@ -3,9 +3,10 @@
 // renamed over it under an advisory lock, so a set is never left half written, two writers never
 // lose each other's tiles, and on any failure the set is byte for byte as it was.
 //
-// Paths are host paths. Every function answers 0 or a DOS error code (see UpdateHostFile in
-// platform/dos.h): 2 or 3 for a missing set or folder, 5 for a read-only set or folder or
-// something that is not a regular file, 101 for a full disk, 1 for a position outside 1..42.
+// Paths are host paths. Every function answers 0 or a DOS error code (platform/dos_codes.h; see
+// UpdateHostFile in platform/dos.h): kFileNotFound or kPathNotFound for a missing set or folder,
+// kAccessDenied for a read-only set or folder or something that is not a regular file,
+// kDiskWriteError for a full disk, kInvalidFunction for a position outside 1..42.
 #pragma once
 
 #include "tileset/tilerecord.h"

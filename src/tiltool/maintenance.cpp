@@ -1,5 +1,7 @@
 #include "tiltool/maintenance.h"
 
+#include "platform/colours.h"
+#include "platform/dos_codes.h"
 #include "tileset/set_update.h"
 
 #include <algorithm>
@@ -10,9 +12,6 @@ namespace kivrel {
 
 namespace {
 
-    constexpr uint8_t kBlack = 0;
-    constexpr uint8_t kLightGrey = 7;
-    constexpr uint8_t kDarkGrey = 8;
     constexpr int kSetExists = 80;
     constexpr int kNoSuchTile = 1000; // our own code: a position outside the set
 
@@ -74,24 +73,24 @@ namespace {
 TilePixels BlankTile()
 {
     TilePixels tile;
-    tile.fill(kBlack);
+    tile.fill(Black);
     const auto put
         = [&](int x, int y, uint8_t colour) { tile[size_t(y) * kTileSide + size_t(x)] = colour; };
     for (int y = 4; y <= 37; ++y)
-        put(1, y, kDarkGrey);
+        put(1, y, DarkGrey);
     for (int y = 3; y <= 36; ++y)
-        put(2, y, kDarkGrey);
+        put(2, y, DarkGrey);
     for (int y = 2; y <= 35; ++y)
-        put(3, y, kDarkGrey);
+        put(3, y, DarkGrey);
     for (int x = 2; x <= 35; ++x)
-        put(x, 38, kDarkGrey);
+        put(x, 38, DarkGrey);
     for (int x = 3; x <= 36; ++x)
-        put(x, 37, kDarkGrey);
+        put(x, 37, DarkGrey);
     for (int x = 4; x <= 37; ++x)
-        put(x, 36, kDarkGrey);
+        put(x, 36, DarkGrey);
     for (int y = 1; y <= 34; ++y) {
         for (int x = 5; x <= 38; ++x)
-            put(x, y, kLightGrey);
+            put(x, y, LightGrey);
     }
     return tile;
 }
@@ -107,7 +106,7 @@ TilOutcome NewSet(const std::string& setPath, int count)
         return 0;
     };
     const int result = UpdateSetRecords(setPath, NameField::Overwrite, MissingSet::Create, plan);
-    if (result == 5 || result == kSetExists) {
+    if (result == kAccessDenied || result == kSetExists) {
         // A name that exists in any form (a file, a folder, a FIFO) is left alone.
         struct stat existing { };
         if (lstat(setPath.c_str(), &existing) == 0)

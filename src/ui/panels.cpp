@@ -1,5 +1,6 @@
 #include "ui/panels.h"
 
+#include "platform/colours.h"
 #include "platform/graphics.h"
 
 #include <cassert>
@@ -60,17 +61,17 @@ void DrawFramedPanel(int x1, int y1, int x2, int y2, int fill, int innerColour)
     Bar(x1, y1, x2, y2);
     SetColor(innerColour);
     Rectangle(x1 + 3, y1 + 2, x2 - 3, y2 - 2);
-    SetColor(8);
+    SetColor(DarkGrey);
     Rectangle(x1, y1, x2, y2);
 }
 
 void DrawButton(int x1, int y1, int x2, int y2)
 {
-    SetFillStyle(SolidFill, 7);
+    SetFillStyle(SolidFill, LightGrey);
     Bar(x1, y1, x2, y2);
-    SetColor(8);
+    SetColor(DarkGrey);
     Rectangle(x1, y1, x2, y2);
-    SetColor(15);
+    SetColor(White);
     Line(x2, y1, x2, y2);
     Line(x1, y2, x2, y2);
 }
@@ -92,7 +93,7 @@ namespace {
     {
         DrawButton(x1, y, x2, y + 12);
         SetTextJustify(CenterText, BottomText);
-        SetColor(0);
+        SetColor(Black);
         OutTextXY(labelX, y + 11, label);
         SetTextJustify(LeftText, BottomText);
     }

@@ -1,7 +1,9 @@
 #include "ui/popup_menu.h"
 
+#include "platform/colours.h"
 #include "platform/devices.h"
 #include "platform/graphics.h"
+#include "platform/keys.h"
 #include "ui/boxes.h"
 #include "ui/panels.h"
 
@@ -11,10 +13,6 @@ namespace kivrel {
 
 namespace {
 
-    constexpr uint8_t kEnter = 13;
-    constexpr uint8_t kEsc = 27;
-    constexpr uint8_t kUpScan = 72;
-    constexpr uint8_t kDownScan = 80;
     constexpr int kRowPitch = 20;
 
     int Length(const std::string& text) { return static_cast<int>(text.size()); }
@@ -31,12 +29,12 @@ namespace {
     {
         const int left = layout.left;
         const int top = layout.top;
-        DrawFramedPanel(left, top, layout.right, layout.bottom, 7, 6);
-        ShadowText(left + 16, top + 20, 10, 8, title);
+        DrawFramedPanel(left, top, layout.right, layout.bottom, LightGrey, Brown);
+        ShadowText(left + 16, top + 20, Green, DarkGrey, title);
         for (int i = 1; i <= layout.Count(); ++i) {
             const int row = top + kRowPitch * i;
-            DrawBevel(left + 12, row + 11, left + 24, row + 21, 7, 8, 15);
-            SetColor(1);
+            DrawBevel(left + 12, row + 11, left + 24, row + 21, LightGrey, DarkGrey, White);
+            SetColor(Blue);
             OutTextXY(left + 15, row + 21, IntToText(i));
             OutTextXY(left + 34, row + 21, items[static_cast<size_t>(i - 1)]);
         }
@@ -58,9 +56,9 @@ namespace {
             const int cur = HitTest(
                 pointer.pointerX, pointer.pointerY, layout.Count(), layout.regions.data());
             int target = 0;
-            if (scanCode == kUpScan && cur > 1)
+            if (scanCode == kScanUp && cur > 1)
                 target = cur - 1;
-            else if (scanCode == kDownScan && cur < layout.Count())
+            else if (scanCode == kScanDown && cur < layout.Count())
                 target = cur + 1;
             if (target > 0) {
                 const PointerHidden hidden(PointingHandPointer);
@@ -68,10 +66,10 @@ namespace {
             }
             return -1;
         }
-        if (key == kEnter || key == ' ')
+        if (key == kKeyEnter || key == kKeySpace)
             return HitTest(
                 pointer.pointerX, pointer.pointerY, layout.Count(), layout.regions.data());
-        if (key == kEsc)
+        if (key == kKeyEsc)
             return layout.Count();
         if (key >= '0' && key <= '9')
             return key - '0';

@@ -60,9 +60,9 @@ namespace {
         RenderCanvas();
         editor.cursorX = setup.cursorX;
         editor.cursorY = setup.cursorY;
-        editor.textJustify = setup.justify;
-        editor.textFont = setup.font;
-        editor.textBorder = setup.border;
+        editor.textJustify = static_cast<LetteringJustify>(setup.justify);
+        editor.textFont = static_cast<TileFont>(setup.font);
+        editor.textBorder = setup.border != 0;
         editor.currentColour = 4;
         editor.tool = ToolText;
         tileBefore = ReadTile();

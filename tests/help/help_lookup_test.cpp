@@ -36,7 +36,7 @@ namespace {
     {
         SetProgramDirectory("/opt/kivrel/bin");
         setenv("PATH", "/usr/bin::/opt/kivrel/bin:/sbin/", 1);
-        help.startDirectory = "C:\\home\\user";
+        SetStartDirectory("C:\\home\\user");
         EXPECT_EQ(HelpFilePlaces(),
             (std::vector<std::string> { "kivrel.hlp", "/opt/kivrel/bin/kivrel.hlp",
                 "/opt/kivrel/bin/../share/kivrel/kivrel.hlp",
@@ -70,7 +70,7 @@ namespace {
             for (const std::string& dir : c.holders)
                 MakeFile(dir + "/kivrel.hlp", "1\r\n0\r\n");
             ResetHelpState();
-            help.startDirectory = DosRoot() + "\\start";
+            SetStartDirectory(DosRoot() + "\\start");
             SetProgramDirectory(At("prefix/bin"));
             setenv("PATH", (At("path1") + ":" + At(longDir)).c_str(), 1);
             ASSERT_EQ(ChDir(DosRoot() + "\\cwd"), 0);
@@ -111,7 +111,7 @@ namespace {
     {
         setenv("PATH", At("empty").c_str(), 1);
         SetProgramDirectory(At("nowhere"));
-        help.startDirectory = DosRoot() + "\\nowhere";
+        SetStartDirectory(DosRoot() + "\\nowhere");
         TextFile file;
         EXPECT_EQ(OpenHelpFile(file), 2);
         EXPECT_EQ(help.helpFileName, "");

@@ -116,7 +116,7 @@ protected:
         MakeDir("nowhere");
         setenv("PATH", (root_ / "nowhere").c_str(), 1);
         ResetHelpState();
-        help.startDirectory = DosRoot() + "\\nowhere";
+        SetStartDirectory(DosRoot() + "\\nowhere");
     }
     void TearDown() override
     {

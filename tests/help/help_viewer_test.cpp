@@ -158,7 +158,7 @@ namespace {
     {
         const CommandRun missing = Run("shot box\nkey Enter", HelpCommand);
         ResetHelpState();
-        help.startDirectory = DosRoot() + "\\nowhere";
+        SetStartDirectory(DosRoot() + "\\nowhere");
 
         struct Case {
             const char* file;

@@ -1,6 +1,5 @@
 // The help file's key pages against the command table: every key and click the main screen
-// binds is on them with its command's name, and they name no key the table does not bind (a
-// command not built yet may show the key its menu item names).
+// binds is on them with its command's name, and they name no key the table does not bind.
 #include "shell/commands.h"
 
 #include "platform/dos.h"
@@ -75,15 +74,6 @@ namespace {
         return found;
     }
 
-    bool MenuKeyOf(CommandId command, const std::string& key)
-    {
-        for (const Menu menu : { Menu::File, Menu::Edit, Menu::Options, Menu::Text })
-            for (const MenuItem& item : MenuItems(menu))
-                if (item.command == command && item.key != nullptr && key == item.key)
-                    return true;
-        return false;
-    }
-
     TEST(HelpFileKeys, KeyPagesMatchTheBindings)
     {
         const std::vector<KeyEntry> entries = KeyEntries();
@@ -98,9 +88,7 @@ namespace {
                 bool bound = false;
                 for (const Binding& binding : Bindings())
                     bound = bound || (binding.place == key && binding.command == command->id);
-                const bool prepared = command->procedure == nullptr && MenuKeyOf(command->id, key);
-                EXPECT_TRUE(bound || prepared)
-                    << "kivrel.hlp: " << key << " does not run " << command->name;
+                EXPECT_TRUE(bound) << "kivrel.hlp: " << key << " does not run " << command->name;
             }
         }
         for (const Binding& binding : Bindings()) {

@@ -1,6 +1,7 @@
 // The main loop: colours, tools, quitting, clearing, beeps and pointer shapes, driven by scripts.
 #include "shell/kivrel_run.h"
 
+#include "platform/devices.h"
 #include "platform/dos.h"
 #include "shell/startup.h"
 
@@ -205,7 +206,7 @@ namespace {
     TEST(ExitProcedure, PutsTheStartDirectoryBack)
     {
         const std::string start = GetDir();
-        shell.startDirectory = start;
+        SetStartDirectory(start);
         ASSERT_EQ(ChDir("/"), 0);
         ExitProcedure();
         EXPECT_EQ(GetDir(), start);

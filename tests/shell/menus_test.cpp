@@ -48,13 +48,13 @@ namespace {
         EXPECT_EQ(MenuTexts(Menu::Text),
             (Texts { Mark("Left Justify"), "Right Justify", "Centered", Mark("Small Font"),
                 "Large Font", Mark("Border on text on/off"), "Abort" }));
-        editor.textJustify = 2;
-        editor.textFont = 2;
-        editor.textBorder = 0;
+        editor.textJustify = JustifyRight;
+        editor.textFont = LargeFont;
+        editor.textBorder = false;
         EXPECT_EQ(MenuTexts(Menu::Text),
             (Texts { "Left Justify", Mark("Right Justify"), "Centered", "Small Font",
                 Mark("Large Font"), "Border on text on/off", "Abort" }));
-        editor.textJustify = 3;
+        editor.textJustify = JustifyCentred;
         EXPECT_EQ(MenuTexts(Menu::Text)[2], Mark("Centered"));
         ResetEditorState();
     }
@@ -68,10 +68,10 @@ namespace {
         for (const Menu menu : { Menu::File, Menu::Edit, Menu::Options, Menu::Text }) {
             for (const MenuItem& item : MenuItems(menu)) {
                 const Command& command = CommandOf(item.command);
-                if (item.key == nullptr || command.procedure == nullptr)
-                    continue; // nothing to show, or not built yet and so bound to nothing
-                EXPECT_TRUE(bindings.contains({ item.key, item.command }))
-                    << command.name << " shows " << item.key;
+                if (!item.key)
+                    continue;
+                EXPECT_TRUE(bindings.contains({ MenuItemKeyName(item), item.command }))
+                    << command.name << " shows " << MenuItemKeyName(item);
             }
         }
     }

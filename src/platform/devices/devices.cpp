@@ -3,6 +3,7 @@
 
 #include "platform/dos.h"
 #include "platform/host.h"
+#include "platform/keys.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -28,7 +29,8 @@ namespace {
     bool lostKeyClicked = false;
     uint64_t lastLostKeyClick_ms = 0;
     bool closeRequested = false;
-    constexpr uint8_t kQuitScanCode = 68; // F10
+    // The program quits on F10.
+    constexpr uint8_t kQuitScanCode = kScanF10;
 
     // --- Mouse driver ---
     MouseDriverState mouse;
@@ -38,6 +40,7 @@ namespace {
     std::string programName = "kivrel";
     std::vector<std::string> commandLine;
     std::string programDirectory; // empty: ask the system
+    std::string startDirectory;
 
     // --- Program end ---
     ExitProc exitProc = nullptr;
@@ -94,6 +97,7 @@ void ResetDeviceState()
     programName = "kivrel";
     commandLine.clear();
     programDirectory.clear();
+    startDirectory.clear();
     exitProc = nullptr;
     haltDepth = 0;
 }
@@ -311,6 +315,9 @@ std::string ProgramDirectory()
 }
 
 void SetProgramDirectory(const std::string& directory) { programDirectory = directory; }
+
+void SetStartDirectory(const std::string& directory) { startDirectory = directory; }
+const std::string& StartDirectory() { return startDirectory; }
 
 std::string GetEnv(const std::string& name)
 {

@@ -1,5 +1,7 @@
 #include "platform/devices/keymap.h"
 
+#include "platform/keys.h"
+
 #include <array>
 
 namespace kivrel {
@@ -19,10 +21,6 @@ namespace {
     {
         return static_cast<int>(key) - static_cast<int>(first);
     }
-
-    // BIOS scan codes of the letter keys A..Z, the codes Alt-letter delivers.
-    constexpr std::array<uint8_t, 26> kLetterScanCodes = { 30, 48, 46, 32, 18, 33, 34, 35, 23, 36,
-        37, 38, 50, 49, 24, 25, 16, 19, 31, 20, 22, 47, 17, 45, 21, 44 };
 
     // Keypad keys with NumLock off act as the cursor block; shift inverts NumLock as on a PC.
     bool KeypadTypesDigits(const KeyModifiers& modifiers)
@@ -69,17 +67,17 @@ namespace {
             uint8_t plain, ctrl;
         };
         static constexpr Codes kCodes[] = {
-            { PhysicalKey::Up, 72, 141 },
-            { PhysicalKey::Down, 80, 145 },
-            { PhysicalKey::Left, 75, 115 },
-            { PhysicalKey::Right, 77, 116 },
-            { PhysicalKey::Home, 71, 119 },
-            { PhysicalKey::End, 79, 117 },
-            { PhysicalKey::PageUp, 73, 132 },
-            { PhysicalKey::PageDown, 81, 118 },
-            { PhysicalKey::Insert, 82, 146 },
-            { PhysicalKey::Delete, 83, 147 },
-            { PhysicalKey::Keypad5, 76, 143 },
+            { PhysicalKey::Up, kScanUp, kScanCtrlUp },
+            { PhysicalKey::Down, kScanDown, kScanCtrlDown },
+            { PhysicalKey::Left, kScanLeft, kScanCtrlLeft },
+            { PhysicalKey::Right, kScanRight, kScanCtrlRight },
+            { PhysicalKey::Home, kScanHome, kScanCtrlHome },
+            { PhysicalKey::End, kScanEnd, kScanCtrlEnd },
+            { PhysicalKey::PageUp, kScanPgUp, kScanCtrlPgUp },
+            { PhysicalKey::PageDown, kScanPgDn, kScanCtrlPgDn },
+            { PhysicalKey::Insert, kScanIns, kScanCtrlIns },
+            { PhysicalKey::Delete, kScanDel, kScanCtrlDel },
+            { PhysicalKey::Keypad5, kScanCenter, kScanCtrlCenter },
         };
         if (modifiers.leftAlt || modifiers.rightAlt)
             return std::nullopt;
@@ -96,21 +94,21 @@ namespace {
         if (key >= PhysicalKey::F1 && key <= PhysicalKey::F10) {
             const int n = Offset(key, PhysicalKey::F1);
             if (alt)
-                return Extended(104 + n);
+                return Extended(kScanAltF1 + n);
             if (modifiers.Ctrl())
-                return Extended(94 + n);
+                return Extended(kScanCtrlF1 + n);
             if (modifiers.shift)
-                return Extended(84 + n);
-            return Extended(59 + n);
+                return Extended(kScanShiftF1 + n);
+            return Extended(kScanF1 + n);
         }
         const int n = Offset(key, PhysicalKey::F11); // 0 or 1
         if (alt)
-            return Extended(139 + n);
+            return Extended(kScanAltF11 + n);
         if (modifiers.Ctrl())
-            return Extended(137 + n);
+            return Extended(kScanCtrlF11 + n);
         if (modifiers.shift)
-            return Extended(135 + n);
-        return Extended(133 + n);
+            return Extended(kScanShiftF11 + n);
+        return Extended(kScanF11 + n);
     }
 
 } // namespace
@@ -142,15 +140,15 @@ std::optional<DosKey> KeyMeaning(PhysicalKey key, const KeyModifiers& modifiers)
     if (IsLetter(key)) {
         const int n = Offset(key, PhysicalKey::A);
         if (modifiers.Ctrl())
-            return Plain(1 + n);
+            return Plain(CtrlLetterKey(static_cast<char>('A' + n)));
         if (alt)
-            return Extended(kLetterScanCodes[n]);
+            return Extended(AltLetterScanCode(static_cast<char>('A' + n)));
         return Plain((modifiers.shift ? 'A' : 'a') + n);
     }
     if (IsDigit(key)) {
         const int digit = Offset(key, PhysicalKey::Digit0);
         if (alt)
-            return Extended(digit == 0 ? 129 : 119 + digit);
+            return Extended(AltDigitScanCode(digit));
         if (modifiers.Ctrl() || modifiers.shift)
             return std::nullopt; // shifted digits are symbols that only text can tell
         return Plain('0' + digit);
@@ -170,17 +168,17 @@ std::optional<DosKey> KeyMeaning(PhysicalKey key, const KeyModifiers& modifiers)
     case PhysicalKey::KeypadEnter:
         if (alt)
             return std::nullopt;
-        return Plain(modifiers.Ctrl() ? 10 : 13);
+        return Plain(modifiers.Ctrl() ? kKeyCtrlEnter : kKeyEnter);
     case PhysicalKey::Escape:
-        return Plain(27);
+        return Plain(kKeyEsc);
     case PhysicalKey::Backspace:
-        return Plain(modifiers.Ctrl() ? 127 : 8);
+        return Plain(modifiers.Ctrl() ? kKeyCtrlBackspace : kKeyBackspace);
     case PhysicalKey::Tab:
         if (modifiers.Ctrl() || alt)
             return std::nullopt;
-        return modifiers.shift ? Extended(15) : Plain(9);
+        return modifiers.shift ? Extended(kScanShiftTab) : Plain(kKeyTab);
     case PhysicalKey::Space:
-        return Plain(' ');
+        return Plain(kKeySpace);
     case PhysicalKey::KeypadPlus:
         return Plain('+');
     case PhysicalKey::KeypadMinus:

@@ -27,7 +27,7 @@ namespace {
         if (fstat(fd, &st) != 0)
             result = DosErrorFromErrno(errno);
         else if (!S_ISREG(st.st_mode) || (forWriting && IsReadOnly(st)))
-            result = 5;
+            result = kAccessDenied;
         else if (fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) & ~O_NONBLOCK) != 0)
             result = DosErrorFromErrno(errno);
         if (result != 0) {
@@ -51,11 +51,11 @@ namespace {
     int CloseDescriptor(int& fd)
     {
         if (fd < 0)
-            return 103;
+            return kFileNotOpen;
         const int result = close(fd);
         fd = -1;
         // A failing close means buffered data may not have reached the disk.
-        return result == 0 ? 0 : (errno == EBADF ? 6 : 101);
+        return result == 0 ? 0 : (errno == EBADF ? kInvalidHandle : kDiskWriteError);
     }
 
 } // namespace
@@ -75,11 +75,11 @@ int OpenDosFile(const std::string& name, DosOpenMode mode, int& fd)
         // Refuse before O_TRUNC can empty a file we must not touch.
         struct stat st;
         if (stat(host.c_str(), &st) == 0 && (!S_ISREG(st.st_mode) || IsReadOnly(st)))
-            return 5;
+            return kAccessDenied;
         return OpenHost(host, O_RDWR | O_CREAT | O_TRUNC, true, fd);
     }
     }
-    return 12;
+    return kInvalidAccessCode;
 }
 
 // --- RecordFile ------------------------------------------------------------------------------
@@ -97,7 +97,7 @@ namespace {
         long& fileRecordSize, long& position)
     {
         if (recordSize < 1)
-            return 12;
+            return kInvalidAccessCode;
         if (fd >= 0)
             CloseDescriptor(fd);
         fileRecordSize = recordSize;
@@ -120,10 +120,10 @@ int RecordFile::Rewrite(const std::string& name, int recordSize)
 int RecordFile::FileSize(long& records)
 {
     if (fd_ < 0)
-        return 103;
+        return kFileNotOpen;
     struct stat st;
     if (fstat(fd_, &st) != 0)
-        return errno == EBADF ? 6 : 100;
+        return errno == EBADF ? kInvalidHandle : kDiskReadError;
     records = static_cast<long>(st.st_size / recordSize_);
     return 0;
 }
@@ -131,9 +131,9 @@ int RecordFile::FileSize(long& records)
 int RecordFile::Seek(long record)
 {
     if (fd_ < 0)
-        return 103;
+        return kFileNotOpen;
     if (record < 0)
-        return 156;
+        return kDiskSeekError;
     position_ = record;
     return 0;
 }
@@ -141,10 +141,10 @@ int RecordFile::Seek(long record)
 int RecordFile::Read(void* record)
 {
     if (fd_ < 0)
-        return 103;
+        return kFileNotOpen;
     off_t offset;
     if (!RecordOffset(position_, recordSize_, offset))
-        return 100;
+        return kDiskReadError;
     auto* bytes = static_cast<unsigned char*>(record);
     long done = 0;
     while (done < recordSize_) {
@@ -152,7 +152,8 @@ int RecordFile::Read(void* record)
         if (n < 0 && errno == EINTR)
             continue;
         if (n <= 0)
-            return (n < 0 && errno == EBADF) ? 6 : 100; // also the end before a whole record
+            return (n < 0 && errno == EBADF) ? kInvalidHandle
+                                             : kDiskReadError; // also the end before a whole record
         done += n;
     }
     ++position_;
@@ -162,10 +163,10 @@ int RecordFile::Read(void* record)
 int RecordFile::Write(const void* record)
 {
     if (fd_ < 0)
-        return 103;
+        return kFileNotOpen;
     off_t offset;
     if (!RecordOffset(position_, recordSize_, offset))
-        return 101;
+        return kDiskWriteError;
     const auto* bytes = static_cast<const unsigned char*>(record);
     long done = 0;
     while (done < recordSize_) {
@@ -174,7 +175,7 @@ int RecordFile::Write(const void* record)
         if (n < 0 && errno == EINTR)
             continue;
         if (n <= 0)
-            return (n < 0 && errno == EBADF) ? 6 : 101;
+            return (n < 0 && errno == EBADF) ? kInvalidHandle : kDiskWriteError;
         done += n;
     }
     ++position_;
@@ -202,16 +203,16 @@ int ByteFile::BlockRead(void* buffer, int count, int& actual)
 {
     actual = 0;
     if (fd_ < 0)
-        return 103;
+        return kFileNotOpen;
     if (count < 0)
-        return 100;
+        return kDiskReadError;
     auto* bytes = static_cast<unsigned char*>(buffer);
     while (actual < count) {
         const ssize_t n = read(fd_, bytes + actual, count - actual);
         if (n < 0 && errno == EINTR)
             continue;
         if (n < 0)
-            return errno == EBADF ? 6 : 100;
+            return errno == EBADF ? kInvalidHandle : kDiskReadError;
         if (n == 0)
             break; // a short file is no error
         actual += static_cast<int>(n);
@@ -232,7 +233,7 @@ int Erase(const std::string& name) // INT 21h AH=41h
     if (lstat(host.c_str(), &st) != 0)
         return DosErrorFromErrno(errno);
     if (S_ISDIR(st.st_mode) || (S_ISREG(st.st_mode) && IsReadOnly(st)))
-        return 5;
+        return kAccessDenied;
     if (unlink(host.c_str()) != 0)
         return DosErrorFromErrno(errno);
     return 0;

@@ -59,9 +59,9 @@ int FindFirst(const std::string& mask, uint8_t attr, SearchRec& rec) // INT 21h 
     DosPath parsed = ParseDosPath(mask);
     const int drive = DriveOf(parsed);
     if (drive == 0 || drive == 1)
-        return 18; // the empty floppy drives
+        return kNoMoreFiles; // the empty floppy drives
     if (drive != kDriveC || mask.find('\0') != std::string::npos)
-        return 3;
+        return kPathNotFound;
     std::string pattern;
     std::size_t dirCount = parsed.components.size();
     if (!parsed.trailingSeparator && dirCount > 0) {
@@ -74,7 +74,7 @@ int FindFirst(const std::string& mask, uint8_t attr, SearchRec& rec) // INT 21h 
 
     DIR* dir = opendir(hostDir.c_str());
     if (!dir)
-        return (errno == ENOENT || errno == ENOTDIR) ? 3 : DosErrorFromErrno(errno);
+        return (errno == ENOENT || errno == ENOTDIR) ? kPathNotFound : DosErrorFromErrno(errno);
     while (const dirent* entry = readdir(dir)) {
         const std::string name = entry->d_name;
         if (name == "." || name == ".." || !MatchDosMask(name, pattern))
@@ -99,14 +99,14 @@ int FindFirst(const std::string& mask, uint8_t attr, SearchRec& rec) // INT 21h 
         [](const SearchRec::Entry& a, const SearchRec::Entry& b) { return a.name < b.name; });
 
     if (rec.entries_.empty())
-        return HasDosWildcards(pattern) ? 18 : 2;
+        return HasDosWildcards(pattern) ? kNoMoreFiles : kFileNotFound;
     return FindNext(rec);
 }
 
 int FindNext(SearchRec& rec) // INT 21h AH=4Fh
 {
     if (rec.next_ >= rec.entries_.size())
-        return 18;
+        return kNoMoreFiles;
     const SearchRec::Entry& entry = rec.entries_[rec.next_++];
     Deliver(rec, entry.name, entry.attr, entry.size);
     return 0;

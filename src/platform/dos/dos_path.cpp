@@ -57,7 +57,7 @@ namespace {
             return DosErrorFromErrno(errno);
         std::unique_ptr<DIR, DirCloser> d(opendir(dir.c_str()));
         if (!d)
-            return errno == ENOENT ? 3 : DosErrorFromErrno(errno);
+            return errno == ENOENT ? kPathNotFound : DosErrorFromErrno(errno);
         std::vector<std::string> matches;
         while (const dirent* entry = readdir(d.get())) {
             std::string entryName = entry->d_name;
@@ -65,7 +65,7 @@ namespace {
                 matches.push_back(entryName);
         }
         if (matches.empty())
-            return 2;
+            return kFileNotFound;
         if (matches.size() > 1)
             return kAmbiguousName;
         found = matches.front();
@@ -78,7 +78,7 @@ namespace {
         std::vector<char> buffer(256);
         while (getcwd(buffer.data(), buffer.size()) == nullptr) {
             if (errno != ERANGE)
-                return errno == ENOENT ? 3 : DosErrorFromErrno(errno);
+                return errno == ENOENT ? kPathNotFound : DosErrorFromErrno(errno);
             buffer.resize(buffer.size() * 2);
         }
         dir = buffer.data();
@@ -131,28 +131,28 @@ int ResolveDosDirectories(const DosPath& path, std::size_t count, std::string& h
     for (std::size_t i = 0; i < count; ++i) {
         const std::string& component = path.components[i];
         if (component.find('\0') != std::string::npos)
-            return 3;
+            return kPathNotFound;
         if (component == ".")
             continue;
         if (component == "..") {
             // DOS has nothing above a root.
             if (IsHostRoot(dir))
-                return 3;
+                return kPathNotFound;
             dir = Join(dir, "..");
             continue;
         }
         std::string found;
         int result = LookUp(dir, component, found);
-        if (result == 2)
-            return 3;
+        if (result == kFileNotFound)
+            return kPathNotFound;
         if (result != 0)
             return result;
         std::string next = Join(dir, found);
         struct stat st;
         if (stat(next.c_str(), &st) != 0)
-            return errno == ENOENT ? 3 : DosErrorFromErrno(errno);
+            return errno == ENOENT ? kPathNotFound : DosErrorFromErrno(errno);
         if (!S_ISDIR(st.st_mode))
-            return 3;
+            return kPathNotFound;
         dir = next;
     }
     hostDir = dir;
@@ -162,10 +162,10 @@ int ResolveDosDirectories(const DosPath& path, std::size_t count, std::string& h
 int ResolveDosPath(const std::string& path, bool mayCreate, std::string& hostPath)
 {
     if (path.empty() || path.find('\0') != std::string::npos)
-        return 2;
+        return kFileNotFound;
     DosPath parsed = ParseDosPath(path);
     if (DriveOf(parsed) != kDriveC)
-        return 3;
+        return kPathNotFound;
     const std::size_t n = parsed.components.size();
     if (n == 0 || parsed.trailingSeparator || parsed.components.back() == "."
         || parsed.components.back() == "..")
@@ -176,7 +176,7 @@ int ResolveDosPath(const std::string& path, bool mayCreate, std::string& hostPat
         return result;
     std::string found;
     int result = LookUp(dir, parsed.components.back(), found);
-    if (result == 2 && mayCreate) {
+    if (result == kFileNotFound && mayCreate) {
         hostPath = Join(dir, parsed.components.back());
         return 0;
     }
@@ -223,25 +223,25 @@ int DosErrorFromErrno(int err)
 {
     switch (err) {
     case ENOENT:
-        return 2;
+        return kFileNotFound;
     case ENOTDIR:
     case ENAMETOOLONG:
     case ELOOP:
-        return 3;
+        return kPathNotFound;
     case EMFILE:
     case ENFILE:
-        return 4;
+        return kTooManyOpenFiles;
     case EBADF:
-        return 6;
+        return kInvalidHandle;
     case ENOSPC:
     case EDQUOT:
     case EFBIG:
-        return 101;
+        return kDiskWriteError;
     case EIO:
-        return 100;
+        return kDiskReadError;
     default:
         // EACCES, EPERM, EROFS, EISDIR, EBUSY, ETXTBSY and whatever else refuses an open.
-        return 5;
+        return kAccessDenied;
     }
 }
 
@@ -260,7 +260,7 @@ int GetCurrentDir(int drive, std::string& dir) // INT 21h AH=47h
 {
     const int which = drive == 0 ? currentDrive : drive - 1;
     if (which < 0 || which >= kLogicalDriveCount)
-        return 15;
+        return kInvalidDrive;
     dir.clear();
     if (which != kDriveC)
         return 0; // A: and B: stay at their roots
@@ -275,15 +275,15 @@ int GetCurrentDir(int drive, std::string& dir) // INT 21h AH=47h
 int ChDir(const std::string& path) // INT 21h AH=3Bh
 {
     if (path.empty() || path.find('\0') != std::string::npos)
-        return 3;
+        return kPathNotFound;
     DosPath parsed = ParseDosPath(path);
     if (DriveOf(parsed) != kDriveC)
-        return 3;
+        return kPathNotFound;
     std::string host;
     if (int result = ResolveDosDirectories(parsed, parsed.components.size(), host))
         return result;
     if (chdir(host.c_str()) != 0)
-        return errno == ENOENT ? 3 : DosErrorFromErrno(errno);
+        return errno == ENOENT ? kPathNotFound : DosErrorFromErrno(errno);
     currentDrive = kDriveC;
     return 0;
 }
@@ -306,7 +306,7 @@ int TrueName(const std::string& name, std::string& fullName) // INT 21h AH=60h
     std::string dir = isDir ? host : host.substr(0, slash == 0 ? 1 : slash);
     std::unique_ptr<char, decltype(&free)> real(realpath(dir.c_str(), nullptr), &free);
     if (!real)
-        return 3;
+        return kPathNotFound;
     std::string absolute = real.get();
     if (!isDir)
         absolute = Join(absolute, host.substr(slash + 1));

@@ -61,10 +61,10 @@ int TextFile::Reset(const std::string& name, TextLineEnds lineEnds)
 int TextFile::FileSize(long& bytes)
 {
     if (fd_ < 0)
-        return 103;
+        return kFileNotOpen;
     struct stat st { };
     if (fstat(fd_, &st) != 0)
-        return errno == EBADF ? 6 : 100;
+        return errno == EBADF ? kInvalidHandle : kDiskReadError;
     bytes = static_cast<long>(st.st_size);
     return 0;
 }
@@ -78,7 +78,7 @@ int TextFile::Peek()
             n = read(fd_, buffer_.data(), kChunk);
         while (n < 0 && errno == EINTR);
         if (n < 0)
-            readError_ = 100;
+            readError_ = kDiskReadError;
         buffer_.resize(n > 0 ? static_cast<std::size_t>(n) : 0);
         pos_ = 0;
         atEnd_ = n <= 0;
@@ -130,7 +130,7 @@ void TextFile::SkipLineEnd()
 int TextFile::ReadInt(int& value)
 {
     if (fd_ < 0)
-        return 103;
+        return kFileNotOpen;
     int c = Peek();
     while (c != kEndOfFile && c <= ' ') {
         Advance();
@@ -149,14 +149,14 @@ int TextFile::ReadInt(int& value)
     }
     if (readError_)
         return readError_;
-    return ParseInteger(word, value) ? 0 : 106;
+    return ParseInteger(word, value) ? 0 : kInvalidNumericFormat;
 }
 
 int TextFile::ReadLine(std::string& line)
 {
     line.clear();
     if (fd_ < 0)
-        return 103;
+        return kFileNotOpen;
     int c = Peek();
     if (c == kEndOfFile)
         return readError_; // as Pascal's ReadLn: an empty line at the end of the file
@@ -173,7 +173,7 @@ int TextFile::ReadLine(std::string& line)
 int TextFile::NextLine()
 {
     if (fd_ < 0)
-        return 103;
+        return kFileNotOpen;
     int c = Peek();
     while (c != kEndOfFile && !AtLineEnd(c)) {
         Advance();

@@ -24,8 +24,6 @@ namespace {
     constexpr int kSymlinkHops = 40;
     // Answered by the steps below when the file changed identity and the update starts over.
     constexpr int kStartAgain = -1;
-    // Another program keeps the file locked: DOS's sharing violation.
-    constexpr int kInUse = 32;
 
     // While an update runs, a file-size limit (ulimit -f) makes a write fail with EFBIG, which is
     // reported as a full disk, instead of ending the program with SIGXFSZ. The signal is held
@@ -67,7 +65,7 @@ namespace {
             if (n < 0)
                 return DosErrorFromErrno(errno);
             if (n == 0 || std::size_t(n) >= text.size())
-                return 3;
+                return kPathNotFound;
             const std::string link(text.data(), std::size_t(n));
             if (link.front() == '/') {
                 target = link;
@@ -77,14 +75,15 @@ namespace {
                 target += link;
             }
         }
-        return 3;
+        return kPathNotFound;
     }
 
     // 2 for a missing file in an existing directory, 3 when the directory is missing too.
     int MissingCode(const std::string& path)
     {
         struct stat st;
-        return stat(DirOf(path).c_str(), &st) == 0 && S_ISDIR(st.st_mode) ? 2 : 3;
+        return stat(DirOf(path).c_str(), &st) == 0 && S_ISDIR(st.st_mode) ? kFileNotFound
+                                                                          : kPathNotFound;
     }
 
     // As DOS does with read-only attributes, a file or directory without any write permission
@@ -95,8 +94,8 @@ namespace {
     {
         struct stat st;
         if (stat(dir.c_str(), &st) != 0 || !S_ISDIR(st.st_mode))
-            return 3;
-        return WithoutWriteBits(st) ? 5 : 0;
+            return kPathNotFound;
+        return WithoutWriteBits(st) ? kAccessDenied : 0;
     }
 
     bool SameFile(const struct stat& a, const struct stat& b)
@@ -124,7 +123,7 @@ namespace {
             if (errno != EWOULDBLOCK)
                 return 0;
             if (std::chrono::steady_clock::now() >= deadline)
-                return kInUse;
+                return kSharingViolation;
             std::this_thread::sleep_for(kLockPoll);
         }
         return 0;
@@ -141,7 +140,7 @@ namespace {
                 if (n < 0 && errno == EINTR)
                     continue;
                 if (n < 0)
-                    return 100;
+                    return kDiskReadError;
                 if (n == 0)
                     break;
                 got += std::size_t(n);
@@ -162,11 +161,11 @@ namespace {
     {
         const std::string dir = DirOf(target);
         if (ftruncate(backup.Fd(), 0) != 0)
-            return 101;
+            return kDiskWriteError;
         if (int result = CopyContent(set, backup.Fd(), length))
             return result;
         if (ftruncate(backup.Fd(), off_t(length)) != 0)
-            return 101;
+            return kDiskWriteError;
         if (int result = Flush(backup.Fd(), "flush temporary"))
             return result;
         const std::string backupName = BackupName(target, inode);
@@ -202,7 +201,7 @@ namespace {
         if (fstat(held.Get(), &st) != 0)
             return DosErrorFromErrno(errno);
         if (!S_ISREG(st.st_mode) || WithoutWriteBits(st))
-            return 5;
+            return kAccessDenied;
         if (int result = Lock(held.Get(), deadline))
             return result;
         // A writer that renamed its copy over the file while we waited made our descriptor a
@@ -297,7 +296,7 @@ namespace {
 int UpdateHostFile(const std::string& hostPath, MissingFile missing, const FilePatchPlan& plan)
 {
     if (hostPath.empty() || hostPath.find('\0') != std::string::npos)
-        return 2;
+        return kFileNotFound;
     const FileSizeSignalHeld fileSizeSignal;
     const Deadline deadline = std::chrono::steady_clock::now() + LockWait();
     do {
@@ -307,7 +306,7 @@ int UpdateHostFile(const std::string& hostPath, MissingFile missing, const FileP
         struct stat st;
         int result;
         if (lstat(target.c_str(), &st) == 0) {
-            result = S_ISREG(st.st_mode) ? UpdateExisting(target, plan, deadline) : 5;
+            result = S_ISREG(st.st_mode) ? UpdateExisting(target, plan, deadline) : kAccessDenied;
         } else if (errno != ENOENT) {
             return DosErrorFromErrno(errno);
         } else if (missing == MissingFile::Refuse) {
@@ -319,7 +318,7 @@ int UpdateHostFile(const std::string& hostPath, MissingFile missing, const FileP
             return result;
     } while (std::chrono::steady_clock::now() < deadline);
     // Other writers kept replacing the file all that time.
-    return kInUse;
+    return kSharingViolation;
 }
 
 } // namespace kivrel

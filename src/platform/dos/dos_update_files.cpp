@@ -56,7 +56,7 @@ namespace {
                 continue;
             // Shorter than it was under the lock: someone ignored the lock; give up.
             if (n <= 0)
-                return 100;
+                return kDiskReadError;
             if (!AllZero(buffer.data(), std::size_t(n))) {
                 if (int result = update::WriteAt(copy, buffer.data(), std::size_t(n), begin))
                     return result;
@@ -107,7 +107,7 @@ namespace update {
     int Flush(int fd, const char* step)
     {
         NoteStep(step);
-        return fsync(fd) == 0 ? 0 : 101;
+        return fsync(fd) == 0 ? 0 : kDiskWriteError;
     }
 
     void FlushFolder(const std::string& dir)
@@ -173,7 +173,7 @@ namespace update {
             }
             close(fd);
         }
-        return 5;
+        return kAccessDenied;
     }
 
     int TemporaryFile::FlushAndClose()
@@ -181,7 +181,7 @@ namespace update {
         const int synced = Flush(fd_, "flush temporary");
         const int closed = close(fd_);
         fd_ = -1;
-        return synced == 0 && closed == 0 ? 0 : 101;
+        return synced == 0 && closed == 0 ? 0 : kDiskWriteError;
     }
 
     void TemporaryFile::Remove(const char* step)
@@ -197,14 +197,14 @@ namespace update {
             std::size_t chunk = count;
             if (writeBudget >= 0) {
                 if (writeBudget == 0)
-                    return 101;
+                    return kDiskWriteError;
                 chunk = std::min<std::size_t>(chunk, std::size_t(writeBudget));
             }
             const ssize_t n = pwrite(fd, bytes, chunk, off_t(offset));
             if (n < 0 && errno == EINTR)
                 continue;
             if (n <= 0)
-                return 101;
+                return kDiskWriteError;
             if (writeBudget >= 0)
                 writeBudget -= n;
             bytes += n;
@@ -250,7 +250,7 @@ namespace update {
                 return result;
             newLength = std::max<uint64_t>(newLength, patch.offset + patch.bytes.size());
         }
-        return ftruncate(fd, off_t(newLength)) == 0 ? 0 : 101;
+        return ftruncate(fd, off_t(newLength)) == 0 ? 0 : kDiskWriteError;
     }
 
     int RestoreContent(int from, int to, uint64_t length)
@@ -262,14 +262,14 @@ namespace update {
             const ssize_t wanted = ReadAt(from, want.data(), count, at);
             const ssize_t had = ReadAt(to, have.data(), count, at);
             if (wanted != ssize_t(count) || had < 0)
-                return 100;
+                return kDiskReadError;
             if (had != ssize_t(count)
                 || !std::equal(want.begin(), want.begin() + long(count), have.begin())) {
                 if (int result = WriteAt(to, want.data(), count, at))
                     return result;
             }
         }
-        return ftruncate(to, off_t(length)) == 0 ? 0 : 101;
+        return ftruncate(to, off_t(length)) == 0 ? 0 : kDiskWriteError;
     }
 
 } // namespace update

@@ -3,10 +3,10 @@
 
 #include "platform/devices.h"
 #include "platform/graphics.h"
+#include "platform/keys.h"
 #include "platform/present/png.h"
 
 #include <array>
-#include <cctype>
 #include <charconv>
 #include <sstream>
 #include <utility>
@@ -18,54 +18,6 @@ namespace {
     // What separates words, as the stream that splits them sees it: a line of form feeds is
     // blank too, and no word or shot name begins or ends with one.
     constexpr const char* kBlanks = " \t\v\f\r";
-
-    struct NamedKey {
-        const char* name;
-        ScriptKey key;
-    };
-
-    constexpr ScriptKey Plain(int code) { return { false, static_cast<uint8_t>(code) }; }
-    constexpr ScriptKey Extended(int scan) { return { true, static_cast<uint8_t>(scan) }; }
-
-    constexpr NamedKey kNamedKeys[] = {
-        { "Enter", Plain(13) },
-        { "Esc", Plain(27) },
-        { "Backspace", Plain(8) },
-        { "Tab", Plain(9) },
-        { "Space", Plain(32) },
-        { "Up", Extended(72) },
-        { "Down", Extended(80) },
-        { "Left", Extended(75) },
-        { "Right", Extended(77) },
-        { "Home", Extended(71) },
-        { "End", Extended(79) },
-        { "PgUp", Extended(73) },
-        { "PgDn", Extended(81) },
-        { "Ins", Extended(82) },
-        { "Del", Extended(83) },
-        { "Center", Extended(76) },
-        { "Ctrl-Left", Extended(115) },
-        { "Ctrl-Right", Extended(116) },
-        { "Ctrl-End", Extended(117) },
-        { "Ctrl-PgDn", Extended(118) },
-        { "Ctrl-Home", Extended(119) },
-        { "Ctrl-PgUp", Extended(132) },
-    };
-
-    // Scan codes of the letter keys A..Z, which Alt combinations report.
-    constexpr std::array<uint8_t, 26> kLetterScanCodes = { 30, 48, 46, 32, 18, 33, 34, 35, 23, 36,
-        37, 38, 50, 49, 24, 25, 16, 19, 31, 20, 22, 47, 17, 45, 21, 44 };
-
-    bool EqualNoCase(const std::string& a, const char* b)
-    {
-        size_t i = 0;
-        for (; i < a.size() && b[i] != '\0'; ++i) {
-            if (std::tolower(static_cast<unsigned char>(a[i]))
-                != std::tolower(static_cast<unsigned char>(b[i])))
-                return false;
-        }
-        return i == a.size() && b[i] == '\0';
-    }
 
     bool ParseInt(const std::string& token, long long& value)
     {
@@ -126,7 +78,7 @@ namespace {
             if (blank == std::string::npos || blank + 1 >= line.size())
                 return "'type' needs text";
             for (char ch : line.substr(blank + 1)) {
-                step.key = Plain(static_cast<unsigned char>(ch));
+                step.key = PlainKey(static_cast<unsigned char>(ch));
                 steps.push_back(step);
             }
         } else if (name == "move" || name == "click") {
@@ -194,44 +146,10 @@ namespace {
 
 bool LookUpKeyName(const std::string& name, ScriptKey& key)
 {
-    if (name.size() == 1) {
-        const unsigned char ch = static_cast<unsigned char>(name[0]);
-        if (ch <= 32 || ch >= 127)
-            return false;
-        key = Plain(ch);
-        return true;
-    }
-    for (const NamedKey& named : kNamedKeys) {
-        if (EqualNoCase(name, named.name)) {
-            key = named.key;
-            return true;
-        }
-    }
-    // F1..F10
-    if ((name[0] == 'F' || name[0] == 'f') && name.size() <= 3) {
-        long long number = 0;
-        if (ParseInt(name.substr(1), number) && number >= 1 && number <= 10) {
-            key = Extended(58 + static_cast<int>(number));
-            return true;
-        }
-        return false;
-    }
-    // Alt-A..Alt-Z, Ctrl-A..Ctrl-Z
-    if (name.size() == 5 || name.size() == 6) {
-        const char last = static_cast<char>(std::toupper(static_cast<unsigned char>(name.back())));
-        if (last < 'A' || last > 'Z')
-            return false;
-        const std::string prefix = name.substr(0, name.size() - 1);
-        if (EqualNoCase(prefix, "Alt-")) {
-            key = Extended(kLetterScanCodes[static_cast<size_t>(last - 'A')]);
-            return true;
-        }
-        if (EqualNoCase(prefix, "Ctrl-")) {
-            key = Plain(last - 'A' + 1);
-            return true;
-        }
-    }
-    return false;
+    const auto named = KeyByName(name);
+    if (named)
+        key = *named;
+    return named.has_value();
 }
 
 bool ParseScript(const std::string& text, Script& script, std::string& error)

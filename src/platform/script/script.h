@@ -20,6 +20,7 @@
 #pragma once
 
 #include "platform/host.h"
+#include "platform/keys.h"
 
 #include <cstdint>
 #include <string>
@@ -29,11 +30,7 @@ namespace kivrel {
 
 enum class StepKind { Key, Move, Press, Release, Wait, Shot, Close };
 
-struct ScriptKey {
-    bool extended = false; // 0 then `code` in the keyboard buffer
-    uint8_t code = 0;
-    bool operator==(const ScriptKey&) const = default;
-};
+using ScriptKey = KeyCode;
 
 struct ScriptStep {
     StepKind kind = StepKind::Key;
