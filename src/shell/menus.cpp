@@ -40,17 +40,17 @@ namespace {
         case ToggleMirrorTopBottom:
             return editor.mirrorTopBottom;
         case JustifyLeft:
-            return editor.textJustify == 1;
+            return editor.textJustify == LetteringJustify::JustifyLeft;
         case JustifyRight:
-            return editor.textJustify == 2;
+            return editor.textJustify == LetteringJustify::JustifyRight;
         case JustifyCentre:
-            return editor.textJustify == 3;
+            return editor.textJustify == LetteringJustify::JustifyCentred;
         case SmallFont:
-            return editor.textFont == 1;
+            return editor.textFont == TileFont::SmallFont;
         case LargeFont:
-            return editor.textFont != 1;
+            return editor.textFont == TileFont::LargeFont;
         case ToggleTextBorder:
-            return editor.textBorder == 1;
+            return editor.textBorder;
         default:
             return false;
         }

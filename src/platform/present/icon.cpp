@@ -1,5 +1,6 @@
 #include "platform/present/icon.h"
 
+#include "platform/colours.h"
 #include "platform/graphics.h"
 #include "platform/graphics/graphics_internal.h"
 
@@ -112,7 +113,7 @@ std::vector<uint8_t> DrawIconRgba(int size)
     SetActivePage(kPage);
     SetViewPort(0, 0, kScreenWidth - 1, kScreenHeight - 1, true);
     SetWriteMode(CopyPut);
-    SetFillStyle(SolidFill, 0);
+    SetFillStyle(SolidFill, Black);
     Bar(0, 0, size - 1, size - 1);
     const std::vector<int> colours = UsedColours();
     for (const Shape& shape : kShapes)
