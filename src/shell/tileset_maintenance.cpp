@@ -59,7 +59,7 @@ namespace {
     // A press on the grid picks its cell (answered as its index + 1, 0 off the grid).
     int GridCellAt(int x, int y)
     {
-        if (x > kGridLeft - 1 && y > kGridTop - 1 && y < 326)
+        if (x > kGridLeft - 1 && y > kGridTop - 1 && y <= kGridRegionBottom)
             return GridPositionUnder(x, y);
         return 0;
     }
