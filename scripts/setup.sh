@@ -10,10 +10,11 @@ if [ "${1:-}" = "--test" ]; then
   # Tests and benchmarks; libFuzzer; the real-window test (a virtual X server, input to it,
   # screenshots and their conversion); the installation test's validators of the desktop
   # entry, the AppStream data, the MIME type, the manual pages and the Debian package; XTest for
-  # the window measurements' probe; jq to read kivrel-til's JSON.
+  # the window measurements' probe; jq to read kivrel-til's JSON; setfacl for the test that a
+  # save keeps a set's ACL.
   packages+=(libgtest-dev libbenchmark-dev clang xvfb xdotool netpbm x11-apps
     desktop-file-utils appstream shared-mime-info libxml2-utils man-db groff-base libxtst-dev
-    dpkg-dev lintian jq)
+    dpkg-dev lintian jq acl)
 fi
 missing=()
 for p in "${packages[@]}"; do
