@@ -138,6 +138,33 @@ protected:
         return outcome;
     }
 
+    // A command line refused: its exit status and a word of its one line on standard error.
+    struct RefusedCase {
+        std::vector<std::string> arguments;
+        int status;
+        std::string says;
+    };
+
+    // Each case fails with its status and one line that says why, prints nothing on standard
+    // output, and leaves every file of the work directory byte for byte as it was.
+    template <size_t N> void ExpectRefusals(const RefusedCase (&cases)[N]) const
+    {
+        const auto before = Snapshot();
+        for (const RefusedCase& c : cases) {
+            std::string shown;
+            for (const auto& argument : c.arguments)
+                shown += argument + " ";
+            const Outcome result = Run(c.arguments);
+            EXPECT_EQ(result.status, c.status) << shown << result.err;
+            EXPECT_EQ(result.out, "") << shown;
+            EXPECT_EQ(result.err.rfind("kivrel-til: ", 0), 0u) << shown << result.err;
+            EXPECT_EQ(std::count(result.err.begin(), result.err.end(), '\n'), 1)
+                << shown << result.err;
+            EXPECT_NE(result.err.find(c.says), std::string::npos) << shown << result.err;
+            EXPECT_EQ(Snapshot(), before) << shown;
+        }
+    }
+
     // Every file of the work directory with its bytes.
     std::map<std::string, Bytes> Snapshot() const
     {

@@ -208,12 +208,7 @@ TEST_F(KivrelTil, ErrorsChangeNoFileAndSayWhyOnOneLine)
     }
     fs::create_directory(At("folder"));
 
-    struct Case {
-        std::vector<std::string> arguments;
-        int status;
-        std::string says;
-    };
-    const Case cases[] = {
+    const RefusedCase cases[] = {
         { {}, 2, "missing command" },
         { { "list", "SET.TIL" }, 2, "unknown command" },
         { { "info" }, 2, "missing argument" },
@@ -243,19 +238,7 @@ TEST_F(KivrelTil, ErrorsChangeNoFileAndSayWhyOnOneLine)
         { { "import", "good.png", "folder", "--tile", "1" }, 1, "folder" },
         { { "import", "good.png", "no/such/dir/X.TIL", "--tile", "1" }, 1, "no/such/dir" },
     };
-    const auto before = Snapshot();
-    for (const Case& c : cases) {
-        std::string shown;
-        for (const auto& argument : c.arguments)
-            shown += argument + " ";
-        const Outcome result = Run(c.arguments);
-        EXPECT_EQ(result.status, c.status) << shown << result.err;
-        EXPECT_EQ(result.out, "") << shown;
-        EXPECT_EQ(result.err.rfind("kivrel-til: ", 0), 0u) << shown << result.err;
-        EXPECT_EQ(std::count(result.err.begin(), result.err.end(), '\n'), 1) << shown << result.err;
-        EXPECT_NE(result.err.find(c.says), std::string::npos) << shown << result.err;
-        EXPECT_EQ(Snapshot(), before) << shown;
-    }
+    ExpectRefusals(cases);
 }
 
 TEST_F(KivrelTil, ReadOnlySetIsNotReplaced)

@@ -259,12 +259,7 @@ TEST_F(KivrelTilTools, BadInputGetsOneLineAndChangesNoFile)
     ASSERT_EQ(mkfifo(At("fifo.png").c_str(), 0600), 0);
     ASSERT_EQ(mkfifo(At("FIFO.TIL").c_str(), 0600), 0);
 
-    struct Case {
-        std::vector<std::string> arguments;
-        int status;
-        std::string says;
-    };
-    const Case cases[] = {
+    const RefusedCase cases[] = {
         { { "import", "odd.png", "SET.TIL" }, 1, "81 x 40 pixels is not a whole number" },
         { { "import", "two.png", "SET.TIL", "--spacing", "1" }, 1, "with margin 0 and spacing 1" },
         { { "import", "two.png", "SET.TIL", "--columns", "3" }, 1, "2 columns of cells, not 3" },
@@ -308,19 +303,7 @@ TEST_F(KivrelTilTools, BadInputGetsOneLineAndChangesNoFile)
         { { "info", "SET.TIL", "--json=yes" }, 2, "--json takes no value" },
         { { "export", "SET.TIL", "s.png", "--margin", "1", "--margin", "2" }, 2, "given twice" },
     };
-    const auto before = Snapshot();
-    for (const Case& c : cases) {
-        std::string shown;
-        for (const auto& argument : c.arguments)
-            shown += argument + " ";
-        const Outcome result = Run(c.arguments);
-        EXPECT_EQ(result.status, c.status) << shown << result.err;
-        EXPECT_EQ(result.out, "") << shown;
-        EXPECT_EQ(result.err.rfind("kivrel-til: ", 0), 0u) << shown << result.err;
-        EXPECT_EQ(std::count(result.err.begin(), result.err.end(), '\n'), 1) << shown << result.err;
-        EXPECT_NE(result.err.find(c.says), std::string::npos) << shown << result.err;
-        EXPECT_EQ(Snapshot(), before) << shown;
-    }
+    ExpectRefusals(cases);
 }
 
 } // namespace
