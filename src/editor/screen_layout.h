@@ -1,8 +1,8 @@
 // The main screen described once: its elements as rows (where each lies, the region a press
 // there is, the pointer's shape over it), the menu bar's words, the frames, the tile set grid and
-// the areas the editor's commands draw into. The hit regions (MainRegions), the menus' positions,
-// the pointer's shape and the static screen (shell/main_screen.cpp) all come from here; the
-// command a region runs is bound to its number in shell/bindings.cpp.
+// the areas the editor's commands draw into. The hit regions (MainRegions), the menus' positions
+// and the pointer's shape come from here; the shell's rows of the main screen
+// (shell/main_screen.h) name the command a region runs and how each element is drawn.
 #pragma once
 
 #include "platform/graphics.h"
@@ -95,8 +95,6 @@ constexpr Frame kCanvasFrame { 50, 20, 252, 222 };
 constexpr Frame kColourPanelFrame { 263, 20, 343, 267 };
 constexpr Frame kSwatchFrame { 293, 24, 335, 249 };
 constexpr Frame kReadoutFrame { 263, 267, 343, 279 };
-constexpr std::array<Frame, 5> kMainFrames { kTileFrame, kCanvasFrame, kColourPanelFrame,
-    kSwatchFrame, kReadoutFrame };
 
 // The cursor readout in its frame under the colour panel: "X:" and "Y:" labels, each value
 // written on a black strip to the right of its label, all on one baseline.

@@ -6,8 +6,8 @@
 //   1. Give it the next number in Tool (editor_state.h) and its row in kTools (tools.cpp) in the
 //      same place; the table is checked against the numbering when it is compiled.
 //   2. Its button needs room on the tool panel: kToolCount and the button geometry, and the
-//      region numbers from RegionToolFirst on (screen_layout.h), with the tool buttons' binding
-//      in shell/bindings.cpp. The panel then draws the button and its picture from the row, and
+//      region numbers from RegionToolFirst on (screen_layout.h), with the tool buttons' row in
+//      shell/main_screen.cpp. The panel then draws the button and its picture from the row, and
 //      a press on the canvas runs the row's action.
 #pragma once
 

@@ -1,10 +1,12 @@
-// The main screen's keys and mouse places, and the pop-up menus' items, bound to commands.
+// The main screen's keys, and the pop-up menus' items, bound to commands; its mouse places are
+// bound by the main screen's rows (main_screen.h).
 #include "shell/commands.h"
 
 #include "editor/cursor.h"
 #include "editor/screen_layout.h"
 #include "platform/devices.h"
 #include "platform/keys.h"
+#include "shell/main_screen.h"
 #include "shell/startup.h"
 #include "ui/boxes.h"
 
@@ -84,29 +86,6 @@ namespace {
         { kScanAltD, DeleteTileSet },
     };
 
-    // Presses by MainRegions entry; a press of the right button alone never comes here.
-    struct RegionBinding {
-        int first;
-        int last;
-        const char* place;
-        CommandId command;
-    };
-
-    constexpr RegionBinding kRegions[] = {
-        { RegionPalette, RegionPalette, "palette column", PickPaletteColour },
-        { RegionCanvas, RegionCanvas, "canvas", CanvasPress },
-        { RegionHelp, RegionHelp, "Help on the menu bar", Help },
-        { RegionInfo, RegionInfo, "Info on the menu bar", About },
-        { RegionFile, RegionFile, "File on the menu bar", FileMenu },
-        { RegionEdit, RegionEdit, "Edit on the menu bar", EditMenu },
-        { RegionOptions, RegionOptions, "Options on the menu bar", OptionsMenu },
-        { RegionQuit, RegionQuit, "Quit on the menu bar", Quit },
-        { RegionToolFirst, RegionToolLast, "tool buttons 1..9", SelectTool },
-        { RegionUndoSlot1, RegionUndoSlot3, "undo slots 1..3", RestoreUndoCopy },
-        { RegionText, RegionText, "Text on the menu bar", TextMenu },
-        { RegionTileSetGrid, RegionTileSetGrid, "tile set grid", LoadTileFromGrid },
-    };
-
     // Item n of a menu is row n - 1; the "Abort" item that ends every menu has no row. The keys
     // shown are the bindings above; the menus' tests hold the two together.
     constexpr KeyCode Plain(char key) { return PlainKey(static_cast<uint8_t>(key)); }
@@ -151,8 +130,9 @@ std::optional<CommandId> ExtendedKeyCommand(uint8_t scanCode)
 
 std::optional<CommandId> RegionCommand(int region)
 {
-    for (const auto& row : kRegions)
-        if (region >= row.first && region <= row.last)
+    // A press of the right button alone never comes here.
+    for (const auto& row : MainScreenRows())
+        if (row.command && region >= row.first && region <= row.last)
             return row.command;
     return std::nullopt;
 }
@@ -193,8 +173,9 @@ std::vector<Binding> Bindings()
     for (const auto& move : CursorMoves())
         bindings.push_back(
             { KeyNameOf(ExtendedKey(static_cast<uint8_t>(move.scanCode))), MoveCursor });
-    for (const auto& row : kRegions)
-        bindings.push_back({ std::string("click ") + row.place, row.command });
+    for (const auto& row : MainScreenRows())
+        if (row.command)
+            bindings.push_back({ std::string("click ") + row.name, *row.command });
     return bindings;
 }
 

@@ -6,7 +6,8 @@
 //      its name and its procedure. The procedure takes the CommandInput that ran it and reads
 //      nothing else about the key or press.
 //   2. Bind it in bindings.cpp: a plain key (or range), an extended key (by its name in
-//      platform/keys.h), a region (or range), a menu item.
+//      platform/keys.h), a menu item; a press on the main screen is bound by its element's row
+//      (main_screen.cpp).
 // The README's key table and `kivrel --keys` follow these tables; the tests check both.
 #pragma once
 

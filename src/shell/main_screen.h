@@ -1,5 +1,23 @@
-// The static drawing of the main screen, drawn once after the title screen.
+// The main screen's elements as rows, and the static drawing made from them once after the
+// title screen.
+//
+// Each row is one element: the regions of editor/screen_layout.h a press there is, the command
+// that press runs, and the procedure drawing it on the static screen. The region bindings
+// (bindings.cpp) and DrawMainScreen both come from the rows, in row order; an element drawn but
+// never pressed (a frame, the readout labels, the menu bar, the version) has no region and no
+// command, and one pressed but drawn by another row (the menu bar's words, the tool buttons) or
+// painted only by the editor's commands (the canvas, the undo slots) has no procedure. The rows are checked when compiled to bind
+// every region exactly once.
+//
+// To add an element: name its rectangle (and its region, if pressed) in screen_layout.h, then add
+// its row here in the place it is drawn; the bindings listing shows pressed rows in that order.
 #pragma once
+
+#include "editor/screen_layout.h"
+#include "shell/commands.h"
+
+#include <optional>
+#include <span>
 
 namespace kivrel {
 
@@ -7,10 +25,18 @@ namespace kivrel {
 constexpr int kPointerStartX = 290;
 constexpr int kPointerStartY = 125;
 
-// Frames, palette column, menu bar and version, then the grid and the tool panel, on a screen
-// just cleared to black.
+struct MainScreenRow {
+    const char* name; // a pressed row's name follows "click " in the bindings listing
+    MainRegionNumber first; // RegionNone when the element is never pressed
+    MainRegionNumber last;
+    std::optional<CommandId> command;
+    void (*draw)(); // nullptr when the static screen shows nothing of its own for it
+};
+
+// Every element, in the order the static screen draws them.
+std::span<const MainScreenRow> MainScreenRows();
+
+// Draws every row, on a screen just cleared to black.
 void DrawMainScreen();
-// The grid outlines and numbers and the tool panel with its buttons and icons.
-void DrawGridAndTools();
 
 } // namespace kivrel
