@@ -295,3 +295,10 @@ enum class MissingFile {
 int UpdateHostFile(const std::string& hostPath, MissingFile missing, const FilePatchPlan& plan);
 
 } // namespace kivrel
+
+// The host's own files beside the DOS machine: the per-user state directory and the editor's
+// journal (journal_file.h), whole copies of a file kept elsewhere (kept_copy.h), and the desktop's
+// trash (trash.h). Levels above the platform reach them through this header.
+#include "platform/dos/journal_file.h"
+#include "platform/dos/kept_copy.h"
+#include "platform/dos/trash.h"

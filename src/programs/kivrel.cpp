@@ -1,5 +1,5 @@
 // kivrel: the tile set editor. Runs in a window, or under a script with --script.
-#include "platform/dos/journal_file.h"
+#include "platform/dos.h"
 #include "platform/script/runtime.h"
 #include "platform/sdl/window.h"
 #include "shell/commands.h"

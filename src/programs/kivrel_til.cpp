@@ -1,6 +1,6 @@
 // kivrel-til: tile sets on the command line. This file reads the command line; the work itself
 // is tiltool's.
-#include "platform/dos/journal_file.h"
+#include "platform/dos.h"
 #include "tileset/set_versions.h"
 #include "tileset/tilerecord.h"
 #include "tiltool/maintenance.h"

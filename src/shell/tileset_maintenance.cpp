@@ -7,7 +7,6 @@
 #include "platform/colours.h"
 #include "platform/devices.h"
 #include "platform/dos.h"
-#include "platform/dos/trash.h"
 #include "platform/graphics.h"
 #include "tileset/set_update.h"
 #include "tileset/tilerecord.h"

@@ -1,7 +1,7 @@
 #include "tileset/set_versions.h"
 
-#include "platform/dos/journal_file.h"
-#include "platform/dos/kept_copy.h"
+#include "platform/dos.h"
+#include "platform/dos_codes.h"
 
 #include <dirent.h>
 #include <sys/stat.h>
@@ -29,7 +29,7 @@ namespace {
     int FolderError(int err)
     {
         if (err == ENOSPC || err == EDQUOT)
-            return 101;
+            return kDiskWriteError;
         return err == ENOENT || err == ENOTDIR ? 3 : 5;
     }
 
@@ -99,7 +99,7 @@ namespace {
                 if (errno != ENOENT)
                     return FolderError(errno);
                 if (!create)
-                    return 2;
+                    return kFileNotFound;
                 if (int result = MakeHostDirectories(folder))
                     return result;
                 return WriteText(folder + "/path", recorded);
@@ -115,7 +115,7 @@ namespace {
                 continue;
             return WriteText(folder + "/path", recorded);
         }
-        return 5;
+        return kAccessDenied;
     }
 
     // The versions in a folder, oldest first.
@@ -170,7 +170,7 @@ int KeepSetVersion(const std::string& hostPath, const LockedFileInfo& file, Pend
         return 0;
     const std::string keyPath = KeyPathOf(hostPath);
     if (keyPath.empty())
-        return 3;
+        return kPathNotFound;
     std::string folder;
     if (int result = VersionFolder(keyPath, true, folder))
         return result;
@@ -233,7 +233,7 @@ int ListSetVersions(const std::string& hostPath, std::vector<SetVersion>& versio
         return 0;
     const std::string keyPath = KeyPathOf(hostPath);
     if (keyPath.empty())
-        return 3;
+        return kPathNotFound;
     std::string folder;
     const int found = VersionFolder(keyPath, false, folder);
     if (found == 2)
@@ -247,7 +247,7 @@ int RestoreSetVersion(const std::string& hostPath, const SetVersion& version)
 {
     std::string text;
     if (!ReadWhole(version.path, text))
-        return 2;
+        return kFileNotFound;
     const auto plan = [&](const LockedFileInfo&, std::vector<FilePatch>& patches) {
         FilePatch cut;
         cut.cut = true;

@@ -1,6 +1,7 @@
 // Journal files over POSIX descriptors, each held under flock while its editor runs.
 #include "platform/dos/journal_file.h"
 #include "platform/dos/dos_path.h"
+#include "platform/dos_codes.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -39,12 +40,12 @@ namespace {
         if (fstat(fd, &st) != 0)
             result = DosErrorFromErrno(errno);
         else if (!S_ISREG(st.st_mode))
-            result = 5;
+            result = kAccessDenied;
         else if (flock(fd, LOCK_EX | LOCK_NB) != 0)
             result = errno == EWOULDBLOCK ? 5 : DosErrorFromErrno(errno);
         // Whoever held the lock last may have deleted the file before letting go of it.
         else if (fstat(fd, &st) != 0 || st.st_nlink == 0)
-            result = 2;
+            result = kFileNotFound;
         if (result != 0) {
             close(fd);
             fd = -1;
@@ -88,7 +89,7 @@ std::string HostStateDirectory()
 int MakeHostDirectories(const std::string& dir)
 {
     if (dir.empty())
-        return 3;
+        return kPathNotFound;
     for (size_t end = dir.find('/', 1);; end = dir.find('/', end + 1)) {
         const std::string part = dir.substr(0, end);
         if (mkdir(part.c_str(), 0700) != 0 && errno != EEXIST)
@@ -120,7 +121,7 @@ int JournalFile::Create(const std::string& dir)
     std::string path;
     for (int n = 1; result == 0; ++n) {
         if (n > kMaxJournalsPerProcess) {
-            result = 5;
+            result = kAccessDenied;
             break;
         }
         path = dir + "/" + kJournalPrefix + pid + "-" + std::to_string(n) + kJournalSuffix;
@@ -153,7 +154,7 @@ int JournalFile::Adopt(const std::string& path, uint64_t length)
     struct stat st;
     int result = fstat(fd, &st) == 0 ? 0 : DosErrorFromErrno(errno);
     if (result == 0 && uint64_t(st.st_size) < length)
-        result = 100; // not the file that was read
+        result = kDiskReadError; // not the file that was read
     if (result == 0 && uint64_t(st.st_size) > length && ftruncate(fd, off_t(length)) != 0)
         result = DosErrorFromErrno(errno);
     if (result != 0) {
@@ -266,9 +267,9 @@ int ReadJournalFile(const std::string& path, std::vector<uint8_t>& bytes, size_t
     if (fstat(fd, &st) != 0)
         result = DosErrorFromErrno(errno);
     else if (!S_ISREG(st.st_mode))
-        result = 5;
+        result = kAccessDenied;
     else if (uint64_t(st.st_size) > maxBytes)
-        result = 100;
+        result = kDiskReadError;
     if (result == 0) {
         bytes.resize(size_t(st.st_size));
         size_t done = 0;
@@ -292,7 +293,7 @@ int SetJournalAside(const std::string& path)
     int fd = -1;
     if (const int locked = OpenLocked(path, O_RDONLY, fd); locked != 0)
         return locked;
-    int result = 5;
+    int result = kAccessDenied;
     for (int n = 1; n <= kMaxJournalsPerProcess; ++n) {
         const std::string aside = path + (n == 1 ? "" : "-" + std::to_string(n)) + ".damaged";
         const int moved = MoveNoReplace(path, aside);

@@ -2,6 +2,7 @@
 
 #include "platform/dos/dos_path.h"
 #include "platform/dos/host_update.h"
+#include "platform/dos_codes.h"
 
 #include <fcntl.h>
 #include <unistd.h>
@@ -24,7 +25,7 @@ namespace {
             if (int result = read(at, count, bytes))
                 return result;
             if (bytes.size() != count)
-                return 100;
+                return kDiskReadError;
             if (int result = update::WriteAt(fd, bytes.data(), count, at))
                 return result;
         }
@@ -45,7 +46,7 @@ int WriteKeptCopy(const std::string& path, uint64_t length, const LockedFileInfo
     if (result == 0)
         result = update::Flush(fd, "flush kept copy");
     if (close(fd) != 0 && result == 0)
-        result = 101;
+        result = kDiskWriteError;
     if (result == 0 && rename(part.c_str(), path.c_str()) != 0)
         result = DosErrorFromErrno(errno);
     if (result != 0) {

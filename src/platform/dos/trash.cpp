@@ -3,6 +3,7 @@
 #include "platform/dos/dos_path.h"
 #include "platform/dos/host_update.h"
 #include "platform/dos/journal_file.h"
+#include "platform/dos_codes.h"
 
 #include <fcntl.h>
 #include <limits.h>
@@ -132,7 +133,7 @@ namespace {
             if (n < 0 && errno == EINTR)
                 continue;
             if (n <= 0)
-                return 101;
+                return kDiskWriteError;
             done += size_t(n);
         }
         return fsync(fd) == 0 ? 0 : 101;
@@ -212,14 +213,14 @@ int MoveToTrash(const std::string& hostPath, std::string* trashedName)
     std::string path;
     struct stat st;
     if (!AbsolutePath(hostPath, path))
-        return 3;
+        return kPathNotFound;
     if (lstat(path.c_str(), &st) != 0)
         return DosErrorFromErrno(errno);
     if (S_ISDIR(st.st_mode) || (S_ISREG(st.st_mode) && (st.st_mode & 0222) == 0))
-        return 5;
+        return kAccessDenied;
     TrashPlace place;
     if (!FindTrashFor(path, place))
-        return 5;
+        return kAccessDenied;
     std::string recorded = path;
     if (!place.topDirectory.empty())
         recorded = path.substr(place.topDirectory == "/" ? 1 : place.topDirectory.size() + 1);
@@ -266,7 +267,7 @@ int MoveToTrash(const std::string& hostPath, std::string* trashedName)
             *trashedName = name;
         return 0;
     }
-    return 5;
+    return kAccessDenied;
 }
 
 } // namespace kivrel
