@@ -88,6 +88,8 @@ void RecordTileLoad() { history.RecordLoad(ScreenTile(), EditorContext(), editor
 
 void MarkTileSaved() { history.MarkSaved(EditorContext()); }
 
+void FollowTileContext(bool saveKept) { history.Relocate(EditorContext(), saveKept); }
+
 void UndoTileStep() { Step(&TileHistory::Undo); }
 
 void RedoTileStep() { Step(&TileHistory::Redo); }

@@ -25,6 +25,9 @@ void RecordTileStep();
 void RecordTileLoad();
 // The tile as it is now was saved into the editor's set at its position.
 void MarkTileSaved();
+// The tile now belongs to the editor's set and position with no change of its own: its place was
+// swapped in the set (`saveKept`), or its set was deleted (not).
+void FollowTileContext(bool saveKept);
 
 // Ctrl-Z and Ctrl-Y: take back the newest step or do again the last one taken back; a beep past
 // either end.

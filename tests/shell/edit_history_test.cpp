@@ -181,6 +181,20 @@ namespace {
         EXPECT_EQ(editor.displayedSetFile.name, "OTHER.TIL") << "the grid stays as it is";
     }
 
+    // The edited tile's place moves with a swap, and the history follows: taking back a later
+    // load brings the tile back at its new place, still unsaved.
+    TEST_F(EditHistoryOfSets, ALoadTakenBackAfterASwapKeepsTheSwappedPlace)
+    {
+        MakeSet("SET.TIL", 20);
+        RunKivrel(ReadSteps("SET") + GridClick(5) + "key 0\nkey Center\nkey Space\n"
+            + "key Alt-S\ntype 5\nkey Enter\ntype 6\nkey Enter\nkey y\n" + GridClick(9)
+            + "key Y\nkey Ctrl-Z\n");
+        EXPECT_EQ(editor.currentTileNumber, 6);
+        EXPECT_EQ(editor.labelTileNumber, 6);
+        EXPECT_TRUE(editor.tileDirty);
+        EXPECT_EQ(RecordOf(Contents("SET.TIL"), 6), RecordOf(SetBytes(20), 5)) << "swapped";
+    }
+
     // --- A long random session -------------------------------------------------------------------
 
     // Random changes of every kind that need no file: colours, cursor moves, plots, fills,
