@@ -129,7 +129,7 @@ void TileHistory::RecordLoad(const TilePixels& tile, const TileContext& context,
 
 void TileHistory::MarkSaved() { segment_->savedAt = Position(); }
 
-void TileHistory::MarkSaved(const TileContext& context)
+void TileHistory::SetContext(const TileContext& context)
 {
     // The context of a load step counts toward the budget; the base context does not.
     const bool counted = segment_ != base_.get();
@@ -138,7 +138,20 @@ void TileHistory::MarkSaved(const TileContext& context)
     segment_->context = context;
     if (counted)
         memoryUsed_ += SegmentBytes(*segment_);
+}
+
+void TileHistory::MarkSaved(const TileContext& context)
+{
+    SetContext(context);
     MarkSaved();
+    TrimToBudget();
+}
+
+void TileHistory::Relocate(const TileContext& context, bool saveKept)
+{
+    SetContext(context);
+    if (!saveKept)
+        segment_->savedAt = -1;
     TrimToBudget();
 }
 

@@ -84,6 +84,10 @@ public:
     void MarkSaved();
     // The same, after saving into another set or position, which the tile now belongs to.
     void MarkSaved(const TileContext& context);
+    // The tile as it is now belongs to another set or position with no change of its own (its
+    // place swapped with another in the set, its set deleted). With `saveKept` false its set no
+    // longer holds it anywhere, and no position of the run counts as saved.
+    void Relocate(const TileContext& context, bool saveKept);
 
     // Take back the newest step, or do again the step last taken back. False, with nothing
     // changed, past either end; the caller beeps.
@@ -131,6 +135,7 @@ private:
     static size_t StepBytes(const Step& step);
     void Push(Step step);
     void TrimToBudget();
+    void SetContext(const TileContext& context);
     void DropRedoSteps();
     void DropOldestStep();
     void DropNewestStep();

@@ -49,6 +49,8 @@ namespace {
         Key('X', NewTile),
         Key('Z', FillAtCursor),
         Key('U', Undo),
+        { CtrlLetterKey('Z'), CtrlLetterKey('Z'), UndoStep },
+        { CtrlLetterKey('Y'), CtrlLetterKey('Y'), RedoStep },
         Key('<', FlipLeftRight),
         Key('>', FlipTopBottom),
         Key('@', RotateClockwise),

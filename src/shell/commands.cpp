@@ -3,6 +3,7 @@
 #include "editor/canvas.h"
 #include "editor/canvas_click.h"
 #include "editor/cursor.h"
+#include "editor/edit_history.h"
 #include "editor/editor_state.h"
 #include "editor/fill.h"
 #include "editor/lettering_command.h"
@@ -50,8 +51,10 @@ namespace {
 
     void NewTileCommand(In)
     {
-        if (ConfirmClear())
+        if (ConfirmClear()) {
             NewTile();
+            RecordTileLoad();
+        }
     }
 
     // Every way to quit asks first; Yes ends the program here, with exit code 0.
@@ -88,6 +91,8 @@ namespace {
         { CommandId::Undo, "Undo", [](In) { RestoreUndo(1); } },
         { CommandId::RestoreUndoCopy, "Restore undo copy",
             [](In input) { RestoreUndo(input.region - RegionUndoSlot1 + 1); } },
+        { CommandId::UndoStep, "Undo Step", [](In) { UndoTileStep(); } },
+        { CommandId::RedoStep, "Redo Step", [](In) { RedoTileStep(); } },
         { CommandId::FlipLeftRight, "Flip left to right",
             [](In) { FlipRotate(FaceTransform::FlipLeftRight); } },
         { CommandId::FlipTopBottom, "Flip top to bottom",

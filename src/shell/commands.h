@@ -40,6 +40,8 @@ enum class CommandId : uint8_t {
     // Undo and transforms
     Undo,
     RestoreUndoCopy,
+    UndoStep,
+    RedoStep,
     FlipLeftRight,
     FlipTopBottom,
     RotateClockwise,

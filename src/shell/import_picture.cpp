@@ -2,6 +2,7 @@
 
 #include "editor/canvas.h"
 #include "editor/confirm_discard.h"
+#include "editor/edit_history.h"
 #include "editor/editor_state.h"
 #include "editor/new_tile.h"
 #include "editor/screen_layout.h"
@@ -166,6 +167,7 @@ void ImportPictureFile(const std::string& fileName)
         editor.tileSetFile.clear();
         editor.currentTileNumber = 0;
         editor.tileDirty = true;
+        RecordTileLoad();
     }
     PointerShowForRegion();
 }

@@ -2,6 +2,7 @@
 
 #include "editor/canvas.h"
 #include "editor/cursor.h"
+#include "editor/edit_history.h"
 #include "editor/editor_state.h"
 #include "editor/screen_layout.h"
 #include "editor/tool_colour_panels.h"
@@ -13,6 +14,15 @@
 #include <utility>
 
 namespace kivrel {
+
+namespace {
+
+    // A freehand stroke is one step of the history from its press to its release.
+    bool strokeOpen = false;
+
+    bool FreehandHeld() { return pointer.mouseButtons == 1 && editor.tool == ToolFreehand; }
+
+} // namespace
 
 void MainLoopPass()
 {
@@ -34,8 +44,10 @@ void MainLoopPass()
     // Freehand keeps plotting on every pass while the left button is held over the canvas.
     if (pointer.mouseButtons == 1
         && MainRegionAt(pointer.pointerX, pointer.pointerY) == RegionCanvas
-        && editor.tool == ToolFreehand)
+        && editor.tool == ToolFreehand) {
         FreehandPlot();
+        strokeOpen = true;
+    }
 
     if (pointer.mouseButtons != pointer.lastButtons) {
         if (pointer.mouseButtons == 2) {
@@ -45,6 +57,12 @@ void MainLoopPass()
             pointer.lastButtons = pointer.mouseButtons;
             Dispatch(CommandInput::Press(
                 MainRegionAt(pointer.pointerX, pointer.pointerY), pointer.mouseButtons));
+            // Every command's change is a step of its own; a press that begins a freehand
+            // stroke is recorded with the stroke, at its release.
+            if (FreehandHeld())
+                strokeOpen = true;
+            else
+                RecordTileStep();
         }
         // A command that polled the mouse itself left its latest reading here.
         pointer.lastButtons = pointer.mouseButtons;
@@ -52,13 +70,22 @@ void MainLoopPass()
 
     if (KeyPressed()) {
         const uint8_t code = ReadKey();
+        // A key during a stroke ends the stroke's step so far: its own change is a step apart.
+        if (strokeOpen)
+            RecordTileStep();
         Dispatch(code != 0 ? CommandInput::PlainKey(code) : CommandInput::ExtendedKey(ReadKey()));
+        RecordTileStep();
+    }
+    if (strokeOpen && !FreehandHeld()) {
+        RecordTileStep();
+        strokeOpen = false;
     }
     UpdateWindowTitle();
 }
 
 void MainLoop()
 {
+    strokeOpen = false;
     for (;;)
         MainLoopPass();
 }

@@ -2,6 +2,7 @@
 
 #include "editor/canvas.h"
 #include "editor/cursor.h"
+#include "editor/edit_history.h"
 #include "editor/editor_state.h"
 #include "editor/new_tile.h"
 #include "editor/tool_colour_panels.h"
@@ -88,6 +89,7 @@ void ExitProcedure()
 void ResetProgramState()
 {
     ResetEditorState();
+    ResetEditHistory();
     ResetCursorState();
     ResetPointerState();
     ResetSaveSlots();
@@ -141,6 +143,7 @@ void KivrelMain()
     ShowCurrentColour();
 
     ReadCommandLineSet();
+    StartEditHistory();
 
     MainLoop();
 }

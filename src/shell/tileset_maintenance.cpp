@@ -2,6 +2,7 @@
 #include "shell/tileset_commands.h"
 
 #include "editor/canvas.h"
+#include "editor/edit_history.h"
 #include "editor/screen_layout.h"
 #include "filedialog/select_file.h"
 #include "platform/colours.h"
@@ -143,6 +144,7 @@ namespace {
                 ShowAuthorLine(ExtractAuthorName(written[i].data(), size_t(kAuthorNameBytes)));
         }
         ShowImageLabel(editor.chosenSetFile.name, editor.currentTileNumber);
+        FollowTileContext(true);
     }
 
     std::string Clip(const std::string& text, std::size_t count) { return text.substr(0, count); }
@@ -168,6 +170,7 @@ namespace {
         editor.tileDirty = true;
         const PointerHidden hidden(PointerShowForRegion);
         ShowImageLabel("<none>", 0);
+        FollowTileContext(false);
     }
 
 } // namespace

@@ -3,6 +3,7 @@
 
 #include "editor/canvas.h"
 #include "editor/confirm_discard.h"
+#include "editor/edit_history.h"
 #include "editor/screen_layout.h"
 #include "filedialog/select_file.h"
 #include "platform/colours.h"
@@ -189,6 +190,7 @@ void LoadTileFromGrid(int index)
         ShowImageLabel(editor.tileSetFile.name, index + 1);
         editor.currentTileNumber = index + 1;
         editor.tileDirty = false;
+        RecordTileLoad();
     }
 }
 

@@ -2,6 +2,7 @@
 #include "shell/tileset_commands.h"
 
 #include "editor/canvas.h"
+#include "editor/edit_history.h"
 #include "editor/screen_layout.h"
 #include "filedialog/select_file.h"
 #include "platform/colours.h"
@@ -192,6 +193,7 @@ void SaveTileCommand()
     }
     ShowImageLabel(chosen.name, position);
     editor.tileDirty = false;
+    MarkTileSaved();
 }
 
 } // namespace kivrel

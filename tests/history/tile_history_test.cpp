@@ -188,6 +188,29 @@ namespace {
         }
     }
 
+    // A tile that moves without a change of its own keeps its saved position when its set still
+    // holds it elsewhere, and has none when the set is gone; undoing a later load brings it back
+    // where it moved to.
+    TEST(TileHistory, ARelocatedTileKeepsOrLosesItsSave)
+    {
+        const TilePixels t0 = PatternTile(7);
+        const TilePixels t1 = WithPixel(t0, 3, 3, (t0[123] + 1) % 16);
+        const TileContext moved { kSetA.setName, kSetA.setPath, 9 };
+        for (bool saveKept : { true, false }) {
+            TileHistory history;
+            history.Reset(t0, kSetA, false);
+            history.Record(t1);
+            history.Relocate(moved, saveKept);
+            ExpectState(history, { t1, moved, true }, "relocated");
+            history.Undo();
+            ExpectState(history, { t0, moved, !saveKept }, "back at the tile the set held");
+            history.Redo();
+            history.RecordLoad(t0, kSetB, false);
+            history.Undo();
+            ExpectState(history, { t1, moved, true }, "load undone");
+        }
+    }
+
     // The default budget holds 10,000 of the largest steps there are.
     TEST(TileHistory, TenThousandWholeTileChangesFitTheDefaultBudget)
     {

@@ -373,5 +373,26 @@ namespace {
         EXPECT_EQ(nameField(imported), 1U) << "no name offered";
     }
 
+    // An import is one step of the tile's history: taking it back brings the tile before with
+    // its set and unsaved mark, doing it again the imported face that belongs to no set.
+    TEST_F(ImportPicture, AnImportIsTakenBackAndDoneAgain)
+    {
+        blankTile = TileOfShot(RunKivrel("shot blank\n", true), "blank");
+        test::WriteFile(dir.Path() / "SET1.TIL", test::Bytes(800, 0));
+        const std::string steps = "key 4\nkey Space\nshot drawn\nkey P\nkey y\ntype PIC.PCX\n"
+                                  "key Enter\nkey Enter\nshot imported\nkey Ctrl-Z\nshot undone\n";
+        const KivrelRun undone = RunKivrel(steps, true, { "SET1.TIL" });
+        EXPECT_EQ(Difference(TileOfShot(undone, "imported"), Expected(noise, 133, 63)), "");
+        EXPECT_EQ(Difference(TileOfShot(undone, "undone"), TileOfShot(undone, "drawn")), "");
+        EXPECT_EQ(editor.tileSetFile.name, "SET1.TIL");
+        EXPECT_TRUE(editor.tileDirty);
+        const KivrelRun redone
+            = RunKivrel(steps + "key Ctrl-Y\nshot redone\n", true, { "SET1.TIL" });
+        EXPECT_EQ(Difference(TileOfShot(redone, "redone"), Expected(noise, 133, 63)), "");
+        EXPECT_TRUE(editor.tileSetFile.empty());
+        EXPECT_EQ(editor.currentTileNumber, 0);
+        EXPECT_TRUE(editor.tileDirty);
+    }
+
 } // namespace
 } // namespace kivrel::testing

@@ -1,0 +1,39 @@
+// The edited tile's history put to work in the editor: the tile on the screen is recorded after
+// every change, and undoing or redoing a step puts the tile, its canvas, its set, its position
+// and its unsaved mark back as they were after that step.
+//
+// The history keeps its own copy of the tile and is never read back from a screen that holds a
+// pointer picture. The three undo slots below the tile are not touched: they keep their rules.
+#pragma once
+
+#include "history/tile_history.h"
+
+namespace kivrel {
+
+// A history with no steps (the program's defaults).
+void ResetEditHistory();
+// The history starts at the tile on the screen, with the editor's set, position and mark.
+void StartEditHistory();
+
+// The tile on the screen as colour indices, read with the pointer off it.
+TilePixels ScreenTile();
+
+// One step when the tile on the screen differs from the history's tile; nothing otherwise.
+void RecordTileStep();
+// Another tile was taken for editing (a load, New, an import): one step with the editor's set,
+// position and unsaved mark, so that undoing it brings the tile before back with its own.
+void RecordTileLoad();
+// The tile as it is now was saved into the editor's set at its position.
+void MarkTileSaved();
+// The tile now belongs to the editor's set and position with no change of its own: its place was
+// swapped in the set (`saveKept`), or its set was deleted (not).
+void FollowTileContext(bool saveKept);
+
+// Ctrl-Z and Ctrl-Y: take back the newest step or do again the last one taken back; a beep past
+// either end.
+void UndoTileStep();
+void RedoTileStep();
+
+const TileHistory& EditHistory();
+
+} // namespace kivrel
