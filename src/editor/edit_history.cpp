@@ -38,7 +38,7 @@ namespace {
             const TilePixels& tile = history.Tile();
             for (int y = 0; y < kTileSide; ++y)
                 for (int x = 0; x < kTileSide; ++x)
-                    PutTilePixel(x, y, tile[size_t(y * kTileSide + x)]);
+                    PutTilePixel(x, y, tile[size_t(y) * kTileSide + size_t(x)]);
             RenderCanvas();
             if (withContext) {
                 const TileContext& context = history.Context();
@@ -78,7 +78,7 @@ TilePixels ScreenTile()
     TilePixels tile;
     for (int y = 0; y < kTileSide; ++y)
         for (int x = 0; x < kTileSide; ++x)
-            tile[size_t(y * kTileSide + x)] = uint8_t(GetTilePixel(x, y));
+            tile[size_t(y) * kTileSide + size_t(x)] = uint8_t(GetTilePixel(x, y));
     return tile;
 }
 

@@ -79,7 +79,7 @@ namespace {
         size_t n = 0;
         for (int y = rect.top; y < rect.top + rect.height; ++y) {
             for (int x = rect.left; x < rect.left + rect.width; ++x, ++n) {
-                const uint8_t pixel = tile[size_t(y * kHistoryTileSide + x)] & 0x0F;
+                const uint8_t pixel = tile[size_t(y) * kHistoryTileSide + size_t(x)] & 0x0F;
                 if (n % 2 == 0)
                     out.push_back(uint8_t(pixel << 4));
                 else
@@ -146,7 +146,7 @@ namespace {
             for (int y = rect.top; y < rect.top + rect.height; ++y) {
                 for (int x = rect.left; x < rect.left + rect.width; ++x, ++n) {
                     const uint8_t packed = p[n / 2];
-                    tile[size_t(y * kHistoryTileSide + x)]
+                    tile[size_t(y) * kHistoryTileSide + size_t(x)]
                         = (n % 2 == 0) ? uint8_t(packed >> 4) : uint8_t(packed & 0x0F);
                 }
             }

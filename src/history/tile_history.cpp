@@ -86,12 +86,16 @@ TileHistory::Step TileHistory::ChangeTo(const TilePixels& after, const TileRect&
     // Whichever form is smaller: few pixels spread over a large rectangle are listed.
     if (ListedChangeBytes(changed) < ChangeBytes(rect.width, rect.height))
         step.listed = uint16_t(changed);
-    step.change = std::make_unique<uint8_t[]>(ChangeSize(step));
+    // Callers pass a rectangle with at least one changed pixel; an empty one keeps no change.
+    const size_t size = ChangeSize(step);
+    if (size == 0)
+        return step;
+    step.change = std::make_unique<uint8_t[]>(size);
     uint8_t* const pixels = step.change.get() + 2 * size_t(step.listed);
     size_t n = 0;
     for (int y = rect.top; y < rect.top + rect.height; ++y) {
         for (int x = rect.left; x < rect.left + rect.width; ++x) {
-            const size_t i = size_t(y * kHistoryTileSide + x);
+            const size_t i = size_t(y) * kHistoryTileSide + size_t(x);
             const uint8_t change = (tile_[i] ^ after[i]) & 0x0F;
             if (step.listed != 0 && change == 0)
                 continue;

@@ -133,7 +133,8 @@ namespace {
                 continue;
             SetVersion version;
             version.number = std::atoi(name.c_str());
-            version.path = folder + "/" + name;
+            version.path = folder;
+            version.path.append("/").append(name);
             struct stat st;
             if (version.number < 1 || stat(version.path.c_str(), &st) != 0)
                 continue;

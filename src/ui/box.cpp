@@ -353,7 +353,7 @@ BoxAnswer RunBox(const Box& box)
     // Picks follow the pointer from where it stands, drawn.
     if (box.waits == Box::Waits::Picks)
         PointerShow(pointer.pointerX, pointer.pointerY, PointingHandPointer);
-    const BoxAnswer answer = WaitInBox(box);
+    BoxAnswer answer = WaitInBox(box);
     switch (box.waits) {
     case Box::Waits::AnyInputAfterRelease: {
         {

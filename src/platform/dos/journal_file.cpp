@@ -124,7 +124,9 @@ int JournalFile::Create(const std::string& dir)
             result = kAccessDenied;
             break;
         }
-        path = dir + "/" + kJournalPrefix + pid + "-" + std::to_string(n) + kJournalSuffix;
+        path = dir;
+        path.append("/").append(kJournalPrefix).append(pid).append("-");
+        path.append(std::to_string(n)).append(kJournalSuffix);
         // A journal left behind by an earlier process with our number is never replaced.
         const int moved = MoveNoReplace(hidden, path);
         if (moved == 0)
@@ -246,9 +248,11 @@ std::vector<std::string> FindLeftJournals(const std::string& dir)
         if (!IsJournalName(name))
             continue;
         int fd = -1;
-        if (OpenLocked(dir + "/" + name, O_RDONLY, fd) == 0) {
+        std::string path = dir;
+        path.append("/").append(name);
+        if (OpenLocked(path, O_RDONLY, fd) == 0) {
             close(fd);
-            found.push_back(dir + "/" + name);
+            found.push_back(std::move(path));
         }
     }
     closedir(listing);

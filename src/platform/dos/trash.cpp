@@ -237,7 +237,8 @@ int MoveToTrash(const std::string& hostPath, std::string* trashedName)
     const std::string base = update::BaseOf(path);
     for (int n = 1; n <= kMostNamesakes; ++n) {
         const std::string name = EntryName(base, n);
-        const std::string infoPath = info + "/" + name + ".trashinfo";
+        std::string infoPath = info;
+        infoPath.append("/").append(name).append(".trashinfo");
         // The .trashinfo is made first and exclusively: the name is ours once it exists.
         const int fd = open(infoPath.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
         if (fd < 0) {
@@ -247,7 +248,8 @@ int MoveToTrash(const std::string& hostPath, std::string* trashedName)
         }
         int result = WriteAll(fd, text);
         close(fd);
-        const std::string entry = files + "/" + name;
+        std::string entry = files;
+        entry.append("/").append(name);
         if (result == 0 && PlaceEntry(path, entry) != 0) {
             // An entry without its .trashinfo (left by another program) keeps its name.
             if (errno == EEXIST) {
