@@ -79,7 +79,7 @@ void WritePlaneBytes(int offset, int plane, const uint8_t* bytes, int count)
         for (int b = 0; b < bytesHere; ++b) {
             for (int bit = 0; bit < 8; ++bit) {
                 const uint8_t pixel = page[y * kScreenWidth + x + 8 * b + bit];
-                row[size_t(8 * b + bit)] = (bytes[k + b] & (0x80 >> bit))
+                row[8 * size_t(b) + size_t(bit)] = (bytes[k + b] & (0x80 >> bit))
                     ? static_cast<uint8_t>(pixel | mask)
                     : static_cast<uint8_t>(pixel & ~mask);
             }

@@ -24,12 +24,11 @@ namespace {
             return DosErrorFromErrno(errno);
         struct stat st;
         int result = 0;
-        if (fstat(fd, &st) != 0)
-            result = DosErrorFromErrno(errno);
-        else if (!S_ISREG(st.st_mode) || (forWriting && IsReadOnly(st)))
+        const bool statFailed = fstat(fd, &st) != 0;
+        if (!statFailed && (!S_ISREG(st.st_mode) || (forWriting && IsReadOnly(st))))
             result = kAccessDenied;
-        else if (fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) & ~O_NONBLOCK) != 0)
-            result = DosErrorFromErrno(errno);
+        else if (statFailed || fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) & ~O_NONBLOCK) != 0)
+            result = DosErrorFromErrno(errno); // of the call that failed
         if (result != 0) {
             close(fd);
             fd = -1;
