@@ -1,0 +1,49 @@
+// Every test program keeps the editor's user state (kept versions, the trash, journals) in a
+// folder of its own, made when the program starts and removed when it ends, however it is
+// started: through ctest or by hand. No test touches the real home.
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+#include <system_error>
+
+namespace {
+
+class TestHome {
+public:
+    TestHome()
+        : owner_(getpid())
+    {
+        std::error_code error;
+        const std::filesystem::path base = std::filesystem::temp_directory_path(error);
+        std::string pattern = (error ? std::filesystem::path("/tmp") : base) / "kivrel-home-XXXXXX";
+        if (mkdtemp(pattern.data()) == nullptr)
+            std::abort(); // without a home of its own a test could write into the user's
+        home_ = pattern;
+        setenv("HOME", home_.c_str(), 1);
+        setenv("XDG_DATA_HOME", (home_ / "data").c_str(), 1);
+        setenv("XDG_STATE_HOME", (home_ / "state").c_str(), 1);
+        setenv("XDG_CONFIG_HOME", (home_ / "config").c_str(), 1);
+        setenv("XDG_CACHE_HOME", (home_ / "cache").c_str(), 1);
+    }
+    ~TestHome()
+    {
+        // A forked child that ends through exit() runs this too: only the program that made
+        // the folder removes it.
+        if (getpid() == owner_) {
+            std::error_code ignored;
+            std::filesystem::remove_all(home_, ignored);
+        }
+    }
+    TestHome(const TestHome&) = delete;
+    TestHome& operator=(const TestHome&) = delete;
+
+private:
+    pid_t owner_;
+    std::filesystem::path home_;
+};
+
+const TestHome testHome;
+
+} // namespace
