@@ -36,7 +36,7 @@ struct UsageError {
 
 [[noreturn]] void Usage(const std::string& message) { throw UsageError { message }; }
 
-struct OptionSpec {
+struct OptionRule {
     const char* name; // with its dashes
     bool takesValue;
 };
@@ -57,7 +57,7 @@ struct Arguments {
     }
 };
 
-Arguments ParseArguments(int argc, char** argv, const std::vector<OptionSpec>& specs)
+Arguments ParseArguments(int argc, char** argv, const std::vector<OptionRule>& rules)
 {
     Arguments arguments;
     arguments.command = argv[1];
@@ -74,13 +74,13 @@ Arguments ParseArguments(int argc, char** argv, const std::vector<OptionSpec>& s
         }
         const size_t equals = word.find('=');
         const std::string name = word.substr(0, equals);
-        const auto spec = std::find_if(
-            specs.begin(), specs.end(), [&](const OptionSpec& s) { return name == s.name; });
-        if (spec == specs.end())
+        const auto rule = std::find_if(
+            rules.begin(), rules.end(), [&](const OptionRule& s) { return name == s.name; });
+        if (rule == rules.end())
             Usage("unknown option " + ShownArgument(name) + " for " + arguments.command
                 + " (see kivrel-til " + arguments.command + " --help)");
         std::string value;
-        if (spec->takesValue) {
+        if (rule->takesValue) {
             if (equals != std::string::npos) {
                 value = word.substr(equals + 1);
             } else {
@@ -156,13 +156,13 @@ std::vector<int> ChosenTiles(const Arguments& arguments)
     return {};
 }
 
-const std::vector<OptionSpec> kSheetOptions = { { "--columns", true }, { "--margin", true },
+const std::vector<OptionRule> kSheetOptions = { { "--columns", true }, { "--margin", true },
     { "--spacing", true }, { "--scale", true }, { "--tiles", true }, { "--tile", true } };
 
-std::vector<OptionSpec> With(std::vector<OptionSpec> specs, const std::vector<OptionSpec>& more)
+std::vector<OptionRule> With(std::vector<OptionRule> rules, const std::vector<OptionRule>& more)
 {
-    specs.insert(specs.end(), more.begin(), more.end());
-    return specs;
+    rules.insert(rules.end(), more.begin(), more.end());
+    return rules;
 }
 
 // Runs a command over several sets: each one's output in turn, each failure on its own line;

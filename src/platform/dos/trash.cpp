@@ -192,7 +192,7 @@ bool FindTrashFor(const std::string& hostPath, TrashPlace& place)
     const std::string top = TopDirectoryOf(path, file.st_dev);
     const std::string topSlash = top == "/" ? top : top + "/";
     const std::string uid = std::to_string(getuid());
-    // A shared trash counts only when the administrator made it as the specification says: a
+    // A shared trash counts only when the administrator made it for every user: a
     // sticky folder that is not a link. Anything else there is ignored.
     struct stat shared;
     if (lstat((topSlash + ".Trash").c_str(), &shared) == 0 && S_ISDIR(shared.st_mode)

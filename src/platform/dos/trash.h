@@ -1,6 +1,6 @@
-// Deleting a file into the desktop's trash, as the freedesktop.org Trash specification lays it
-// out, so that a file manager lists it and can put it back: the file goes into the trash's
-// "files" folder, and "info/NAME.trashinfo" beside tells where it was and when it was deleted.
+// Deleting a file into the desktop's trash, laid out as freedesktop.org desktops share it, so that
+// a file manager lists it and can put it back: the file goes into the trash's "files" folder, and
+// "info/NAME.trashinfo" beside tells where it was and when it was deleted.
 //
 // A file on the file system of the user's home goes to the home trash ($XDG_DATA_HOME/Trash,
 // ~/.local/share/Trash when that is unset or not absolute); one on another file system goes to

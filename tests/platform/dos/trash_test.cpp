@@ -133,7 +133,7 @@ namespace {
         EXPECT_FALSE(fs::exists(root_ / odd));
         ExpectEntry(HomeTrash(), name, "tiles\0bytes", (root_ / odd).string());
         EXPECT_EQ(ReadFile(root_ / "sets/KEEP.TIL"), "keep");
-        // The trash the specification lays out, made private to the user.
+        // The trash folder every desktop looks for, made private to the user.
         EXPECT_EQ(fs::status(HomeTrash()).permissions() & fs::perms::all, fs::perms::owner_all);
         EXPECT_EQ(testing::Snapshot(HomeTrash()).size(), 4u);
 
