@@ -179,6 +179,9 @@ namespace {
         // A read-only set is refused as its erase would be; a missing one is not found.
         EXPECT_EQ(MoveToTrash((root_ / "sets/RO.TIL").string()), 5);
         EXPECT_EQ(MoveToTrash((root_ / "sets/GONE.TIL").string()), 2);
+        // Neither refusal leaves a .trashinfo naming a file the trash does not hold.
+        EXPECT_TRUE(!fs::exists(HomeTrash() / "info") || fs::is_empty(HomeTrash() / "info"));
+        EXPECT_EQ(ReadFile(root_ / "sets/RO.TIL"), "read-only");
         // The home trash's place is taken by a file: the set's file system has no trash.
         MakeDir("data");
         MakeFile("data/Trash", "not a folder");
