@@ -11,6 +11,7 @@
 #include <string>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <vector>
 
 namespace kivrel {
 
@@ -68,6 +69,23 @@ protected:
 
     std::filesystem::path root_;
     std::filesystem::path savedCwd_;
+};
+
+// Updates of files in the scratch folder.
+class DosUpdateTestBase : public DosTempDirTest {
+protected:
+    std::string Host(const std::string& relative) const { return (root_ / relative).string(); }
+
+    // An update that writes `text` at `offset`.
+    int Put(const std::string& relative, uint64_t offset, const std::string& text,
+        MissingFile missing = MissingFile::Refuse)
+    {
+        return UpdateHostFile(
+            Host(relative), missing, [&](const LockedFileInfo&, std::vector<FilePatch>& patches) {
+                patches.push_back({ offset, std::vector<uint8_t>(text.begin(), text.end()) });
+                return 0;
+            });
+    }
 };
 
 } // namespace kivrel

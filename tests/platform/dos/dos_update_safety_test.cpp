@@ -12,20 +12,8 @@ namespace {
 
     using testing::Snapshot;
 
-    class DosUpdateSafetyTest : public DosTempDirTest {
+    class DosUpdateSafetyTest : public DosUpdateTestBase {
     protected:
-        std::string Host(const std::string& relative) const { return (root_ / relative).string(); }
-
-        int Put(const std::string& relative, uint64_t offset, const std::string& text,
-            MissingFile missing = MissingFile::Refuse)
-        {
-            return UpdateHostFile(Host(relative), missing,
-                [&](const LockedFileInfo&, std::vector<FilePatch>& patches) {
-                    patches.push_back({ offset, std::vector<uint8_t>(text.begin(), text.end()) });
-                    return 0;
-                });
-        }
-
         struct stat Stat(const std::string& relative) const
         {
             struct stat st { };

@@ -17,21 +17,8 @@ namespace {
 
     using testing::Snapshot;
 
-    class DosUpdateTest : public DosTempDirTest {
+    class DosUpdateTest : public DosUpdateTestBase {
     protected:
-        std::string Host(const std::string& relative) const { return (root_ / relative).string(); }
-
-        // An update that writes `text` at `offset`.
-        int Put(const std::string& relative, uint64_t offset, const std::string& text,
-            MissingFile missing = MissingFile::Refuse)
-        {
-            return UpdateHostFile(Host(relative), missing,
-                [&](const LockedFileInfo&, std::vector<FilePatch>& patches) {
-                    patches.push_back({ offset, std::vector<uint8_t>(text.begin(), text.end()) });
-                    return 0;
-                });
-        }
-
         mode_t Mode(const std::string& relative) const
         {
             struct stat st;
