@@ -3,17 +3,97 @@
 #include "editor/canvas.h"
 #include "editor/editor_state.h"
 #include "editor/screen_layout.h"
+#include "history/journaled_history.h"
+#include "platform/colours.h"
+#include "platform/dos.h"
+#include "platform/dos_codes.h"
 #include "tileset/tilerecord.h"
 #include "ui/boxes.h"
 #include "ui/pointer.h"
 
+#include <memory>
 #include <optional>
 
 namespace kivrel {
 
 namespace {
 
-    TileHistory history;
+    JournaledHistory history;
+    // The journal this editor holds, made at the first step; none before that, or without a
+    // state directory.
+    std::unique_ptr<JournalFile> journal;
+    // A write into the journal failed: it lacks records, so the next one is written anew, whole.
+    bool journalStale = false;
+    // A failing journal is reported once; the editor goes on without it until it works again.
+    bool journalFailureShown = false;
+
+    std::string& JournalDirectorySetting()
+    {
+        static std::string dir;
+        return dir;
+    }
+
+    void ReportJournalFailure(int code)
+    {
+        journalStale = true;
+        if (journalFailureShown)
+            return;
+        journalFailureShown = true;
+        PointerHide(pointer.pointerX, pointer.pointerY);
+        MessageBox(160, 140, Yellow, "Crash journal not kept: " + DosErrorText(code));
+        PointerShowForRegion();
+    }
+
+    // A new journal holding the whole history; the old one, if any, is removed only once the new
+    // one is on the disk, so a crash in between always leaves one that replays.
+    void StartNewJournal()
+    {
+        auto fresh = std::make_unique<JournalFile>();
+        int result = fresh->Create(JournalDirectory());
+        history.BeginJournal();
+        if (result == 0)
+            result = fresh->Append(history.Pending());
+        history.ClearPending();
+        if (result == 0 && journal)
+            result = fresh->Sync();
+        if (result != 0) {
+            if (fresh->IsOpen())
+                fresh->Remove();
+            ReportJournalFailure(result);
+            return;
+        }
+        if (journal)
+            journal->Remove();
+        journal = std::move(fresh);
+        journal->SyncSoon();
+        journalStale = false;
+    }
+
+    // Puts what the history recorded since the last call into the journal.
+    void WriteJournal()
+    {
+        const TileHistory& whole = history.History();
+        if (JournalDirectorySetting().empty()
+            || (!journal && whole.UndoCount() + whole.RedoCount() == 0)) {
+            history.ClearPending();
+            return;
+        }
+        if (history.Pending().empty())
+            return;
+        if (!journal || journalStale || history.JournalOutgrown(journal->Length())) {
+            StartNewJournal();
+            return;
+        }
+        int result = journal->Append(history.Pending());
+        history.ClearPending();
+        if (result == 0)
+            result = journal->TakeSyncError();
+        if (result != 0) {
+            ReportJournalFailure(result);
+            return;
+        }
+        journal->SyncSoon();
+    }
 
     TileContext EditorContext()
     {
@@ -35,13 +115,13 @@ namespace {
     {
         {
             const PointerHidden hidden(PointerShowForRegion);
-            const TilePixels& tile = history.Tile();
+            const TilePixels& tile = history.History().Tile();
             for (int y = 0; y < kTileSide; ++y)
                 for (int x = 0; x < kTileSide; ++x)
                     PutTilePixel(x, y, tile[size_t(y) * kTileSide + size_t(x)]);
             RenderCanvas();
             if (withContext) {
-                const TileContext& context = history.Context();
+                const TileContext& context = history.History().Context();
                 editor.tileSetFile = { context.setName, context.setPath };
                 editor.currentTileNumber = context.position;
                 if (context.position > 0)
@@ -50,24 +130,65 @@ namespace {
                     ShowImageLabel("<none>", 0);
             }
         }
-        editor.tileDirty = history.Unsaved();
+        editor.tileDirty = history.History().Unsaved();
     }
 
-    void Step(bool (TileHistory::*move)())
+    void Step(bool (JournaledHistory::*move)())
     {
-        const TileContext before = history.Context();
+        const TileContext before = history.History().Context();
         if (!(history.*move)()) {
             Beep();
             return;
         }
-        ShowHistoryTile(!(history.Context() == before));
+        WriteJournal();
+        ShowHistoryTile(!(history.History().Context() == before));
     }
 
 } // namespace
 
-void ResetEditHistory() { history = TileHistory(); }
+void ResetEditHistory()
+{
+    // The journal of an earlier run in this process stays where it is, as after a crash.
+    journal.reset();
+    history = JournaledHistory();
+    journalStale = false;
+    journalFailureShown = false;
+}
 
-void StartEditHistory() { history.Reset(ScreenTile(), EditorContext(), editor.tileDirty); }
+void KeepJournalsIn(const std::string& stateDirectory)
+{
+    JournalDirectorySetting() = stateDirectory.empty() ? "" : stateDirectory + "/journals";
+}
+
+const std::string& JournalDirectory() { return JournalDirectorySetting(); }
+
+void StartEditHistory()
+{
+    history.Reset(ScreenTile(), EditorContext(), editor.tileDirty);
+    WriteJournal();
+}
+
+int ResumeEditHistory(const std::string& journalPath, uint64_t goodBytes, TileHistory resumed)
+{
+    auto adopted = std::make_unique<JournalFile>();
+    if (const int result = adopted->Adopt(journalPath, goodBytes); result != 0)
+        return result;
+    if (journal)
+        journal->Remove();
+    journal = std::move(adopted);
+    journal->SyncSoon();
+    history.ContinueFrom(std::move(resumed));
+    journalStale = false;
+    ShowHistoryTile(true);
+    return 0;
+}
+
+void RemoveEditJournal()
+{
+    if (journal)
+        journal->Remove();
+    journal.reset();
+}
 
 TilePixels ScreenTile()
 {
@@ -82,18 +203,40 @@ TilePixels ScreenTile()
     return tile;
 }
 
-void RecordTileStep() { history.Record(ScreenTile()); }
+void RecordTileStep()
+{
+    history.Record(ScreenTile());
+    WriteJournal();
+}
 
-void RecordTileLoad() { history.RecordLoad(ScreenTile(), EditorContext(), editor.tileDirty); }
+void RecordTileLoad()
+{
+    history.RecordLoad(ScreenTile(), EditorContext(), editor.tileDirty);
+    WriteJournal();
+}
 
-void MarkTileSaved() { history.MarkSaved(EditorContext()); }
+void MarkTileSaved()
+{
+    history.MarkSaved(EditorContext());
+    WriteJournal();
+}
 
-void FollowTileContext(bool saveKept) { history.Relocate(EditorContext(), saveKept); }
+void FollowTileContext(bool saveKept)
+{
+    history.Relocate(EditorContext(), saveKept);
+    WriteJournal();
+}
 
-void UndoTileStep() { Step(&TileHistory::Undo); }
+void UndoTileStep() { Step(&JournaledHistory::Undo); }
 
-void RedoTileStep() { Step(&TileHistory::Redo); }
+void RedoTileStep() { Step(&JournaledHistory::Redo); }
 
-const TileHistory& EditHistory() { return history; }
+const TileHistory& EditHistory() { return history.History(); }
+
+const std::string& EditJournalPath()
+{
+    static const std::string none;
+    return journal ? journal->Path() : none;
+}
 
 } // namespace kivrel

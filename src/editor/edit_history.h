@@ -8,10 +8,28 @@
 
 #include "history/tile_history.h"
 
+#include <cstdint>
+#include <string>
+
 namespace kivrel {
 
-// A history with no steps (the program's defaults).
+// A history with no steps (the program's defaults). A journal held by an earlier run in this
+// process is let go and left behind, as a crash would leave it.
 void ResetEditHistory();
+
+// The history is kept in a journal in "<stateDirectory>/journals", made at the first step and
+// written after every change, so that a crash loses nothing older than a moment; an empty
+// directory keeps no journal. Set before the program runs; it outlasts ResetEditHistory.
+void KeepJournalsIn(const std::string& stateDirectory);
+const std::string& JournalDirectory();
+// The journal this editor holds; empty when none.
+const std::string& EditJournalPath();
+// Carries on with a history replayed from a journal left behind: the journal, cut to its first
+// `goodBytes`, becomes this editor's, and the screen shows the history's tile with its set,
+// position and unsaved mark. A DOS code, and nothing changed, when the journal cannot be taken.
+int ResumeEditHistory(const std::string& journalPath, uint64_t goodBytes, TileHistory resumed);
+// A normal quit: the journal goes, as nothing in it is needed any more.
+void RemoveEditJournal();
 // The history starts at the tile on the screen, with the editor's set, position and mark.
 void StartEditHistory();
 

@@ -204,6 +204,11 @@ namespace {
                 return false;
             history.MarkSaved(context);
             return true;
+        case JournalRecordKind::Relocate:
+            if (!replay.hasTile || !in.Context(context, unsaved) || !in.AtEnd())
+                return false;
+            history.Relocate(context, !unsaved);
+            return true;
         }
         return false;
     }
@@ -270,6 +275,13 @@ void AppendSavedRecord(std::vector<uint8_t>& out, const TileContext& context)
 {
     const size_t start = BeginRecord(out, JournalRecordKind::Saved);
     PutContext(out, context, false);
+    FinishRecord(out, start);
+}
+
+void AppendRelocateRecord(std::vector<uint8_t>& out, const TileContext& context, bool saveKept)
+{
+    const size_t start = BeginRecord(out, JournalRecordKind::Relocate);
+    PutContext(out, context, !saveKept);
     FinishRecord(out, start);
 }
 

@@ -12,6 +12,8 @@
 //   Load      context, then the tile, as Snapshot, but recorded as a step of the history
 //   Undo, Redo  no payload
 //   Saved     context: the tile now matches the set it names
+//   Relocate  context: the tile now belongs to the set and position it names, unchanged; its
+//             unsaved byte 1 means the set no longer holds it anywhere (no position is saved)
 // A context is u8 unsaved (0 or 1), u16 position, u16 length and bytes of the set's name, u16
 // length and bytes of its full name. Names longer than 65535 bytes keep their first 65535.
 //
@@ -43,6 +45,7 @@ enum class JournalRecordKind : uint8_t {
     Undo = 4,
     Redo = 5,
     Saved = 6,
+    Relocate = 7,
 };
 
 // CRC-32 as zlib and PNG compute it; `crc` carries a running value across pieces.
@@ -60,6 +63,7 @@ void AppendLoadRecord(
 void AppendUndoRecord(std::vector<uint8_t>& out);
 void AppendRedoRecord(std::vector<uint8_t>& out);
 void AppendSavedRecord(std::vector<uint8_t>& out, const TileContext& context);
+void AppendRelocateRecord(std::vector<uint8_t>& out, const TileContext& context, bool saveKept);
 
 // The whole of a history as records after a header: a snapshot of its oldest position, each
 // step (loads and saves included), then undos back to where it stands. Replayed, it gives a

@@ -51,6 +51,12 @@ void JournaledHistory::MarkSaved(const TileContext& context)
     AppendSavedRecord(pending_, context);
 }
 
+void JournaledHistory::Relocate(const TileContext& context, bool saveKept)
+{
+    history_.Relocate(context, saveKept);
+    AppendRelocateRecord(pending_, context, saveKept);
+}
+
 bool JournaledHistory::Undo()
 {
     if (!history_.Undo())

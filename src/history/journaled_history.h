@@ -28,6 +28,7 @@ public:
     void RecordLoad(const TilePixels& tile, const TileContext& context, bool unsaved);
     void MarkSaved();
     void MarkSaved(const TileContext& context);
+    void Relocate(const TileContext& context, bool saveKept);
     bool Undo();
     bool Redo();
 

@@ -1,4 +1,5 @@
 // kivrel: the tile set editor. Runs in a window, or under a script with --script.
+#include "editor/edit_history.h"
 #include "platform/dos.h"
 #include "platform/script/runtime.h"
 #include "platform/sdl/window.h"
@@ -37,7 +38,10 @@ int Run(int argc, char** argv)
     std::string state = options.stateDirectory;
     if (!state.empty())
         state = std::filesystem::absolute(state).lexically_normal().string();
-    kivrel::KeepSetVersionsIn(options.scriptFile.empty() ? kivrel::HostStateDirectory() : state);
+    if (options.scriptFile.empty())
+        state = kivrel::HostStateDirectory();
+    kivrel::KeepSetVersionsIn(state);
+    kivrel::KeepJournalsIn(state);
     if (!options.scriptFile.empty())
         return kivrel::RunUnderScript(options, kivrel::KivrelMain);
     return kivrel::RunInWindow(options, kivrel::KivrelMain);

@@ -60,8 +60,10 @@ namespace {
     // Every way to quit asks first; Yes ends the program here, with exit code 0.
     void QuitCommand(In)
     {
-        if (ConfirmQuit())
+        if (ConfirmQuit()) {
+            RemoveEditJournal();
             Halt(0);
+        }
     }
 
     // The help leaves the pointer hidden: it comes back in the shape of the place it is on.

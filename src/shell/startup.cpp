@@ -12,6 +12,7 @@
 #include "platform/devices.h"
 #include "platform/dos.h"
 #include "platform/graphics.h"
+#include "shell/crash_recovery.h"
 #include "shell/main_loop.h"
 #include "shell/main_screen.h"
 #include "shell/tileset_commands.h"
@@ -144,6 +145,7 @@ void KivrelMain()
 
     ReadCommandLineSet();
     StartEditHistory();
+    OfferLeftJournals();
 
     MainLoop();
 }

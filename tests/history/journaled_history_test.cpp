@@ -57,6 +57,8 @@ namespace {
                 history.MarkSaved();
             else if (kind < 12)
                 history.MarkSaved(sets[below(2)]);
+            else if (kind < 14)
+                history.Relocate(sets[below(2)], below(2) == 0);
             else if (kind < 30)
                 history.Undo();
             else if (kind < 38)

@@ -2,6 +2,7 @@
 // copy could not be the same file to everyone, in place with a backup kept until it is done.
 #include "platform/dos.h"
 #include "platform/dos/dos_path.h"
+#include "platform/dos/file_size_signal.h"
 #include "platform/dos/host_update.h"
 
 #include <algorithm>
@@ -24,33 +25,6 @@ namespace {
     constexpr int kSymlinkHops = 40;
     // Answered by the steps below when the file changed identity and the update starts over.
     constexpr int kStartAgain = -1;
-
-    // While an update runs, a file-size limit (ulimit -f) makes a write fail with EFBIG, which is
-    // reported as a full disk, instead of ending the program with SIGXFSZ. The signal is held
-    // back and taken away before the old signal mask comes back.
-    class FileSizeSignalHeld {
-    public:
-        FileSizeSignalHeld()
-        {
-            sigemptyset(&signal_);
-            sigaddset(&signal_, SIGXFSZ);
-            pthread_sigmask(SIG_BLOCK, &signal_, &old_);
-        }
-        FileSizeSignalHeld(const FileSizeSignalHeld&) = delete;
-        FileSizeSignalHeld& operator=(const FileSizeSignalHeld&) = delete;
-        ~FileSizeSignalHeld()
-        {
-            if (!sigismember(&old_, SIGXFSZ)) {
-                const timespec none { 0, 0 };
-                while (sigtimedwait(&signal_, nullptr, &none) > 0) { }
-            }
-            pthread_sigmask(SIG_SETMASK, &old_, nullptr);
-        }
-
-    private:
-        sigset_t signal_;
-        sigset_t old_;
-    };
 
     // The file a path finally names, following symbolic links; the result need not exist.
     int FollowLinks(const std::string& path, std::string& target)

@@ -1,17 +1,22 @@
 // Journal files over POSIX descriptors, each held under flock while its editor runs.
 #include "platform/dos/journal_file.h"
 #include "platform/dos/dos_path.h"
+#include "platform/dos/file_size_signal.h"
 #include "platform/dos_codes.h"
 
 #include <algorithm>
 #include <cerrno>
+#include <condition_variable>
 #include <cstdio>
 #include <cstdlib>
 #include <dirent.h>
 #include <fcntl.h>
+#include <mutex>
 #include <sys/file.h>
 #include <sys/stat.h>
+#include <thread>
 #include <unistd.h>
+#include <utility>
 
 namespace kivrel {
 
@@ -73,7 +78,51 @@ namespace {
         return slash == std::string::npos ? "." : slash == 0 ? "/" : path.substr(0, slash);
     }
 
+    int FlushFile(int fd)
+    {
+        return fdatasync(fd) == 0 ? 0 : errno == EIO ? 101 : DosErrorFromErrno(errno);
+    }
+
+    void FlushDirectory(const std::string& dir)
+    {
+        const int fd = open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+        if (fd >= 0) {
+            fsync(fd);
+            close(fd);
+        }
+    }
+
 } // namespace
+
+struct JournalFile::Flusher {
+    std::mutex mutex;
+    std::condition_variable wake;
+    bool due = false;
+    bool stop = false;
+    int error = 0;
+    int fd = -1;
+    std::string directory; // flushed once with the first flush when not empty
+    std::thread thread;
+
+    void Run()
+    {
+        std::unique_lock lock(mutex);
+        for (;;) {
+            wake.wait(lock, [this] { return due || stop; });
+            if (!due)
+                return;
+            due = false;
+            const std::string dir = std::exchange(directory, std::string());
+            lock.unlock();
+            const int result = FlushFile(fd);
+            if (!dir.empty())
+                FlushDirectory(dir);
+            lock.lock();
+            if (error == 0)
+                error = result;
+        }
+    }
+};
 
 std::string HostStateDirectory()
 {
@@ -102,6 +151,8 @@ int MakeHostDirectories(const std::string& dir)
         return DosErrorFromErrno(errno);
     return S_ISDIR(st.st_mode) ? 0 : 3;
 }
+
+JournalFile::JournalFile() = default;
 
 JournalFile::~JournalFile() { Close(); }
 
@@ -175,6 +226,7 @@ int JournalFile::Append(const uint8_t* bytes, size_t count)
 {
     if (fd_ < 0)
         return 103;
+    const FileSizeSignalHeld sizeLimit;
     size_t done = 0;
     while (done < count) {
         const ssize_t n = pwrite(fd_, bytes + done, count - done, off_t(length_ + done));
@@ -200,25 +252,63 @@ int JournalFile::Sync()
         return 103;
     if (!syncPending_)
         return 0;
-    if (fdatasync(fd_) != 0)
-        return errno == EIO ? 101 : DosErrorFromErrno(errno);
+    if (const int result = FlushFile(fd_); result != 0)
+        return result;
     syncPending_ = false;
     // Once, the new journal's name too, or a power cut could lose the whole file.
     if (!directorySynced_) {
-        const int dir = open(DirectoryOf(path_).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-        if (dir >= 0) {
-            fsync(dir);
-            close(dir);
-        }
+        FlushDirectory(DirectoryOf(path_));
         directorySynced_ = true;
     }
     return 0;
+}
+
+void JournalFile::SyncSoon()
+{
+    if (fd_ < 0 || !syncPending_)
+        return;
+    if (!flusher_) {
+        flusher_ = std::make_unique<Flusher>();
+        flusher_->fd = fd_;
+        flusher_->thread = std::thread([flusher = flusher_.get()] { flusher->Run(); });
+    }
+    {
+        const std::lock_guard lock(flusher_->mutex);
+        flusher_->due = true;
+        if (!directorySynced_)
+            flusher_->directory = DirectoryOf(path_);
+    }
+    flusher_->wake.notify_one();
+    syncPending_ = false;
+    directorySynced_ = true;
+}
+
+int JournalFile::TakeSyncError()
+{
+    if (!flusher_)
+        return 0;
+    const std::lock_guard lock(flusher_->mutex);
+    return std::exchange(flusher_->error, 0);
+}
+
+void JournalFile::StopFlusher()
+{
+    if (!flusher_)
+        return;
+    {
+        const std::lock_guard lock(flusher_->mutex);
+        flusher_->stop = true;
+    }
+    flusher_->wake.notify_one();
+    flusher_->thread.join();
+    flusher_.reset();
 }
 
 int JournalFile::Remove()
 {
     if (fd_ < 0)
         return 103;
+    StopFlusher();
     // Deleted while still locked, so that no other editor can take it up in between.
     const int result = unlink(path_.c_str()) == 0 ? 0 : DosErrorFromErrno(errno);
     Close();
@@ -229,6 +319,7 @@ int JournalFile::Close()
 {
     if (fd_ < 0)
         return 103;
+    StopFlusher();
     close(fd_);
     fd_ = -1;
     path_.clear();

@@ -10,6 +10,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -25,7 +26,7 @@ int MakeHostDirectories(const std::string& dir);
 
 class JournalFile {
 public:
-    JournalFile() = default;
+    JournalFile();
     JournalFile(const JournalFile&) = delete;
     JournalFile& operator=(const JournalFile&) = delete;
     // Closes the file and leaves it where it is, as a crash would.
@@ -49,6 +50,12 @@ public:
     int Sync();
     // Bytes were appended since the last Sync.
     bool SyncPending() const { return syncPending_; }
+    // Sync, done by a thread of the journal's own so that the editor never waits for the disk:
+    // the flush starts at once, and the thread then sleeps without any timer until the next
+    // call. Its first failure is kept for TakeSyncError.
+    void SyncSoon();
+    // The first error a flush by SyncSoon met since the last call; 0 when none did.
+    int TakeSyncError();
 
     // Deletes the journal and closes it: what a normal quit does.
     int Remove();
@@ -59,6 +66,11 @@ public:
     uint64_t Length() const { return length_; }
 
 private:
+    struct Flusher;
+    // Waits for the flush thread to finish what it was given, and ends it.
+    void StopFlusher();
+
+    std::unique_ptr<Flusher> flusher_;
     int fd_ = -1;
     std::string path_;
     uint64_t length_ = 0;

@@ -1,0 +1,199 @@
+// Work left by an editor that ended without quitting, offered back at the next start: the
+// journal each step is written to, the question, a tile taken back with its history, set and
+// position, a declined tile kept as a picture, a damaged or torn journal, a journal that cannot
+// be written, and a normal quit that leaves nothing behind.
+#include "editor/edit_history.h"
+#include "history/history_journal.h"
+#include "platform/colours.h"
+#include "platform/dos.h"
+#include "platform/present/png.h"
+#include "shell/tileset_fixture.h"
+
+#include <sys/resource.h>
+
+#include <filesystem>
+#include <fstream>
+
+namespace kivrel::testing {
+namespace {
+
+    namespace fs = std::filesystem;
+
+    // Two red plots at the tile's top-left corner: two steps.
+    const std::string kTwoPlots = "key 4\nkey Space\nkey Right\nkey Space\n";
+
+    std::vector<int> TileOf(const KivrelRun& run, const std::string& shot)
+    {
+        std::vector<int> pixels;
+        for (int y = 0; y < kTileSide; ++y)
+            for (int x = 0; x < kTileSide; ++x)
+                pixels.push_back(TilePixel(run, shot, x, y));
+        return pixels;
+    }
+
+    // Yellow pixels where the editor's message boxes stand; the main screen has none there.
+    int MessageInk(const KivrelRun& run, const std::string& shot)
+    {
+        return CountColour(run, shot, 160, 140, 480, 195, Yellow);
+    }
+
+    class CrashRecovery : public TileSetCommandTest {
+    protected:
+        void SetUp() override
+        {
+            TileSetCommandTest::SetUp();
+            KeepJournalsIn((root_ / "state").string());
+        }
+        void TearDown() override
+        {
+            ResetEditHistory();
+            KeepJournalsIn("");
+            TileSetCommandTest::TearDown();
+        }
+
+        // A session that ends without quitting: its journal is let go as a killed editor's is.
+        KivrelRun Crash(const std::string& steps, const std::vector<std::string>& arguments = {})
+        {
+            KivrelRun run = Run(steps, arguments);
+            ResetEditHistory();
+            return run;
+        }
+
+        std::vector<fs::path> StateFiles(const std::string& extension) const
+        {
+            std::vector<fs::path> found;
+            if (fs::exists(root_ / "state"))
+                for (const auto& entry : fs::recursive_directory_iterator(root_ / "state"))
+                    if (entry.path().extension() == extension)
+                        found.push_back(entry.path());
+            std::sort(found.begin(), found.end());
+            return found;
+        }
+    };
+
+    TEST_F(CrashRecovery, ATileLeftByACrashComesBackWithItsSetPositionAndHistory)
+    {
+        MakeSet("SET.TIL", 3);
+        const CellOrigin cell = GridCellOrigin(2);
+        const std::string gridClick
+            = "click " + std::to_string(cell.x + 20) + " " + std::to_string(cell.y + 20) + "\n";
+        const KivrelRun crashed = Crash(ReadSteps("SET") + "shot blank\n" + gridClick
+            + "shot loaded\n" + kTwoPlots + kPointerAway + "shot crashed\n");
+        ASSERT_EQ(StateFiles(".kjl").size(), 1u);
+
+        const KivrelRun run = Run("shot asked\nkey y\n" + kPointerAway
+            + "shot back\nkey Ctrl-Z\nshot undone\nkey Ctrl-Z\nkey Ctrl-Z\nshot before-load\n");
+        EXPECT_GT(CountColour(run, "asked", 255, 120, 385, 200, Green), 0) << "no question";
+        EXPECT_EQ(TileOf(run, "back"), TileOf(crashed, "crashed"));
+        EXPECT_EQ(CellCentre(run, "back", 1), SetColour(1)) << "the tile's set is shown";
+        EXPECT_EQ(ChangedTilePixels(run, "back", "undone"), (Pixels { { 1, 0 } }));
+        EXPECT_EQ(TileOf(run, "before-load"), TileOf(crashed, "blank"));
+        // The journal is this editor's now and goes on being written.
+        EXPECT_EQ(StateFiles(".kjl").size(), 1u);
+    }
+
+    TEST_F(CrashRecovery, TheRecoveredTileKeepsItsPlaceAndMark)
+    {
+        MakeSet("SET.TIL", 3);
+        const CellOrigin cell = GridCellOrigin(3);
+        Crash(ReadSteps("SET") + "click " + std::to_string(cell.x + 20) + " "
+            + std::to_string(cell.y + 20) + "\n" + kTwoPlots);
+        Run("key y\n");
+        EXPECT_EQ(editor.currentTileNumber, 3);
+        EXPECT_EQ(editor.tileSetFile.name, "SET.TIL");
+        EXPECT_TRUE(editor.tileDirty);
+    }
+
+    TEST_F(CrashRecovery, DecliningKeepsTheTileAsAPictureAndRemovesTheJournal)
+    {
+        const KivrelRun crashed = Crash(kTwoPlots + kPointerAway + "shot crashed\n");
+        const KivrelRun run = Run("key n\n" + kPointerAway + "shot after\n");
+        EXPECT_NE(TileOf(run, "after"), TileOf(crashed, "crashed"));
+        EXPECT_TRUE(StateFiles(".kjl").empty());
+        const std::vector<fs::path> pictures = StateFiles(".png");
+        ASSERT_EQ(pictures.size(), 1u);
+        EXPECT_EQ(pictures[0].parent_path(), root_ / "state");
+        int width = 0, height = 0;
+        std::vector<uint8_t> indices;
+        std::vector<Rgb> palette;
+        std::string error;
+        ASSERT_TRUE(ReadIndexedPng(pictures[0].string(), width, height, indices, palette, error))
+            << error;
+        ASSERT_EQ(width * height, kTileSide * kTileSide);
+        EXPECT_EQ(std::vector<int>(indices.begin(), indices.end()), TileOf(crashed, "crashed"));
+    }
+
+    TEST_F(CrashRecovery, AQuitLeavesNoJournalAndAnUnchangedTileNeedsNone)
+    {
+        EXPECT_EQ(Run(kTwoPlots + "key F10\nkey y\n").exitCode, 0);
+        EXPECT_TRUE(StateFiles(".kjl").empty());
+        // Nothing changed, nothing to keep: no journal is made at all.
+        Crash("key 4\nkey Right\n");
+        EXPECT_TRUE(StateFiles(".kjl").empty());
+    }
+
+    TEST_F(CrashRecovery, ATornLastRecordLosesOnlyItsOwnStep)
+    {
+        const KivrelRun crashed = Crash(kTwoPlots + kPointerAway + "shot crashed\n");
+        const std::vector<fs::path> journals = StateFiles(".kjl");
+        ASSERT_EQ(journals.size(), 1u);
+        fs::resize_file(journals[0], fs::file_size(journals[0]) - 3);
+        const KivrelRun run = Run("key y\n" + kPointerAway + "shot back\n");
+        Pixels red;
+        for (int y = 0; y < kTileSide; ++y)
+            for (int x = 0; x < kTileSide; ++x)
+                if (TilePixel(run, "back", x, y) == Red)
+                    red.insert({ x, y });
+        EXPECT_EQ(red, (Pixels { { 0, 0 } }));
+    }
+
+    TEST_F(CrashRecovery, DamagedJournalsAreSetAsideAndReportedOnce)
+    {
+        fs::create_directories(root_ / "state/journals");
+        std::ofstream(root_ / "state/journals/journal-1-1.kjl", std::ios::binary)
+            << std::string(300, '\x5a');
+        std::vector<uint8_t> headerOnly;
+        AppendJournalHeader(headerOnly);
+        AppendUndoRecord(headerOnly); // an undo with nothing before it: no tile to offer
+        std::ofstream(root_ / "state/journals/journal-2-1.kjl", std::ios::binary)
+            .write(reinterpret_cast<const char*>(headerOnly.data()),
+                std::streamsize(headerOnly.size()));
+        std::ofstream(root_ / "state/journals/journal-3-1.kjl", std::ios::binary); // empty
+
+        const KivrelRun run
+            = Run("shot report\nkey Enter\nshot after\n" + kTwoPlots + "shot drawn\n");
+        EXPECT_GT(MessageInk(run, "report"), 0);
+        EXPECT_EQ(MessageInk(run, "after"), 0) << "reported once for both";
+        EXPECT_EQ(TilePixel(run, "drawn", 1, 0), Red);
+        EXPECT_TRUE(fs::exists(root_ / "state/journals/journal-1-1.kjl.damaged"));
+        EXPECT_TRUE(fs::exists(root_ / "state/journals/journal-2-1.kjl.damaged"));
+        EXPECT_FALSE(fs::exists(root_ / "state/journals/journal-3-1.kjl"));
+        ResetEditHistory();
+        // This run's own journal is offered next time; the damaged ones never again.
+        const KivrelRun next = Run("shot start\n");
+        EXPECT_EQ(MessageInk(next, "start"), 0);
+        EXPECT_GT(CountColour(next, "start", 255, 120, 385, 200, Green), 0);
+    }
+
+    TEST_F(CrashRecovery, AJournalThatCannotBeWrittenIsReportedOnceAndTheEditorGoesOn)
+    {
+        // A file-size limit stands for a full state directory: no journal gets past its start.
+        rlimit saved {};
+        ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &saved), 0);
+        rlimit small = saved;
+        small.rlim_cur = 500;
+        ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
+        const KivrelRun run = Run("key 4\nkey Space\nshot report\nkey Enter\n"
+                                  "key Right\nkey Space\nkey Right\nkey Space\nshot after\n");
+        setrlimit(RLIMIT_FSIZE, &saved);
+        EXPECT_GT(MessageInk(run, "report"), 0);
+        EXPECT_EQ(MessageInk(run, "after"), 0);
+        EXPECT_EQ(CountColour(
+                      run, "after", kTileAreaX, kTileAreaY, kTileAreaX + 39, kTileAreaY + 39, Red),
+            3);
+        EXPECT_TRUE(StateFiles(".kjl").empty());
+        EXPECT_TRUE(fs::is_empty(root_ / "state/journals"));
+    }
+
+} // namespace
+} // namespace kivrel::testing
