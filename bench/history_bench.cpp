@@ -117,8 +117,9 @@ void BM_EncodeStepRecord(benchmark::State& state)
 }
 BENCHMARK(BM_EncodeStepRecord)->Arg(0)->Arg(1);
 
-// One freehand step appended to a journal file, alone or with its flush to the disk (which the
-// editor does at most once a second, not once a step).
+// One freehand step appended to a journal file: alone (0), with its flush to the disk done in
+// place (1), and as the editor does it, the flush handed to the journal's own thread (2), which
+// is all the editor waits for.
 void BM_JournalAppend(benchmark::State& state)
 {
     char pattern[] = "/tmp/kivrel-bench-XXXXXX";
@@ -136,18 +137,22 @@ void BM_JournalAppend(benchmark::State& state)
     TilePixels after = before;
     after[410] = uint8_t((after[410] + 1) % 16);
     AppendStepRecord(record, before, after);
-    const bool sync = state.range(0) != 0;
+    const int64_t flush = state.range(0);
     for (auto _ : state) {
-        if (journal.Append(record) != 0 || (sync && journal.Sync() != 0)) {
+        if (journal.Append(record) != 0 || (flush == 1 && journal.Sync() != 0)) {
             state.SkipWithError("write failed");
             break;
         }
+        if (flush == 2)
+            journal.SyncSoon();
     }
     journal.Remove();
     std::filesystem::remove_all(pattern);
-    state.SetLabel(sync ? "append and fdatasync" : "append");
+    state.SetLabel(flush == 0 ? "append"
+            : flush == 1      ? "append and fdatasync"
+                              : "append, flush by thread");
 }
-BENCHMARK(BM_JournalAppend)->Arg(0)->Arg(1);
+BENCHMARK(BM_JournalAppend)->Arg(0)->Arg(1)->Arg(2);
 
 // Recovery after a crash: a journal of 10,000 mixed steps read back into a history.
 void BM_ReplayJournal(benchmark::State& state)
