@@ -45,10 +45,17 @@ std::string Capture(const std::string& command)
 
 pid_t Spawn(const std::vector<std::string>& argv, const std::string& display)
 {
+    // Each run keeps its state (crash journal, versions) apart: one that ends by being killed
+    // must not have its tile offered back to the next.
+    static int runs = 0;
+    const char* home = std::getenv("HOME");
+    const std::string state
+        = std::string(home ? home : "/tmp") + "/window-state-" + std::to_string(++runs);
     const pid_t pid = fork();
     if (pid == 0) {
         if (!display.empty())
             setenv("DISPLAY", display.c_str(), 1);
+        setenv("XDG_STATE_HOME", state.c_str(), 1);
         std::vector<char*> args;
         for (const std::string& a : argv)
             args.push_back(const_cast<char*>(a.c_str()));
