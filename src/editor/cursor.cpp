@@ -164,9 +164,24 @@ void FreehandPlot()
     const Cell cell = CanvasToCell(pointer.pointerX, pointer.pointerY);
     {
         const PointerHidden hidden(PointerShowForRegion);
-        PlotAt(cell.x, cell.y, editor.currentColour, true);
+        // The pointer may have crossed several cells since the last poll: the line from the
+        // cell plotted last joins them, so a fast stroke has no gaps. A slow one moves a cell
+        // at a time, where the line is just the new cell.
+        if (cursor.strokeX >= 0)
+            ForEachLinePoint(cursor.strokeX, cursor.strokeY, cell.x, cell.y,
+                [](int x, int y) { PlotAt(x, y, editor.currentColour, true); });
+        else
+            PlotAt(cell.x, cell.y, editor.currentColour, true);
     }
+    cursor.strokeX = cell.x;
+    cursor.strokeY = cell.y;
     editor.tileDirty = true;
+}
+
+void EndFreehandStroke()
+{
+    cursor.strokeX = -1;
+    cursor.strokeY = -1;
 }
 
 void CanvasPointerMove(int shape)

@@ -9,6 +9,9 @@ struct CursorState {
     // Numbers last written into the readout; 40 is no cell, so the first update always writes.
     int readoutX = 40;
     int readoutY = 40;
+    // The cell a freehand stroke plotted last; -1 when no stroke is under way.
+    int strokeX = -1;
+    int strokeY = -1;
 };
 
 extern CursorState cursor;
@@ -48,6 +51,9 @@ void MoveCursorByKey(int scanCode);
 void PlotAndRepeat(int repeatScanCode);
 // One freehand plot at the cell under the pointer; the cursor stays where it is.
 void FreehandPlot();
+// The freehand stroke ended (the button went up, or the pointer left the canvas): the next plot
+// starts a stroke of its own instead of joining this one.
+void EndFreehandStroke();
 // The main loop's pointer move over the canvas: snapping and the readout.
 void CanvasPointerMove(int shape);
 

@@ -102,6 +102,9 @@ void MoveRel(int dx, int dy);
 int GetX();
 int GetY();
 void Line(int x1, int y1, int x2, int y2);
+// The points Line sets from (x1, y1) to (x2, y2), both ends included, without drawing: each is
+// handed to `visit(x, y)`, from the lower end of the longer axis on, whichever end comes first.
+template <typename Visit> void ForEachLinePoint(int x1, int y1, int x2, int y2, Visit&& visit);
 void LineTo(int x, int y);
 void LineRel(int dx, int dy);
 void Rectangle(int x1, int y1, int x2, int y2);
@@ -146,5 +149,42 @@ struct DirtyRect {
     bool Empty() const { return x2 < x1 || y2 < y1; }
 };
 DirtyRect TakeVisualDirty();
+
+template <typename Visit> void ForEachLinePoint(int x1, int y1, int x2, int y2, Visit&& visit)
+{
+    const int dx = x2 > x1 ? x2 - x1 : x1 - x2, dy = y2 > y1 ? y2 - y1 : y1 - y2;
+    // Always from the lower end of the major axis, so that the rounding ties fall the same way
+    // whichever end the caller named first.
+    if ((dx >= dy && x1 > x2) || (dx < dy && y1 > y2)) {
+        const int x = x1, y = y1;
+        x1 = x2;
+        y1 = y2;
+        x2 = x;
+        y2 = y;
+    }
+    if (dx >= dy) {
+        const int stepY = y2 >= y1 ? 1 : -1;
+        int error = 2 * dy - dx, y = y1;
+        for (int x = x1; x <= x2; ++x) {
+            visit(x, y);
+            if (error > 0) {
+                y += stepY;
+                error -= 2 * dx;
+            }
+            error += 2 * dy;
+        }
+    } else {
+        const int stepX = x2 >= x1 ? 1 : -1;
+        int error = 2 * dx - dy, x = x1;
+        for (int y = y1; y <= y2; ++y) {
+            visit(x, y);
+            if (error > 0) {
+                x += stepX;
+                error -= 2 * dy;
+            }
+            error += 2 * dx;
+        }
+    }
+}
 
 } // namespace kivrel

@@ -47,6 +47,8 @@ void MainLoopPass()
         && editor.tool == ToolFreehand) {
         FreehandPlot();
         strokeOpen = true;
+    } else {
+        EndFreehandStroke();
     }
 
     if (pointer.mouseButtons != pointer.lastButtons) {

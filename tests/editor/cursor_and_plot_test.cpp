@@ -153,6 +153,47 @@ namespace {
         EXPECT_EQ(run.Pixel("after", CellX(33), CellY(3)), 2);
     }
 
+    // Every cell of a set shares a corner or an edge with the one before in a path through it:
+    // walks the cells from `start` and answers how many were reached.
+    size_t ConnectedFrom(const Pixels& cells, std::pair<int, int> start)
+    {
+        Pixels seen { start };
+        std::vector<std::pair<int, int>> todo { start };
+        while (!todo.empty()) {
+            const auto [x, y] = todo.back();
+            todo.pop_back();
+            for (int dy = -1; dy <= 1; ++dy)
+                for (int dx = -1; dx <= 1; ++dx)
+                    if (cells.count({ x + dx, y + dy }) && seen.insert({ x + dx, y + dy }).second)
+                        todo.push_back({ x + dx, y + dy });
+        }
+        return seen.size();
+    }
+
+    TEST(Freehand, AFastStrokeLeavesNoGapsMirrorsIncluded)
+    {
+        // Three far-apart readings while the button is held, as a quick hand gives them: the
+        // snapped points lie in cells (1, 1), (19, 13) and (11, 35).
+        const std::string stroke = "shot before\nmove 60 30\npress\nmove 150 90\nmove 110 200\n"
+                                   "release\nmove 600 340\nshot after\n";
+        const KivrelRun plain = RunKivrel("key 4\n" + stroke);
+        const Pixels cells = ChangedTilePixels(plain, "before", "after");
+        EXPECT_TRUE(cells.count({ 1, 1 }) && cells.count({ 19, 13 }) && cells.count({ 11, 35 }));
+        EXPECT_EQ(ConnectedFrom(cells, { 1, 1 }), cells.size()) << "a gap in the stroke";
+        // Two lines, of 19 and 23 cells, sharing the middle reading: nothing beside them.
+        EXPECT_EQ(cells.size(), 41u);
+
+        // With both mirrors on, each of those cells comes with its images that fall on the tile.
+        const KivrelRun mirrored = RunKivrel("key 4\nkey M\nkey Alt-M\n" + stroke);
+        Pixels expected;
+        for (const auto& [x, y] : cells)
+            for (const auto& [ix, iy] :
+                { std::pair { x, y }, { 43 - x, y }, { x, 35 - y }, { 43 - x, 35 - y } })
+                if (ix >= 0 && ix < 40 && iy >= 0 && iy < 40)
+                    expected.insert({ ix, iy });
+        EXPECT_EQ(ChangedTilePixels(mirrored, "before", "after"), expected);
+    }
+
     TEST(CanvasPress, BothButtonsMoveTheCursorAndPaintNothing)
     {
         const KivrelRun run

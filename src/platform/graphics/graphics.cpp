@@ -58,37 +58,10 @@ namespace gfx {
 
     void RasterLine(const Rect& clip, int x1, int y1, int x2, int y2, int colour, bool xorMode)
     {
-        int dx = std::abs(x2 - x1), dy = std::abs(y2 - y1);
-        // Always step from the lower end of the major axis, so that the rounding ties fall
-        // the same way whichever end the caller named first.
-        if ((dx >= dy && x1 > x2) || (dx < dy && y1 > y2)) {
-            std::swap(x1, x2);
-            std::swap(y1, y2);
-        }
         MarkDirty(S().activePage,
             Intersect(
                 { std::min(x1, x2), std::min(y1, y2), std::max(x1, x2), std::max(y1, y2) }, clip));
-        if (dx >= dy) {
-            int stepY = y2 >= y1 ? 1 : -1, error = 2 * dy - dx, y = y1;
-            for (int x = x1; x <= x2; ++x) {
-                Plot(clip, x, y, colour, xorMode);
-                if (error > 0) {
-                    y += stepY;
-                    error -= 2 * dx;
-                }
-                error += 2 * dy;
-            }
-        } else {
-            int stepX = x2 >= x1 ? 1 : -1, error = 2 * dx - dy, x = x1;
-            for (int y = y1; y <= y2; ++y) {
-                Plot(clip, x, y, colour, xorMode);
-                if (error > 0) {
-                    x += stepX;
-                    error -= 2 * dy;
-                }
-                error += 2 * dx;
-            }
-        }
+        ForEachLinePoint(x1, y1, x2, y2, [&](int x, int y) { Plot(clip, x, y, colour, xorMode); });
     }
 
 } // namespace gfx
