@@ -148,3 +148,7 @@ struct DirtyRect {
 DirtyRect TakeVisualDirty();
 
 } // namespace kivrel
+
+// Pictures in PNG files, decoded for the import and for kivrel-til (present/png.h). Levels above
+// the platform reach them through this header.
+#include "platform/present/png.h"
