@@ -188,3 +188,7 @@ template <typename Visit> void ForEachLinePoint(int x1, int y1, int x2, int y2, 
 }
 
 } // namespace kivrel
+
+// Pictures in PNG files, decoded for the import and for kivrel-til (present/png.h). Levels above
+// the platform reach them through this header.
+#include "platform/present/png.h"

@@ -9,10 +9,12 @@
 #include "editor/xor_draw.h"
 #include "filedialog/select_file.h"
 #include "import/pcx.h"
+#include "import/picture_file.h"
 #include "platform/colours.h"
 #include "platform/devices.h"
 #include "platform/graphics.h"
 #include "platform/keys.h"
+#include "tileset/colour_match.h"
 #include "ui/boxes.h"
 #include "ui/diskerror.h"
 #include "ui/pointer.h"
@@ -54,52 +56,124 @@ namespace {
         SetVisualPage(kEditorPage);
     }
 
-    // Reads the picture into page 1 while page 0 is still shown, and answers whether there is a
-    // picture to choose from. A file that cannot be read or holds no 16-colour picture is
-    // reported; page 0 is left as it was.
-    bool PictureOnPage1(const std::string& fileName)
+    // The picture under the frame. A PCX is drawn onto page 1 once, as far as the page reaches;
+    // a PNG is kept whole in the editor's colours, and page 1 shows its part from (left, top),
+    // which moves when the frame is pushed against an edge of the screen.
+    struct PictureView {
+        MatchedPicture png; // empty for a PCX
+        int left = 0, top = 0;
+
+        int MaxLeft() const { return std::max(0, png.width - kScreenWidth); }
+        int MaxTop() const { return std::max(0, png.height - kScreenHeight); }
+    };
+
+    // Page 1 shows the view, black beyond the picture's edges.
+    void DrawView(const PictureView& view)
     {
+        std::vector<uint8_t> page(kPageBytes, 0);
+        const int width = std::min(kScreenWidth, view.png.width - view.left);
+        const int height = std::min(kScreenHeight, view.png.height - view.top);
+        for (int y = 0; y < height; ++y) {
+            const size_t from = size_t(view.top + y) * size_t(view.png.width) + size_t(view.left);
+            std::copy_n(view.png.indices.begin() + std::ptrdiff_t(from), width,
+                page.begin() + std::ptrdiff_t(y) * kScreenWidth);
+        }
+        WritePagePixels(kPicturePage, 0, 0, kScreenWidth, kScreenHeight, page.data());
+    }
+
+    // A PNG in the editor's colours into the view and onto page 1. Colours that are not among
+    // the 16 are matched to the nearest, and the user is told so before the frame appears.
+    bool PngOnPage1(const PictureFile& file, PictureView& view)
+    {
+        PngRgba decoded;
+        std::string error;
+        if (file.tooLong
+            || !DecodePngRgba(file.bytes.data(), file.bytes.size(), "", decoded, error)) {
+            MessageBox(120, 42, Red, "Not a readable PNG picture.");
+            return false;
+        }
+        view.png = MatchToEditorColours(decoded);
+        DrawView(view);
+        if (view.png.moved > 0) {
+            MessageBox(120, 42, Red, "Colours matched to the nearest of the 16.");
+            PointerHide(pointer.pointerX, pointer.pointerY);
+        }
+        return true;
+    }
+
+    // Reads the picture into page 1 while page 0 is still shown, and answers whether there is a
+    // picture to choose from. A file that cannot be read or holds no picture the editor can show
+    // is reported; page 0 is left as it was.
+    bool PictureOnPage1(const std::string& fileName, PictureView& view)
+    {
+        const PictureFile file = ReadPictureFile(fileName);
+        if (file.dosError != 0) {
+            DiskErrorBox(static_cast<unsigned>(file.dosError));
+            return false;
+        }
+        if (file.png)
+            return PngOnPage1(file, view);
         // A smaller picture must not show an older one's pixels beside it.
         SetActivePage(kPicturePage);
         ClearDevice();
         SetActivePage(kEditorPage);
-        const PcxResult result = ShowPcxPicture(0, 0, fileName);
-        if (result.status == PcxStatus::DosError) {
-            DiskErrorBox(static_cast<unsigned>(result.dosError));
+        if (DecodePcx(file.bytes.data(), file.bytes.size(), 0, 0) == PcxStatus::NotPlanar16) {
+            MessageBox(120, 42, Red, "Not a 16-colour planar PCX picture.");
             return false;
         }
-        if (result.status == PcxStatus::NotPlanar16) {
-            MessageBox(120, 42, 4, "Not a 16-colour planar PCX picture.");
-            return false;
-        }
-        if (result.bytesRead <= kPcxHeaderBytes) {
-            MessageBox(120, 42, 4, "No picture in this file.");
+        if (file.bytes.size() <= size_t(kPcxHeaderBytes)) {
+            MessageBox(120, 42, Red, "No picture in this file.");
             return false;
         }
         return true;
     }
 
-    // The proposed pointer place after an arrow key, kept in the frame's range.
-    void MoveByArrow(uint8_t scanCode)
+    // The proposed pointer place after an arrow key, kept in the frame's range; along an edge
+    // where the picture goes on, one pixel past it, which pushes the picture (see Push).
+    void MoveByArrow(uint8_t scanCode, const PictureView& view)
     {
+        const int pastX = view.MaxLeft() > 0 ? 1 : 0;
+        const int pastY = view.MaxTop() > 0 ? 1 : 0;
         int x = pointer.pointerX;
         int y = pointer.pointerY;
-        if (scanCode == kScanUp && y > kFrameMinY)
+        if (scanCode == kScanUp && y > kFrameMinY - pastY)
             --y;
-        else if (scanCode == kScanDown && y < kFrameMaxY)
+        else if (scanCode == kScanDown && y < kFrameMaxY + pastY)
             ++y;
-        else if (scanCode == kScanLeft && x > kFrameMinX)
+        else if (scanCode == kScanLeft && x > kFrameMinX - pastX)
             --x;
-        else if (scanCode == kScanRight && x < kFrameMaxX)
+        else if (scanCode == kScanRight && x < kFrameMaxX + pastX)
             ++x;
         pointer.mouseX = x;
         pointer.mouseY = y;
         MouseMoveTo(x, y);
     }
 
+    // A pointer past the frame's range (only where the picture is larger than the screen can it
+    // get there) scrolls the view as far as it went past, up to the picture's edge, and goes
+    // back to the range's edge. Answers whether the view moved.
+    bool Push(PictureView& view)
+    {
+        const int x = std::clamp(pointer.mouseX, kFrameMinX, kFrameMaxX);
+        const int y = std::clamp(pointer.mouseY, kFrameMinY, kFrameMaxY);
+        if (x == pointer.mouseX && y == pointer.mouseY)
+            return false;
+        const int left = std::clamp(view.left + pointer.mouseX - x, 0, view.MaxLeft());
+        const int top = std::clamp(view.top + pointer.mouseY - y, 0, view.MaxTop());
+        pointer.mouseX = x;
+        pointer.mouseY = y;
+        MouseMoveTo(x, y);
+        if (left == view.left && top == view.top)
+            return false;
+        view.left = left;
+        view.top = top;
+        return true;
+    }
+
     // Moves the frame with the mouse and the arrow keys until Enter or the left button alone
-    // (true) or Esc (false). The frame is the pointer here; it is off the page on return.
-    bool ChooseBlock()
+    // (true) or Esc (false), scrolling a picture larger than the screen when the frame is pushed
+    // against an edge. The frame is the pointer here; it is off the page on return.
+    bool ChooseBlock(PictureView& view)
     {
         WaitRelease();
         pointer.pointerX = kStartX;
@@ -116,10 +190,16 @@ namespace {
                 else if (key == kKeyEnter)
                     pointer.mouseButtons = 1;
                 else if (key == 0)
-                    MoveByArrow(ReadKey());
+                    MoveByArrow(ReadKey(), view);
             }
-            if (pointer.mouseX != pointer.pointerX || pointer.mouseY != pointer.pointerY) {
-                XorFrame(pointer.pointerX, pointer.pointerY);
+            const bool scrolled = Push(view);
+            if (scrolled || pointer.mouseX != pointer.pointerX
+                || pointer.mouseY != pointer.pointerY) {
+                // A new view is drawn whole, which takes the old frame away with it.
+                if (scrolled)
+                    DrawView(view);
+                else
+                    XorFrame(pointer.pointerX, pointer.pointerY);
                 pointer.pointerX = pointer.mouseX;
                 pointer.pointerY = pointer.mouseY;
                 XorFrame(pointer.pointerX, pointer.pointerY);
@@ -138,7 +218,8 @@ namespace {
 void ImportPictureFile(const std::string& fileName)
 {
     PointerHide(pointer.pointerX, pointer.pointerY);
-    if (!PictureOnPage1(fileName)) {
+    PictureView view;
+    if (!PictureOnPage1(fileName, view)) {
         // A message box leaves its own pointer drawn; the main screen's shape comes back.
         PointerHide(pointer.pointerX, pointer.pointerY);
         PointerShowForRegion();
@@ -147,8 +228,13 @@ void ImportPictureFile(const std::string& fileName)
     SetActivePage(kPicturePage);
     SetVisualPage(kPicturePage);
 
-    MouseLimit(kFrameMinX, kFrameMaxX, kFrameMinY, kFrameMaxY);
-    const bool taken = ChooseBlock();
+    // Along an edge where the picture goes on, the pointer may go past the frame's range to
+    // push it.
+    const bool across = view.MaxLeft() > 0;
+    const bool down = view.MaxTop() > 0;
+    MouseLimit(across ? 0 : kFrameMinX, across ? kScreenWidth - 1 : kFrameMaxX,
+        down ? 0 : kFrameMinY, down ? kScreenHeight - 1 : kFrameMaxY);
+    const bool taken = ChooseBlock(view);
     MouseLimit(0, kPointerMaxX, 0, kPointerMaxY);
 
     std::vector<uint8_t> block;

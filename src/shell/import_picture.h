@@ -1,4 +1,4 @@
-// Starting a new tile from a piece of a PCX picture.
+// Starting a new tile from a piece of a picture: a 16-colour PCX or any PNG.
 #pragma once
 
 #include <string>
@@ -11,9 +11,12 @@ void ImportPictureCommand();
 
 // Shows the picture on display page 1 with a 34 x 34 yellow frame that follows the mouse and the
 // arrow keys, and on Enter or the left button takes the block inside the frame as the face of a
-// fresh blank tile; Esc leaves the screen and the tile as they were. A picture that cannot be
-// read or shown is reported and nothing changes. No undo copy is pushed; the new tile belongs to
-// no tile set and counts as unsaved.
+// fresh blank tile; Esc leaves the screen and the tile as they were. A file that begins as a PNG
+// does is read as one, whatever its name: its colours are matched to the nearest of the 16 (a
+// box says so first when any pixel was not one of them), and when it is larger than the screen
+// it is shown from its top-left corner and pushing the frame against an edge, by the keys or
+// the mouse, scrolls it. A picture that cannot be read or shown is reported and nothing
+// changes. No undo copy is pushed; the new tile belongs to no tile set and counts as unsaved.
 void ImportPictureFile(const std::string& fileName);
 
 } // namespace kivrel

@@ -1,10 +1,9 @@
 #include "tiltool/sheet.h"
 
-#include "tileset/palette.h"
+#include "tileset/colour_match.h"
 
 #include <algorithm>
 #include <array>
-#include <unordered_map>
 
 namespace kivrel {
 
@@ -38,68 +37,7 @@ namespace {
         return int(inner / step);
     }
 
-    // Maps picture colours to colour indices, remembering each colour once decided.
-    class ColourMapper {
-    public:
-        explicit ColourMapper(Remap remap)
-            : remap_(remap)
-        {
-        }
-
-        // The index, or -1 when the colour is refused.
-        int Map(const uint16_t* rgba, long& moved)
-        {
-            // Neighbouring pixels mostly share a colour.
-            if (std::equal(rgba, rgba + 4, last_.begin()) && lastIndex_ >= 0)
-                return lastIndex_;
-            const int exact = ExactColourIndex(rgba);
-            if (exact >= 0) {
-                std::copy_n(rgba, 4, last_.begin());
-                lastIndex_ = exact;
-                return exact;
-            }
-            if (remap_ == Remap::Exact)
-                return exact;
-            ++moved;
-            if (Transparent(rgba))
-                return 0;
-            const auto eight = [](uint16_t v) { return uint8_t((v + 128u) / 257u); };
-            const Rgb colour { eight(rgba[0]), eight(rgba[1]), eight(rgba[2]) };
-            const uint32_t key = uint32_t(colour.r) << 16 | uint32_t(colour.g) << 8 | colour.b;
-            const auto found = nearest_.find(key);
-            if (found != nearest_.end())
-                return found->second;
-            const int index = NearestEditorColour(colour);
-            nearest_.emplace(key, index);
-            return index;
-        }
-
-    private:
-        Remap remap_;
-        std::array<uint16_t, 4> last_ {};
-        int lastIndex_ = -1;
-        std::unordered_map<uint32_t, int> nearest_;
-    };
-
 } // namespace
-
-int ExactColourIndex(const uint16_t* rgba)
-{
-    static const std::array<Rgb, 16> colours = [] {
-        std::array<Rgb, 16> table {};
-        for (int i = 0; i < 16; ++i)
-            table[size_t(i)] = EditorColour(i);
-        return table;
-    }();
-    if (rgba[3] != kOpaque)
-        return -1;
-    for (int i = 0; i < 16; ++i) {
-        const Rgb& colour = colours[size_t(i)];
-        if (rgba[0] == colour.r * 257 && rgba[1] == colour.g * 257 && rgba[2] == colour.b * 257)
-            return i;
-    }
-    return -1;
-}
 
 std::string HexColour(const uint16_t* rgba, int bitDepth)
 {
@@ -182,7 +120,8 @@ std::string CutSheet(const PngRgba& picture, const std::string& name, const Shee
     const auto at = [&](int x, int y) {
         return &picture.samples[(size_t(y) * size_t(picture.width) + size_t(x)) * 4];
     };
-    ColourMapper mapper(remap);
+    ColourMatcher mapper(
+        remap == Remap::Nearest ? ColourMatcher::Mode::Nearest : ColourMatcher::Mode::Exact);
     cells = SheetCells {};
     for (int index = 0; index < across * down; ++index) {
         const CellOrigin origin = SheetCell(geometry, layout, index);

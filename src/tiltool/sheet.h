@@ -4,6 +4,7 @@
 #pragma once
 
 #include "platform/present/png.h"
+#include "tileset/colour_match.h"
 #include "tileset/set_grid.h"
 #include "tiltool/files.h"
 
@@ -59,9 +60,6 @@ struct SheetCells {
 // `name`, a picture pixel by its coordinates.
 std::string CutSheet(const PngRgba& picture, const std::string& name, const SheetLayout& layout,
     std::optional<int> columns, Remap remap, SheetCells& cells);
-
-// The index of the editor colour a pixel shows exactly (fully opaque), or -1.
-int ExactColourIndex(const uint16_t* rgba);
 
 // A pixel's colour as the file holds it: #rrggbbaa, four digits a sample for 16 bits.
 std::string HexColour(const uint16_t* rgba, int bitDepth);

@@ -292,6 +292,29 @@ bool ReadPngRgba(FILE* stream, const std::string& name, PngRgba& picture, std::s
     return true;
 }
 
+bool DecodePngRgba(
+    const uint8_t* data, size_t size, const std::string& name, PngRgba& picture, std::string& error)
+{
+    if (!HasPngSignature(data, size)) {
+        error = name + ": not a PNG file";
+        return false;
+    }
+    // fmemopen only reads; the cast does not let anything write to the bytes.
+    FILE* stream = fmemopen(const_cast<uint8_t*>(data), size, "rb");
+    if (stream == nullptr) {
+        error = name + ": " + std::strerror(errno);
+        return false;
+    }
+    const bool ok = ReadPngRgba(stream, name, picture, error);
+    std::fclose(stream);
+    return ok;
+}
+
+bool HasPngSignature(const uint8_t* data, size_t size)
+{
+    return size >= 8 && png_sig_cmp(data, 0, 8) == 0;
+}
+
 bool ReadIndexedPng(const std::string& path, int& width, int& height, std::vector<uint8_t>& indices,
     std::vector<Rgb>& palette, std::string& error)
 {

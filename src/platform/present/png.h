@@ -43,6 +43,13 @@ bool ReadPngRgba(const std::string& path, PngRgba& picture, std::string& error, 
 bool ReadPngRgba(FILE* stream, const std::string& name, PngRgba& picture, std::string& error,
     int onlyWidth = 0, int onlyHeight = 0);
 
+// The same from a whole file held in memory.
+bool DecodePngRgba(const uint8_t* data, size_t size, const std::string& name, PngRgba& picture,
+    std::string& error);
+
+// Whether bytes begin with the PNG signature (the first 8 bytes of every PNG file).
+bool HasPngSignature(const uint8_t* data, size_t size);
+
 // Reads a palette PNG as its indices (one byte a pixel, low bit depths unpacked) and its palette.
 // Fails for any other colour type.
 bool ReadIndexedPng(const std::string& path, int& width, int& height, std::vector<uint8_t>& indices,
