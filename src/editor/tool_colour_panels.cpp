@@ -1,12 +1,16 @@
 #include "editor/tool_colour_panels.h"
 
 #include "editor/canvas.h"
+#include "editor/cursor.h"
+#include "editor/edit_history.h"
 #include "editor/editor_state.h"
 #include "editor/screen_layout.h"
 #include "platform/colours.h"
 #include "platform/graphics.h"
 #include "tileset/palette.h"
 #include "ui/pointer.h"
+
+#include <algorithm>
 
 namespace kivrel {
 
@@ -37,6 +41,26 @@ void PickPaletteColour()
 {
     editor.otherColour = editor.currentColour;
     editor.currentColour = (pointer.pointerY - kSwatchTop) / kSwatchPitch;
+    ShowCurrentColour();
+}
+
+void PickColourUnderPointer()
+{
+    int tileX = editor.cursorX, tileY = editor.cursorY;
+    const int x = pointer.pointerX, y = pointer.pointerY;
+    if (MainRegionAt(x, y) == RegionCanvas) {
+        const Cell cell = CanvasToCell(x, y);
+        tileX = std::clamp(cell.x, 0, kTileSide - 1);
+        tileY = std::clamp(cell.y, 0, kTileSide - 1);
+    } else if (x >= kTileAreaX && x < kTileAreaX + kTileSide && y >= kTileAreaY
+        && y < kTileAreaY + kTileSide) {
+        tileX = x - kTileAreaX;
+        tileY = y - kTileAreaY;
+    }
+    // Read with the pointer off the tile: its picture is no part of it.
+    const int colour = ScreenTile()[size_t(tileY) * kTileSide + size_t(tileX)];
+    editor.otherColour = editor.currentColour;
+    editor.currentColour = colour;
     ShowCurrentColour();
 }
 

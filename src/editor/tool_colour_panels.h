@@ -14,6 +14,9 @@ void SelectTool(int tool);
 // The press on the palette column: the swatch under the pointer becomes the current colour and
 // the old one the other colour.
 void PickPaletteColour();
+// K: the colour of the tile under the pointer, on the canvas or the small tile, or else at the
+// cursor, becomes the current colour; the old one becomes the other colour.
+void PickColourUnderPointer();
 // Redraws "Color=" and the current colour.
 void ShowCurrentColour();
 

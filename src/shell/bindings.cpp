@@ -38,6 +38,7 @@ namespace {
         Keys('A', 'F', ChooseColour),
         Key(' ', PlotAndRepeat),
         Key('#', ToggleSnap),
+        Key('K', Eyedropper),
         Key('M', ToggleMirrorLeftRight),
         Key('N', AddName),
         Key('L', LetteringAtCursor),

@@ -77,6 +77,7 @@ namespace {
     constexpr Command kCommands[] = {
         { CommandId::ChooseColour, "Choose colour", ChooseColourCommand },
         { CommandId::PickPaletteColour, "Pick colour", [](In) { PickPaletteColour(); } },
+        { CommandId::Eyedropper, "Eyedropper", [](In) { PickColourUnderPointer(); } },
         { CommandId::SelectTool, "Select tool", SelectToolCommand },
         { CommandId::CanvasPress, "Use tool on canvas", [](In) { CanvasClick(); } },
         { CommandId::MoveCursor, "Move cursor", [](In input) { MoveCursorByKey(input.scanCode); } },

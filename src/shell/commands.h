@@ -27,6 +27,7 @@ enum class CommandId : uint8_t {
     // Colours and tools
     ChooseColour,
     PickPaletteColour,
+    Eyedropper,
     SelectTool,
     CanvasPress,
     // Cursor, drawing modes, fill and lettering

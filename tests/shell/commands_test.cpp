@@ -61,7 +61,7 @@ namespace {
         EXPECT_EQ(RegionCommand(RegionNone), std::nullopt);
 
         // Enter, Esc, Backspace, Tab, letters and signs of no command; Ins, Del, F7..F9, Alt-A.
-        for (int code : { 13, 27, 8, 9, int('G'), int('K'), int('Y'), int('!'), 0xE1 })
+        for (int code : { 13, 27, 8, 9, int('G'), int('J'), int('Y'), int('!'), 0xE1 })
             EXPECT_EQ(PlainKeyCommand(static_cast<uint8_t>(code)), std::nullopt) << code;
         for (int scanCode : { 82, 83, 65, 66, 67, 30, 0 })
             EXPECT_EQ(ExtendedKeyCommand(static_cast<uint8_t>(scanCode)), std::nullopt) << scanCode;
@@ -70,7 +70,7 @@ namespace {
     // Keys of no command, and the same keys' neighbours that do have one, dispatched for real.
     void DispatchSomeKeys()
     {
-        for (int code : { 13, 27, int('k'), int('K'), int('!') })
+        for (int code : { 13, 27, int('j'), int('J'), int('!') })
             Dispatch(CommandInput::PlainKey(static_cast<uint8_t>(code)));
         for (uint8_t scanCode : { 82, 83, 67 })
             Dispatch(CommandInput::ExtendedKey(scanCode));

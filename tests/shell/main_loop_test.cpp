@@ -134,7 +134,7 @@ namespace {
 
     TEST(Keys, MeaninglessKeysBeep)
     {
-        EXPECT_EQ(RunKivrel("key Tab\nkey Enter\nkey Esc\nkey K\nkey Ins\n").Beeps(), 5);
+        EXPECT_EQ(RunKivrel("key Tab\nkey Enter\nkey Esc\nkey J\nkey Ins\n").Beeps(), 5);
         EXPECT_EQ(RunKivrel("key 5\nkey Up\nkey #\nkey M\nkey Alt-M\n").Beeps(), 0);
     }
 
