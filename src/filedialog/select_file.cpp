@@ -62,6 +62,25 @@ namespace {
         std::replace(text.begin(), text.end(), '/', '\\');
     }
 
+    // "~" alone, or starting a path as "~\DIR\NAME", stands for the user's home folder, as in a
+    // shell. The home is a host path; drive C: is the host's root.
+    void HomeForTilde(std::string& text)
+    {
+        if (text != "~" && !text.starts_with("~\\"))
+            return;
+        std::string home = GetEnv("HOME");
+        while (home.size() > 1 && home.back() == '/')
+            home.pop_back();
+        if (home.empty() || home[0] != '/')
+            return;
+        std::string dos = "C:";
+        for (char c : home)
+            dos += c == '/' ? '\\' : c;
+        if (dos.back() != '\\')
+            dos += '\\';
+        text = dos + text.substr(std::min<size_t>(text.size(), 2));
+    }
+
     bool HasWildcards(const std::string& text)
     {
         return text.find_first_of("*?") != std::string::npos;
@@ -157,6 +176,7 @@ namespace {
     {
         std::string& field = fileDialog.nameField;
         BackslashesForSlashes(field);
+        HomeForTilde(field);
         bool consumed = false;
         if (field == ".") {
             field.clear();

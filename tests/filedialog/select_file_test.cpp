@@ -195,6 +195,32 @@ namespace {
         }
     }
 
+    // "~" stands for the home folder: alone, or starting a path with either separator.
+    TEST_F(SelectFileTest, TildeGoesHome)
+    {
+        const std::string savedHome = GetEnv("HOME");
+        setenv("HOME", (std::filesystem::canonical(root_) / "TILES/").c_str(), 1);
+        const std::string tiles = DosDir("TILES");
+        struct Case {
+            std::string script;
+            FileChoice choice;
+            std::string dir;
+        } cases[] = {
+            { "type ~\nkey Enter\nkey Esc\n", cancelChoice, tiles },
+            { "type ~/SET1.TIL\nkey Enter\n", { false, "SET1.TIL", "SET1.TIL" }, tiles },
+            { "type ~\\SUB\\\nkey Enter\nkey Esc\n", cancelChoice, DosDir("TILES/SUB") },
+        };
+        for (const Case& c : cases) {
+            std::filesystem::current_path(root_);
+            const DialogRun run = RunDialog(c.script);
+            ASSERT_TRUE(run.finished) << c.script;
+            EXPECT_EQ(run.choice, c.choice) << c.script;
+            EXPECT_EQ(run.dirAfter, c.dir) << c.script;
+            EXPECT_EQ(run.Beeps(), 0) << c.script;
+        }
+        setenv("HOME", savedHome.c_str(), 1);
+    }
+
     // Two files whose names differ only in case are two rows, and each row stands for its own
     // file; the offered name stands for the file the caller offers, not for a namesake.
     TEST_F(SelectFileTest, RowsAndTheOfferedNameStandForTheirOwnFile)
