@@ -336,15 +336,21 @@ std::vector<std::string> FindLeftJournals(const std::string& dir)
         return found;
     while (const dirent* entry = readdir(listing)) {
         const std::string name = entry->d_name;
-        if (!IsJournalName(name))
+        const bool unfinished
+            = name.starts_with(std::string(".") + kJournalPrefix) && name.ends_with(".new");
+        if (!IsJournalName(name) && !unfinished)
             continue;
         int fd = -1;
         std::string path = dir;
         path.append("/").append(name);
-        if (OpenLocked(path, O_RDONLY, fd) == 0) {
-            close(fd);
+        if (OpenLocked(path, O_RDONLY, fd) != 0)
+            continue;
+        // A journal still being made when its editor died holds nothing yet: it goes.
+        if (unfinished)
+            unlink(path.c_str());
+        else
             found.push_back(std::move(path));
-        }
+        close(fd);
     }
     closedir(listing);
     std::sort(found.begin(), found.end());

@@ -6,10 +6,12 @@
 
 #include <csignal>
 #include <cstdlib>
+#include <fcntl.h>
 #include <filesystem>
 #include <fstream>
 #include <functional>
 #include <optional>
+#include <sys/file.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -113,6 +115,41 @@ namespace {
         const std::vector<std::string> left = FindLeftJournals(dir_);
         ASSERT_EQ(left.size(), 1u);
         EXPECT_EQ(Contents(left[0]), "tile+steps");
+    }
+
+    // An editor killed while making its journal leaves a hidden file that holds nothing: the
+    // next search removes it, unless its maker still runs.
+    TEST_F(JournalFileTest, AJournalLeftHalfMadeIsRemovedOnceItsEditorIsGone)
+    {
+        fs::create_directories(dir_);
+        const std::string halfMade = dir_ + "/.journal-99999.new";
+        std::ofstream(halfMade) << "";
+        const std::string another = dir_ + "/.journal-99998.new";
+        std::ofstream(another) << "";
+        const int held = open(another.c_str(), O_RDONLY);
+        ASSERT_GE(held, 0);
+        ASSERT_EQ(flock(held, LOCK_EX), 0);
+        EXPECT_TRUE(FindLeftJournals(dir_).empty());
+        EXPECT_FALSE(fs::exists(halfMade));
+        EXPECT_TRUE(fs::exists(another));
+        close(held);
+    }
+
+    // Flushes handed to the journal's thread report a failure; a working one reports none, and
+    // closing waits for the thread.
+    TEST_F(JournalFileTest, FlushesByTheJournalsOwnThread)
+    {
+        JournalFile journal;
+        ASSERT_EQ(journal.Create(dir_), 0);
+        for (int i = 0; i < 100; ++i) {
+            ASSERT_EQ(journal.Append(Bytes("step")), 0);
+            journal.SyncSoon();
+            EXPECT_FALSE(journal.SyncPending());
+        }
+        EXPECT_EQ(journal.TakeSyncError(), 0);
+        const std::string path = journal.Path();
+        EXPECT_EQ(journal.Close(), 0);
+        EXPECT_EQ(fs::file_size(path), 400u);
     }
 
     TEST_F(JournalFileTest, ATakenOverJournalIsCutToItsGoodPartAndGoesOn)
