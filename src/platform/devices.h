@@ -76,6 +76,9 @@ void MouseFn3GetState(int& buttons, int& x, int& y);
 void MouseFn4SetPosition(int x, int y);
 void MouseFn7HorizontalRange(int xMin, int xMax);
 void MouseFn8VerticalRange(int yMin, int yMax);
+// Keeps the desktop's pointer inside the window (or lets it go again), so that moving on past
+// the window's edge keeps reaching the program; nothing changes for the driver itself.
+void MouseKeepInWindow(bool keep);
 // Hosts move the mouse; the position is clamped to the driver's range.
 void MouseDriverMotion(int x, int y);
 // Hosts set the buttons held. For a new press, `clicks` is how many presses in a row it makes as

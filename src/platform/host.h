@@ -41,6 +41,9 @@ public:
     virtual void WarpPointer(int x, int y) = 0;
     // Mouse functions 7 and 8 changed the driver's range.
     virtual void ConfinePointer(int xMin, int xMax, int yMin, int yMax) = 0;
+    // While `keep` holds, the real pointer cannot leave the window (a picture larger than the
+    // screen is pushed by moving past its edge); hosts without a window ignore it.
+    virtual void KeepPointerInWindow(bool /*keep*/) { }
     // The program's title for its window changed; hosts without a window ignore it.
     virtual void SetCaption(const std::string& /*text*/) { }
 };

@@ -149,6 +149,30 @@ namespace {
         MouseMoveTo(x, y);
     }
 
+    // PgUp and PgDn scroll a picture larger than the screen up and down by a tile's height,
+    // Ctrl-Left and Ctrl-Right left and right by its width, so that a big sheet is crossed in a
+    // few keys; the frame stays where it is on the screen. Answers whether the view moved.
+    bool ScrollByKey(uint8_t scanCode, PictureView& view)
+    {
+        constexpr int kStep = 40;
+        int left = view.left, top = view.top;
+        if (scanCode == kScanPgUp)
+            top -= kStep;
+        else if (scanCode == kScanPgDn)
+            top += kStep;
+        else if (scanCode == kScanCtrlLeft)
+            left -= kStep;
+        else if (scanCode == kScanCtrlRight)
+            left += kStep;
+        left = std::clamp(left, 0, view.MaxLeft());
+        top = std::clamp(top, 0, view.MaxTop());
+        if (left == view.left && top == view.top)
+            return false;
+        view.left = left;
+        view.top = top;
+        return true;
+    }
+
     // A pointer past the frame's range (only where the picture is larger than the screen can it
     // get there) scrolls the view as far as it went past, up to the picture's edge, and goes
     // back to the range's edge. Answers whether the view moved.
@@ -183,16 +207,21 @@ namespace {
         bool abandoned = false;
         do {
             MouseRead(pointer.mouseButtons, pointer.mouseX, pointer.mouseY);
+            bool keyScrolled = false;
             if (KeyPressed()) {
                 const uint8_t key = ReadKey();
                 if (key == kKeyEsc)
                     abandoned = true;
                 else if (key == kKeyEnter)
                     pointer.mouseButtons = 1;
-                else if (key == 0)
-                    MoveByArrow(ReadKey(), view);
+                else if (key == 0) {
+                    const uint8_t scanCode = ReadKey();
+                    keyScrolled = ScrollByKey(scanCode, view);
+                    if (!keyScrolled)
+                        MoveByArrow(scanCode, view);
+                }
             }
-            const bool scrolled = Push(view);
+            const bool scrolled = Push(view) || keyScrolled;
             if (scrolled || pointer.mouseX != pointer.pointerX
                 || pointer.mouseY != pointer.pointerY) {
                 // A new view is drawn whole, which takes the old frame away with it.
@@ -234,7 +263,13 @@ void ImportPictureFile(const std::string& fileName)
     const bool down = view.MaxTop() > 0;
     MouseLimit(across ? 0 : kFrameMinX, across ? kScreenWidth - 1 : kFrameMaxX,
         down ? 0 : kFrameMinY, down ? kScreenHeight - 1 : kFrameMaxY);
+    // The desktop's pointer is kept in the window meanwhile, or a quick push would leave it
+    // and stop reaching the program.
+    if (across || down)
+        MouseKeepInWindow(true);
     const bool taken = ChooseBlock(view);
+    if (across || down)
+        MouseKeepInWindow(false);
     MouseLimit(0, kPointerMaxX, 0, kPointerMaxY);
 
     std::vector<uint8_t> block;

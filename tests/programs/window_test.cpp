@@ -635,7 +635,7 @@ TEST_F(WindowTest, AspectCorrectByDefault)
 }
 
 // A key typed while a beep sounds is acted on as soon as the beep ends, with no further input:
-// K beeps for a quarter of a second, and Space typed 0.1 s into it plots at the cursor.
+// J beeps for a quarter of a second, and Space typed 0.1 s into it plots at the cursor.
 TEST_F(WindowTest, AKeyTypedDuringABeepIsActedOnWhenItEnds)
 {
     WindowSession session({ "--scale", "1", "--square-pixels" });
@@ -660,13 +660,13 @@ TEST_F(WindowTest, AKeyTypedDuringABeepIsActedOnWhenItEnds)
     auto plotted = [&](const Screenshot& s) { return page(s, 2, 21) == kColours[5]; };
     ASSERT_FALSE(plotted(TakeScreenshot(session.display)));
     const auto typed = std::chrono::steady_clock::now();
-    session.Xdotool("key k sleep 0.1 key space");
+    session.Xdotool("key j sleep 0.1 key space");
     bool seen = false;
     while (!seen && std::chrono::steady_clock::now() - typed < 3s)
         seen = plotted(TakeScreenshot(session.display));
     const auto took = std::chrono::steady_clock::now() - typed;
     ASSERT_TRUE(seen) << "the key typed during the beep was not acted on";
-    // The beep ends 0.25 s after K; the key is acted on within a second of that, not at the
+    // The beep ends 0.25 s after J; the key is acted on within a second of that, not at the
     // next mouse event.
     EXPECT_LT(took, 1250ms) << "the key waited "
                             << std::chrono::duration_cast<std::chrono::milliseconds>(took).count()

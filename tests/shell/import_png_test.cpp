@@ -300,6 +300,14 @@ namespace {
             { "pushed back by the mouse", "move 639 80\nmove 639 80\nmove 5 80\nkey Enter", true,
                 32 - 12, 63 },
             { "pushed at the start, nothing to scroll", "move 0 0\nkey Enter", true, 0, 0 },
+            // PgDn, PgUp, Ctrl-Right and Ctrl-Left scroll a tile at a time; the frame stays.
+            { "a tile at a time by keys",
+                Repeat("key PgDn", 3) + "key PgUp\n" + Repeat("key Ctrl-Right", 5)
+                    + "key Ctrl-Left\nkey Enter",
+                false, 133 + 160, 63 + 80 },
+            { "by keys to the far corner",
+                Repeat("key PgDn", 40) + Repeat("key Ctrl-Right", 40) + "key Enter", false,
+                133 + 1360, 63 + 1150 },
         };
         for (const Case& c : cases) {
             RunImport("SHEET.PNG", c.script, c.mouse);

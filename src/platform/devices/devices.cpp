@@ -241,6 +241,8 @@ void MouseFn8VerticalRange(int yMin, int yMax)
     CurrentHost().ConfinePointer(mouse.xMin, mouse.xMax, mouse.yMin, mouse.yMax);
 }
 
+void MouseKeepInWindow(bool keep) { CurrentHost().KeepPointerInWindow(keep); }
+
 void MouseDriverMotion(int x, int y)
 {
     mouse.x = x;

@@ -67,6 +67,11 @@ namespace {
         bool MouseAvailable() override { return !options.noMouse; }
         void WarpPointer(int x, int y) override;
         void ConfinePointer(int xMin, int xMax, int yMin, int yMax) override;
+        void KeepPointerInWindow(bool keep) override
+        {
+            if (window != nullptr && !options.noMouse)
+                SDL_SetWindowGrab(window, keep ? SDL_TRUE : SDL_FALSE);
+        }
         void SetCaption(const std::string& text) override;
 
     private:
