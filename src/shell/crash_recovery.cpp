@@ -79,20 +79,22 @@ namespace {
         PointerBackForRegion();
     }
 
-} // namespace
-
-std::string DeclinedTilePath(const std::string& dir, const std::string& stamp)
-{
-    for (int n = 1;; ++n) {
-        std::string path = dir + "/crashed-tile-" + stamp;
-        if (n > 1)
-            path += "-" + std::to_string(n);
-        path += ".png";
-        struct stat st;
-        if (lstat(path.c_str(), &st) != 0)
-            return path;
+    // "<dir>/crashed-tile-<stamp>.png", or with "-2", "-3" ... before ".png" when taken.
+    std::string DeclinedTilePath(const std::string& dir, const std::string& stamp)
+    {
+        for (int n = 1;; ++n) {
+            std::string path = dir;
+            path.append("/crashed-tile-").append(stamp);
+            if (n > 1)
+                path.append("-").append(std::to_string(n));
+            path.append(".png");
+            struct stat st;
+            if (lstat(path.c_str(), &st) != 0)
+                return path;
+        }
     }
-}
+
+} // namespace
 
 void OfferLeftJournals()
 {

@@ -15,8 +15,4 @@ namespace kivrel {
 // - an empty one (an editor stopped while making it) is removed.
 void OfferLeftJournals();
 
-// The PNG file a declined journal's tile goes to: "<dir>/crashed-tile-<stamp>.png", or with
-// "-2", "-3" ... before ".png" when that is taken.
-std::string DeclinedTilePath(const std::string& dir, const std::string& stamp);
-
 } // namespace kivrel
