@@ -5,7 +5,7 @@
 #include "history/history_journal.h"
 #include "platform/colours.h"
 #include "platform/dos.h"
-#include "platform/present/png.h"
+#include "platform/graphics.h"
 #include "shell/tileset_commands.h"
 #include "tileset/palette.h"
 #include "ui/boxes.h"
