@@ -2,6 +2,8 @@
 // by keys and mouse under the script runner, and files that cannot be shown.
 #include "shell/import_picture.h"
 
+#include "shell/import_fixture.h"
+
 #include "editor/editor_fixture.h"
 #include "editor/new_tile.h"
 #include "editor/undo.h"
@@ -43,20 +45,7 @@ namespace {
     void ImportBody()
     {
         finished = false;
-        ResetProgramState();
-        int driver = EGA, mode = EGAHi;
-        InitGraph(driver, mode, "");
-        SetupPalette();
-        DrawMainScreen();
-        if (MouseReset() == -1) {
-            MouseLimit(0, kPointerMaxX, 0, kPointerMaxY);
-            MouseMoveTo(290, 125);
-        }
-        pointer.pointerX = 290;
-        pointer.pointerY = 125;
-        AllocatePointerSave();
-        NewTile();
-        blankTile = ReadTile();
+        blankTile = StartImportScreen(290, 125);
         // A tile of a set with undo copies behind it, so that what the import leaves shows.
         for (int x = 0; x < 40; ++x)
             PutTilePixel(x, x, 12);

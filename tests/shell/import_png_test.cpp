@@ -3,6 +3,8 @@
 // their content, and PNGs that cannot be read.
 #include "shell/import_picture.h"
 
+#include "shell/import_fixture.h"
+
 #include "editor/editor_fixture.h"
 #include "editor/new_tile.h"
 #include "import/pcx_encoder.h"
@@ -37,20 +39,7 @@ namespace {
     void ImportBody()
     {
         finished = false;
-        ResetProgramState();
-        int driver = EGA, mode = EGAHi;
-        InitGraph(driver, mode, "");
-        SetupPalette();
-        DrawMainScreen();
-        if (MouseReset() == -1) {
-            MouseLimit(0, kPointerMaxX, 0, kPointerMaxY);
-            MouseMoveTo(290, 125);
-        }
-        pointer.pointerX = 290;
-        pointer.pointerY = 125;
-        AllocatePointerSave();
-        NewTile();
-        blankTile = ReadTile();
+        blankTile = StartImportScreen(290, 125);
         PutTilePixel(20, 3, 10);
         RenderCanvas();
         editor.tileSetFile = { "SET1.TIL", "C:\\SET1.TIL" };
