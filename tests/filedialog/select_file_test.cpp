@@ -115,6 +115,9 @@ namespace {
         const std::string tiles = DosDir("TILES");
         const std::string parent = DosDir("..");
         const FileChoice none = cancelChoice;
+        // "~" stands for the home folder, here TILES.
+        const std::string savedHome = GetEnv("HOME");
+        setenv("HOME", (std::filesystem::canonical(root_) / "TILES/").c_str(), 1);
         // The name shown, and the file it stands for when that is not the same text.
         const auto named = [](const std::string& name, const std::string& exact = "") {
             return FileChoice { false, name, exact.empty() ? name : exact };
@@ -131,6 +134,9 @@ namespace {
             { "type ..\nkey Enter\nkey Esc\n", none, parent, 0 },
             { "type TILES\\\nkey Enter\nkey Esc\n", none, tiles, 0 },
             { "type TILES\\SET1.TIL\nkey Enter\n", named("SET1.TIL"), tiles, 0 },
+            { "type ~\nkey Enter\nkey Esc\n", none, tiles, 0 },
+            { "type ~/SET1.TIL\nkey Enter\n", named("SET1.TIL"), tiles, 0 },
+            { "type ~\\SUB\\\nkey Enter\nkey Esc\n", none, DosDir("TILES/SUB"), 0 },
             // The whole name after the last backslash, not its first 13 characters.
             { "type tiles\\abcdefghijklmnop\nkey Enter\n",
                 named("ABCDEFGHIJKLMNOP", "abcdefghijklmnop"), tiles, 0 },
@@ -192,31 +198,6 @@ namespace {
             EXPECT_EQ(run.dirAfter, c.dir) << c.script;
             EXPECT_EQ(run.Beeps(), c.beeps) << c.script;
             EXPECT_EQ(run.screenAfter, run.screenBefore) << c.script;
-        }
-    }
-
-    // "~" stands for the home folder: alone, or starting a path with either separator.
-    TEST_F(SelectFileTest, TildeGoesHome)
-    {
-        const std::string savedHome = GetEnv("HOME");
-        setenv("HOME", (std::filesystem::canonical(root_) / "TILES/").c_str(), 1);
-        const std::string tiles = DosDir("TILES");
-        struct Case {
-            std::string script;
-            FileChoice choice;
-            std::string dir;
-        } cases[] = {
-            { "type ~\nkey Enter\nkey Esc\n", cancelChoice, tiles },
-            { "type ~/SET1.TIL\nkey Enter\n", { false, "SET1.TIL", "SET1.TIL" }, tiles },
-            { "type ~\\SUB\\\nkey Enter\nkey Esc\n", cancelChoice, DosDir("TILES/SUB") },
-        };
-        for (const Case& c : cases) {
-            std::filesystem::current_path(root_);
-            const DialogRun run = RunDialog(c.script);
-            ASSERT_TRUE(run.finished) << c.script;
-            EXPECT_EQ(run.choice, c.choice) << c.script;
-            EXPECT_EQ(run.dirAfter, c.dir) << c.script;
-            EXPECT_EQ(run.Beeps(), 0) << c.script;
         }
         setenv("HOME", savedHome.c_str(), 1);
     }
