@@ -16,24 +16,26 @@ namespace {
 
 // Mounts the browser's storage at /sets and fills it with what an earlier visit saved, then
 // lets the page watch the writes into it.
+// clang-format off
 EM_ASYNC_JS(void, MountSets, (), {
     FS.mkdir("/sets");
     FS.mount(IDBFS, {}, "/sets");
-    await new Promise(resolve = > FS.syncfs(
-                                    true, error = > {
-                                        if (error)
-                                            console.error(
-                                                "kivrel: the stored sets could not be read", error);
-                                        resolve();
-                                    }));
+    await new Promise(resolve => FS.syncfs(true, error => {
+        if (error)
+            console.error("kivrel: the stored sets could not be read", error);
+        resolve();
+    }));
     if (Module.kivrelStorageReady)
         Module.kivrelStorageReady();
 });
+// clang-format on
 
+// clang-format off
 EM_JS(void, ProgramEnded, (int exitCode), {
     if (Module.kivrelEnded)
         Module.kivrelEnded(exitCode);
 });
+// clang-format on
 
 } // namespace
 

@@ -15,14 +15,12 @@ namespace {
 
     // Decodes the bytes into RGBA, 8 bits a sample, in a buffer allocated with malloc; answers
     // its address (0 when the browser cannot decode them) and sets the size.
+    // clang-format off
     EM_ASYNC_JS(uint8_t*, BrowserDecodePicture, (const uint8_t* data, int size, int* size_out), {
         try {
-            const blob = new Blob([HEAPU8.slice(data, data + size)], {
-                type:
-                    "image/png"
-            });
+            const blob = new Blob([HEAPU8.slice(data, data + size)], { type: "image/png" });
             const bitmap = await createImageBitmap(
-                blob, { colorSpaceConversion : "none", premultiplyAlpha : "none" });
+                blob, { colorSpaceConversion: "none", premultiplyAlpha: "none" });
             const canvas = new OffscreenCanvas(bitmap.width, bitmap.height);
             const context = canvas.getContext("2d");
             context.drawImage(bitmap, 0, 0);
@@ -37,6 +35,7 @@ namespace {
             return 0;
         }
     });
+    // clang-format on
 
     bool ReadWholeStream(FILE* stream, std::vector<uint8_t>& bytes)
     {

@@ -21,11 +21,11 @@ namespace {
 
     // Sleeps until the page's next event reaches the program, or `timeout_ms` passed (-1: no
     // limit). Events wake it through Module.kivrelWake.
+    // clang-format off
     EM_ASYNC_JS(void, WaitForPageEvent, (int timeout_ms), {
-        await new Promise(resolve = > {
+        await new Promise(resolve => {
             let timer = 0;
-            const done = () = >
-            {
+            const done = () => {
                 clearTimeout(timer);
                 Module.kivrelWake = null;
                 resolve();
@@ -35,13 +35,17 @@ namespace {
                 timer = setTimeout(done, timeout_ms);
         });
     });
+    // clang-format on
 
+    // clang-format off
     EM_JS(void, WakeProgram, (), {
         if (Module.kivrelWake)
             Module.kivrelWake();
     });
+    // clang-format on
 
     // Copies the rectangle of the RGBA page at `pixels` (640 x 350) onto the canvas.
+    // clang-format off
     EM_JS(void, PutCanvasRect, (const uint8_t* pixels, int x, int y, int w, int h), {
         const canvas = Module.canvas;
         if (!canvas)
@@ -52,9 +56,11 @@ namespace {
         if (Module.kivrelPresented)
             Module.kivrelPresented();
     });
+    // clang-format on
 
     // The page pixel under a point of the browser's viewport, clamped to the page; answers
     // whether the point lies on the canvas.
+    // clang-format off
     EM_JS(int, ClientToPage, (double clientX, double clientY, int* out), {
         const canvas = Module.canvas;
         const r = canvas.getBoundingClientRect();
@@ -66,16 +72,21 @@ namespace {
         HEAP32[(out >> 2) + 1] = Math.min(Math.max(y, 0), canvas.height - 1);
         return x >= 0 && y >= 0 && x < canvas.width && y < canvas.height ? 1 : 0;
     });
+    // clang-format on
 
     // Whether the program waits for input with nothing left to do, and how often it began to:
     // what a page's tests wait for after giving it input.
+    // clang-format off
     EM_JS(void, NoteIdle, (int idle), {
         Module.kivrelIdle = idle != 0;
         if (idle)
             Module.kivrelIdleCount = (Module.kivrelIdleCount || 0) + 1;
     });
+    // clang-format on
 
+    // clang-format off
     EM_JS(void, SetPageTitle, (const char* text), { document.title = UTF8ToString(text); });
+    // clang-format on
 
     // Without a yield the browser could not deliver events while the program works on.
     constexpr double kLongestRun_ms = 20;

@@ -8,6 +8,7 @@ namespace {
 
     constexpr uint64_t kClickLength_ms = 4;
 
+    // clang-format off
     EM_JS(void, AudioTone, (int hertz), {
         const AudioContext = window.AudioContext || window.webkitAudioContext;
         if (!AudioContext)
@@ -26,7 +27,9 @@ namespace {
         }
         Module.kivrelTone.frequency.setValueAtTime(hertz, audio.currentTime);
     });
+    // clang-format on
 
+    // clang-format off
     EM_JS(void, AudioSilence, (), {
         if (Module.kivrelTone) {
             Module.kivrelTone.stop();
@@ -34,7 +37,9 @@ namespace {
             Module.kivrelTone = null;
         }
     });
+    // clang-format on
 
+    // clang-format off
     EM_JS(void, AudioClick, (int length_ms), {
         const AudioContext = window.AudioContext || window.webkitAudioContext;
         if (!AudioContext)
@@ -50,18 +55,23 @@ namespace {
         source.connect(audio.destination);
         source.start();
     });
+    // clang-format on
 
     // Lets the audio context sleep while nothing plays: a running one keeps the browser's
     // audio thread busy.
+    // clang-format off
     EM_JS(void, AudioSuspend, (), {
         if (Module.kivrelAudio && !Module.kivrelTone && Module.kivrelAudio.state == "running")
             Module.kivrelAudio.suspend();
     });
+    // clang-format on
 
+    // clang-format off
     EM_JS(void, AudioResume, (), {
         if (Module.kivrelAudio && Module.kivrelAudio.state == "suspended")
             Module.kivrelAudio.resume();
     });
+    // clang-format on
 
 } // namespace
 
