@@ -1,0 +1,185 @@
+// The editor's web page in a real browser (headless chromium), against the script runner:
+//   node web_test.mjs PAGE_FOLDER KIVREL [CHROMIUM]
+// PAGE_FOLDER is the built page (build-web/page), KIVREL the native editor whose script runner
+// gives the expected pixels and files. Exits 77 (skipped) when the page, the browser or
+// puppeteer-core is not there.
+import { after, before, describe, test } from "node:test";
+import assert from "node:assert/strict";
+import { copyFileSync, existsSync, readFileSync, readdirSync, mkdirSync } from "node:fs";
+import { join, resolve } from "node:path";
+import {
+  canvasPixels, firstDifference, removeFolder, runScript, scratchFolder, serveFolder, step,
+  untilIdle,
+} from "./harness.mjs";
+
+const [pageFolder, kivrel, chromium = "/usr/bin/chromium"] = process.argv.slice(2).map(
+  (a, i) => (i < 2 ? resolve(a) : a));
+let puppeteer = null;
+try {
+  puppeteer = (await import("puppeteer-core")).default;
+} catch {
+  puppeteer = null;
+}
+if (!puppeteer || !pageFolder || !existsSync(join(pageFolder || "", "kivrel.wasm"))
+    || !existsSync(chromium) || !existsSync(kivrel || "")) {
+  console.log("skipped: needs the built page, chromium, puppeteer-core and the native kivrel");
+  process.exit(77);
+}
+
+let browser;
+let site;
+const outside = [];
+
+async function openPage(context) {
+  const page = await context.newPage();
+  page.on("request", request => {
+    const url = request.url();
+    if (!url.startsWith(site.origin + "/") && !url.startsWith("blob:" + site.origin + "/")
+        && !url.startsWith("data:")) {
+      outside.push(url);
+    }
+  });
+  await page.setViewport({ width: 1000, height: 800 });
+  await page.goto(site.origin + "/", { waitUntil: "load" });
+  await untilIdle(page);
+  return page;
+}
+
+async function press(page, key) {
+  await step(page, () => page.keyboard.press(key));
+}
+
+async function type(page, text) {
+  for (const key of text) {
+    await press(page, key);
+  }
+}
+
+// Clicks the page pixel (x, y) on the canvas, wherever the canvas is shown.
+async function click(page, x, y, button = "left") {
+  const box = await page.$eval("#canvas", canvas => {
+    const r = canvas.getBoundingClientRect();
+    return { left: r.left, top: r.top, width: r.width, height: r.height };
+  });
+  const clientX = box.left + (x + 0.5) * box.width / 640;
+  const clientY = box.top + (y + 0.5) * box.height / 350;
+  await step(page, () => page.mouse.click(clientX, clientY, { button }));
+}
+
+function assertSamePixels(actual, expected, what) {
+  const difference = firstDifference(actual, expected);
+  assert.equal(difference, "", `${what}: ${difference}`);
+}
+
+before(async () => {
+  site = await serveFolder(pageFolder);
+  browser = await puppeteer.launch({
+    executablePath: chromium,
+    headless: true,
+    args: ["--no-sandbox", "--disable-gpu", "--mute-audio", "--no-first-run"],
+  });
+});
+
+after(async () => {
+  if (browser) await browser.close();
+  if (site) site.server.close();
+});
+
+describe("the page shows what the script runner shows", () => {
+  test("title screen, main screen and a short session of keys and clicks", async () => {
+    const folder = scratchFolder("session");
+    const context = await browser.createBrowserContext();
+    try {
+      // A colour chosen by key and one by a click on the palette, points drawn by key and by
+      // a click on the canvas, and a fill.
+      const shots = runScript(kivrel, folder, [
+        "shot title.png", "key Enter", "shot main.png",
+        "key 4", "key Space", "key Right", "key Space", "key Z",
+        "click 300 225", "click 150 100", "shot session.png",
+      ]);
+      const page = await openPage(context);
+      assertSamePixels(await canvasPixels(page), shots["title.png"], "title screen");
+      await press(page, "Enter");
+      assertSamePixels(await canvasPixels(page), shots["main.png"], "main screen");
+      for (const key of ["4", "Space", "ArrowRight", "Space", "z"]) {
+        await press(page, key === "Space" ? " " : key);
+      }
+      await click(page, 300, 225);
+      await click(page, 150, 100);
+      assertSamePixels(await canvasPixels(page), shots["session.png"], "after the session");
+    } finally {
+      await context.close();
+      removeFolder(folder);
+    }
+  });
+});
+
+describe("drive C: in the browser's storage", () => {
+  const folder = scratchFolder("files");
+  const steps = ["key Enter", "key 9", "key Space", "key Down", "key Space", "key Z", "key S",
+    "type SET.TIL", "key Enter", "key Backspace", "type 2", "key Enter"];
+  let context;
+  let page;
+  let expected;
+
+  before(async () => {
+    // A set of one tile made by the runner is the set the user has on disk; the runner then
+    // saves a second tile into a copy of it, as the page will.
+    runScript(kivrel, folder, ["key Enter", "key 4", "key Space", "key S", "type SET.TIL",
+      "key Enter"]);
+    mkdirSync(join(folder, "disk"));
+    copyFileSync(join(folder, "SET.TIL"), join(folder, "disk", "SET.TIL"));
+    runScript(kivrel, folder, steps);
+    expected = readFileSync(join(folder, "SET.TIL"));
+    assert.notDeepEqual(expected, readFileSync(join(folder, "disk", "SET.TIL")));
+    context = await browser.createBrowserContext();
+    page = await openPage(context);
+  });
+
+  after(async () => {
+    if (context) await context.close();
+    removeFolder(folder);
+  });
+
+  test("a set opened through the file input, a tile saved into it, downloaded whole", async () => {
+    const input = await page.$("#files");
+    await input.uploadFile(join(folder, "disk", "SET.TIL"));
+    await page.waitForFunction(() => [...document.querySelectorAll("#sets option")]
+      .some(option => option.value === "SET.TIL"));
+    for (const line of steps) {
+      const [what, ...rest] = line.split(" ");
+      const arg = rest.join(" ");
+      if (what === "type") {
+        await type(page, arg);
+      } else {
+        await press(page, { Enter: "Enter", Space: " ", Down: "ArrowDown",
+          Backspace: "Backspace" }[arg] || arg.toLowerCase());
+      }
+    }
+    await page.evaluate(() => Module.kivrelSetsSaved());
+
+    const downloads = join(folder, "downloads");
+    mkdirSync(downloads);
+    const session = await browser.target().createCDPSession();
+    await session.send("Browser.setDownloadBehavior",
+      { behavior: "allow", downloadPath: downloads, browserContextId: context.id });
+    await page.select("#sets", "SET.TIL");
+    await page.click("#download");
+    const file = join(downloads, "SET.TIL");
+    for (let i = 0; i < 100 && !(existsSync(file) && readdirSync(downloads).length === 1); i++) {
+      await new Promise(r => setTimeout(r, 100));
+    }
+    assert.deepEqual(readFileSync(file), expected);
+  });
+
+  test("a reload keeps the saved set", async () => {
+    await page.reload({ waitUntil: "load" });
+    await untilIdle(page);
+    const stored = await page.evaluate(() => Array.from(FS.readFile("/sets/SET.TIL")));
+    assert.deepEqual(Buffer.from(stored), expected);
+  });
+});
+
+test("no request leaves the page's own origin", () => {
+  assert.deepEqual(outside, []);
+});

@@ -1,0 +1,237 @@
+// The page around the editor: the canvas sized to the window, drive C: kept in the browser's
+// storage, files put into it from the user's disk and sets saved back to the disk.
+"use strict";
+
+const setsFolder = "/sets";
+const squarePixels = new URLSearchParams(location.search).has("square");
+const screenBox = document.getElementById("screen");
+const canvas = document.getElementById("canvas");
+const statusLine = document.getElementById("status");
+const setList = document.getElementById("sets");
+
+function say(text) {
+  statusLine.textContent = text;
+}
+
+// The page fills the largest 4:3 area of the window, as on a monitor, or with ?square the
+// largest whole multiple of 640 x 350; either way centred.
+function layOut() {
+  const w = screenBox.clientWidth;
+  const h = screenBox.clientHeight;
+  const ratio = window.devicePixelRatio || 1;
+  let cssW;
+  let cssH;
+  if (squarePixels) {
+    const scale = Math.max(1, Math.floor(Math.min(w * ratio / 640, h * ratio / 350)));
+    cssW = 640 * scale / ratio;
+    cssH = 350 * scale / ratio;
+  } else {
+    cssW = Math.min(w, h * 4 / 3);
+    cssH = cssW * 3 / 4;
+  }
+  canvas.style.width = cssW + "px";
+  canvas.style.height = cssH + "px";
+  canvas.style.left = Math.floor((w - cssW) / 2) + "px";
+  canvas.style.top = Math.floor((h - cssH) / 2) + "px";
+}
+window.addEventListener("resize", layOut);
+layOut();
+
+// --- Drive C: in IndexedDB -------------------------------------------------------------------
+// Every change under the folder is saved to IndexedDB as soon as it is made. One save runs at a
+// time; changes made meanwhile are saved by the next. A save is one IndexedDB transaction, so a
+// set replaced by renaming its new copy over it is stored old or new, never half.
+let saving = false;
+let saveAgain = false;
+let savedWaiters = [];
+
+function saveSets() {
+  if (saving) {
+    saveAgain = true;
+    return;
+  }
+  saving = true;
+  FS.syncfs(false, error => {
+    saving = false;
+    if (error) {
+      say("Could not save to the browser's storage: " + error);
+    }
+    if (saveAgain) {
+      saveAgain = false;
+      saveSets();
+      return;
+    }
+    const waiters = savedWaiters;
+    savedWaiters = [];
+    waiters.forEach(resolve => resolve());
+  });
+}
+
+// Resolves once everything written so far is in IndexedDB.
+function setsSaved() {
+  return new Promise(resolve => {
+    if (!saving && !saveAgain) {
+      resolve();
+    } else {
+      savedWaiters.push(resolve);
+    }
+  });
+}
+
+function inSets(path) {
+  return typeof path === "string" && (path === setsFolder || path.startsWith(setsFolder + "/"));
+}
+
+// Watches the file system's writing operations for changes under the folder.
+function watchWrites() {
+  const writeModes = 3; // O_WRONLY | O_RDWR
+  const close = FS.close;
+  FS.close = function (stream) {
+    const wrote = inSets(stream.path) && (stream.flags & writeModes) !== 0;
+    const result = close.apply(this, arguments);
+    if (wrote) {
+      saveSets();
+    }
+    return result;
+  };
+  for (const name of ["rename", "unlink", "rmdir", "mkdir", "truncate", "chmod"]) {
+    const original = FS[name];
+    FS[name] = function (path, other) {
+      const result = original.apply(this, arguments);
+      if (inSets(path) || inSets(other)) {
+        saveSets();
+      }
+      return result;
+    };
+  }
+}
+
+function listSets() {
+  const chosen = setList.value;
+  setList.textContent = "";
+  let names = [];
+  try {
+    names = FS.readdir(setsFolder).filter(name => /\.til$/i.test(name)).sort();
+  } catch (e) {
+    names = [];
+  }
+  for (const name of names) {
+    const option = document.createElement("option");
+    option.value = option.textContent = name;
+    setList.appendChild(option);
+  }
+  if (names.includes(chosen)) {
+    setList.value = chosen;
+  }
+}
+
+// --- Files from the user's disk --------------------------------------------------------------
+const acceptedName = /\.(til|pcx|png)$/i;
+
+async function putFiles(files) {
+  const put = [];
+  for (const file of files) {
+    const name = file.name.replace(/[\/\\]/g, "_");
+    if (!acceptedName.test(name)) {
+      say(name + " is not a .TIL, PCX or PNG file");
+      continue;
+    }
+    const target = setsFolder + "/" + name;
+    if (FS.analyzePath(target).exists
+        && !confirm(name + " is already on drive C:. Replace it with the file from your disk?")) {
+      continue;
+    }
+    const bytes = new Uint8Array(await file.arrayBuffer());
+    // Written beside the target and renamed over it: the old file or the new, never half.
+    const part = setsFolder + "/." + name + ".part";
+    FS.writeFile(part, bytes);
+    FS.rename(part, target);
+    put.push(name);
+  }
+  await setsSaved();
+  listSets();
+  if (put.length) {
+    say("On drive C: " + put.join(", "));
+  }
+}
+
+document.getElementById("open").addEventListener("click", () => {
+  document.getElementById("files").click();
+});
+document.getElementById("files").addEventListener("change", event => {
+  putFiles(Array.from(event.target.files)).finally(() => {
+    event.target.value = "";
+    canvas.focus();
+  });
+});
+document.addEventListener("dragover", event => {
+  event.preventDefault();
+  screenBox.classList.add("drop");
+});
+document.addEventListener("dragleave", () => screenBox.classList.remove("drop"));
+document.addEventListener("drop", event => {
+  event.preventDefault();
+  screenBox.classList.remove("drop");
+  putFiles(Array.from(event.dataTransfer.files));
+});
+
+setList.addEventListener("focus", listSets);
+setList.addEventListener("mousedown", listSets);
+document.getElementById("download").addEventListener("click", () => {
+  listSets();
+  const name = setList.value;
+  if (!name) {
+    say("No set on drive C: yet");
+    return;
+  }
+  const bytes = FS.readFile(setsFolder + "/" + name);
+  const url = URL.createObjectURL(new Blob([bytes], { type: "application/octet-stream" }));
+  const link = document.createElement("a");
+  link.href = url;
+  link.download = name;
+  document.body.appendChild(link);
+  link.click();
+  link.remove();
+  setTimeout(() => URL.revokeObjectURL(url), 1000);
+  canvas.focus();
+});
+
+// --- The editor -------------------------------------------------------------------------------
+canvas.addEventListener("contextmenu", event => event.preventDefault());
+// Browsers let a page make sound only after the user did something on it.
+for (const type of ["keydown", "mousedown"]) {
+  document.addEventListener(type, () => {
+    if (Module.kivrelAudio && Module.kivrelAudio.state === "suspended" && Module.kivrelTone) {
+      Module.kivrelAudio.resume();
+    }
+  });
+}
+
+var Module = {
+  canvas: canvas,
+  // Test tools wait on these.
+  kivrelFirstFrame: null,
+  kivrelFrames: 0,
+  kivrelPresented() {
+    Module.kivrelFrames++;
+    if (Module.kivrelFirstFrame === null) {
+      Module.kivrelFirstFrame = performance.now();
+    }
+  },
+  kivrelStorageReady() {
+    watchWrites();
+    listSets();
+  },
+  kivrelSetsSaved: setsSaved,
+  kivrelEnded(code) {
+    Module.kivrelExitCode = code;
+    say("Kivrel has ended. Reload the page to start it again.");
+  },
+  print(text) {
+    console.log(text);
+  },
+  printErr(text) {
+    console.warn(text);
+  },
+};
+canvas.focus();
