@@ -17,8 +17,15 @@ target_link_options(kivrel_web PRIVATE
   "SHELL:--preload-file ${help_file}@${CMAKE_INSTALL_FULL_DATADIR}/kivrel/kivrel.hlp")
 set_target_properties(kivrel_web PROPERTIES OUTPUT_NAME kivrel SUFFIX .js
   RUNTIME_OUTPUT_DIRECTORY ${page_dir} LINK_DEPENDS ${help_file})
-file(GLOB page_files CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/web/*.html
+file(GLOB page_sources CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/web/*.html
   ${PROJECT_SOURCE_DIR}/web/*.js ${PROJECT_SOURCE_DIR}/web/*.css)
-add_custom_command(TARGET kivrel_web POST_BUILD
-  COMMAND ${CMAKE_COMMAND} -E copy ${page_files} ${page_dir}
-  COMMENT "Copying the page's files")
+set(page_files)
+foreach(source IN LISTS page_sources)
+  get_filename_component(name ${source} NAME)
+  add_custom_command(OUTPUT ${page_dir}/${name}
+    COMMAND ${CMAKE_COMMAND} -E copy ${source} ${page_dir}/${name}
+    DEPENDS ${source})
+  list(APPEND page_files ${page_dir}/${name})
+endforeach()
+add_custom_target(kivrel_page_files DEPENDS ${page_files})
+add_dependencies(kivrel_web kivrel_page_files)

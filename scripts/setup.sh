@@ -14,7 +14,7 @@ if [ "${1:-}" = "--test" ]; then
   # save keeps a set's ACL.
   packages+=(libgtest-dev libbenchmark-dev clang xvfb xdotool netpbm x11-apps
     desktop-file-utils appstream shared-mime-info libxml2-utils man-db groff-base libxtst-dev
-    dpkg-dev lintian jq acl)
+    dpkg-dev lintian jq acl emscripten chromium nodejs npm)
 fi
 missing=()
 for p in "${packages[@]}"; do

@@ -214,6 +214,7 @@ var Module = {
   kivrelFrames: 0,
   kivrelPresented() {
     Module.kivrelFrames++;
+    Module.kivrelLastFrame = performance.now();
     if (Module.kivrelFirstFrame === null) {
       Module.kivrelFirstFrame = performance.now();
     }
