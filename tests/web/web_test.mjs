@@ -95,7 +95,7 @@ describe("the page shows what the script runner shows", () => {
       const shots = runScript(kivrel, folder, [
         "shot title.png", "key Enter", "shot main.png",
         "key 4", "key Space", "key Right", "key Space", "key Z",
-        "click 300 225", "click 150 100", "shot session.png",
+        "click 300 225", "click 150 100", "shot session.png", "key F1", "shot help.png",
       ]);
       const page = await openPage(context);
       assertSamePixels(await canvasPixels(page), shots["title.png"], "title screen");
@@ -107,6 +107,9 @@ describe("the page shows what the script runner shows", () => {
       await click(page, 300, 225);
       await click(page, 150, 100);
       assertSamePixels(await canvasPixels(page), shots["session.png"], "after the session");
+      // The help viewer reads the page's own copy of the help file.
+      await press(page, "F1");
+      assertSamePixels(await canvasPixels(page), shots["help.png"], "help");
     } finally {
       await context.close();
       removeFolder(folder);
@@ -157,6 +160,7 @@ describe("drive C: in the browser's storage", () => {
       }
     }
     await page.evaluate(() => Module.kivrelSetsSaved());
+    assert.equal(await page.title(), "SET.TIL (2) - Kivrel");
 
     const downloads = join(folder, "downloads");
     mkdirSync(downloads);
@@ -177,6 +181,21 @@ describe("drive C: in the browser's storage", () => {
     await untilIdle(page);
     const stored = await page.evaluate(() => Array.from(FS.readFile("/sets/SET.TIL")));
     assert.deepEqual(Buffer.from(stored), expected);
+  });
+
+  test("a PNG picture put on drive C: is imported as the runner imports it", async () => {
+    // The runner's own shot of its title screen is the picture: decoded here by libpng, in the
+    // page by the browser.
+    const shots = runScript(kivrel, folder, ["shot PIC.PNG", "key Enter", "key P",
+      "type PIC.PNG", "key Enter", "shot shown.png", "key Enter", "shot taken.png"]);
+    await (await page.$("#files")).uploadFile(join(folder, "PIC.PNG"));
+    await page.waitForFunction(() => FS.analyzePath("/sets/PIC.PNG").exists);
+    for (const key of ["Enter", "p", ..."PIC.PNG", "Enter"]) {
+      await press(page, key);
+    }
+    assertSamePixels(await canvasPixels(page), shots["shown.png"], "the picture shown");
+    await press(page, "Enter");
+    assertSamePixels(await canvasPixels(page), shots["taken.png"], "the tile taken from it");
   });
 });
 
