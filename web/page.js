@@ -41,8 +41,11 @@ layOut();
 // Every change under the folder is saved to IndexedDB as soon as it is made. One save runs at a
 // time; changes made meanwhile are saved by the next. A save is one IndexedDB transaction, so a
 // set replaced by renaming its new copy over it is stored old or new, never half.
+// The editor runs on while a save reads the folder; a file it renamed meanwhile fails the save,
+// which is then tried again.
 let saving = false;
 let saveAgain = false;
+let failedSaves = 0;
 let savedWaiters = [];
 
 function saveSets() {
@@ -54,11 +57,19 @@ function saveSets() {
   FS.syncfs(false, error => {
     saving = false;
     if (error) {
-      say("Could not save to the browser's storage: " + error);
+      failedSaves++;
+      if (failedSaves < 10) {
+        saveAgain = true;
+      } else {
+        say("Could not save to the browser's storage: " + error);
+      }
+    } else {
+      failedSaves = 0;
+      writeBackToDisk();
     }
     if (saveAgain) {
       saveAgain = false;
-      saveSets();
+      setTimeout(saveSets, error ? 50 : 0);
       return;
     }
     const waiters = savedWaiters;
@@ -128,9 +139,51 @@ function listSets() {
 // --- Files from the user's disk --------------------------------------------------------------
 const acceptedName = /\.(til|pcx|png)$/i;
 
+// Sets opened through the File System Access API, where the browser has it, are written back to
+// the same file on disk after each change: name on drive C: -> { handle, written: mtime }.
+const diskFiles = new Map();
+
+async function writeBackToDisk() {
+  for (const [name, entry] of diskFiles) {
+    let stat;
+    try {
+      stat = FS.stat(setsFolder + "/" + name);
+    } catch (e) {
+      continue;
+    }
+    const changed = stat.mtime.getTime();
+    if (changed === entry.written || entry.writing) {
+      continue;
+    }
+    entry.writing = true;
+    try {
+      const bytes = FS.readFile(setsFolder + "/" + name);
+      if ((await entry.handle.queryPermission({ mode: "readwrite" })) !== "granted"
+          && (await entry.handle.requestPermission({ mode: "readwrite" })) !== "granted") {
+        say(name + " is kept in the browser; Download saves it to your disk");
+        continue;
+      }
+      // The browser writes a copy and puts it in place when it is closed: the file on disk is
+      // the old set or the new one.
+      const writable = await entry.handle.createWritable();
+      await writable.write(bytes);
+      await writable.close();
+      entry.written = changed;
+      say("Saved " + name + " to your disk");
+    } catch (e) {
+      say(name + " could not be saved to your disk: " + e.message);
+    } finally {
+      entry.writing = false;
+    }
+  }
+}
+
+// `files` are File objects, or { file, handle } where the File System Access API gave a handle.
 async function putFiles(files) {
   const put = [];
-  for (const file of files) {
+  for (const item of files) {
+    const file = item instanceof File ? item : item.file;
+    const handle = item instanceof File ? null : item.handle;
     const name = file.name.replace(/[\/\\]/g, "_");
     if (!acceptedName.test(name)) {
       say(name + " is not a .TIL, PCX or PNG file");
@@ -146,6 +199,11 @@ async function putFiles(files) {
     const part = setsFolder + "/." + name + ".part";
     FS.writeFile(part, bytes);
     FS.rename(part, target);
+    if (handle && /\.til$/i.test(name)) {
+      diskFiles.set(name, { handle, written: FS.stat(target).mtime.getTime(), writing: false });
+    } else {
+      diskFiles.delete(name);
+    }
     put.push(name);
   }
   await setsSaved();
@@ -155,8 +213,27 @@ async function putFiles(files) {
   }
 }
 
-document.getElementById("open").addEventListener("click", () => {
-  document.getElementById("files").click();
+document.getElementById("open").addEventListener("click", async () => {
+  if (!window.showOpenFilePicker) {
+    document.getElementById("files").click();
+    return;
+  }
+  let handles = [];
+  try {
+    handles = await window.showOpenFilePicker({
+      multiple: true,
+      types: [{ description: "Tile sets and pictures",
+        accept: { "application/octet-stream": [".til", ".pcx", ".png"] } }],
+    });
+  } catch (e) {
+    return; // the user cancelled
+  }
+  const items = [];
+  for (const handle of handles) {
+    items.push({ file: await handle.getFile(), handle });
+  }
+  await putFiles(items);
+  canvas.focus();
 });
 document.getElementById("files").addEventListener("change", event => {
   putFiles(Array.from(event.target.files)).finally(() => {

@@ -30,8 +30,8 @@ let browser;
 let site;
 const outside = [];
 
-async function openPage(context) {
-  const page = await context.newPage();
+// Notes every request of the page that goes anywhere but the page's own origin.
+function watchRequests(page) {
   page.on("request", request => {
     const url = request.url();
     if (!url.startsWith(site.origin + "/") && !url.startsWith("blob:" + site.origin + "/")
@@ -39,6 +39,11 @@ async function openPage(context) {
       outside.push(url);
     }
   });
+}
+
+async function openPage(context) {
+  const page = await context.newPage();
+  watchRequests(page);
   await page.setViewport({ width: 1000, height: 800 });
   await page.goto(site.origin + "/", { waitUntil: "load" });
   await untilIdle(page);
@@ -117,24 +122,45 @@ describe("the page shows what the script runner shows", () => {
   });
 });
 
+// The steps that save a tile into SET.TIL as tile 2, and a set of one tile to save it into:
+// made by the runner as the set the user has on disk. The runner then plays the steps on a copy
+// of it; the page must end with the same bytes.
+const saveSteps = ["key Enter", "key 9", "key Space", "key Down", "key Space", "key Z", "key S",
+  "type SET.TIL", "key Enter", "key Backspace", "type 2", "key Enter"];
+
+function setFixture(folder) {
+  runScript(kivrel, folder, ["key Enter", "key 4", "key Space", "key S", "type SET.TIL",
+    "key Enter"]);
+  mkdirSync(join(folder, "disk"));
+  copyFileSync(join(folder, "SET.TIL"), join(folder, "disk", "SET.TIL"));
+  runScript(kivrel, folder, saveSteps);
+  const expected = readFileSync(join(folder, "SET.TIL"));
+  assert.notDeepEqual(expected, readFileSync(join(folder, "disk", "SET.TIL")));
+  return expected;
+}
+
+async function playSaveSteps(page) {
+  for (const line of saveSteps) {
+    const [what, ...rest] = line.split(" ");
+    const arg = rest.join(" ");
+    if (what === "type") {
+      await type(page, arg);
+    } else {
+      await press(page, { Enter: "Enter", Space: " ", Down: "ArrowDown",
+        Backspace: "Backspace" }[arg] || arg.toLowerCase());
+    }
+  }
+  await page.evaluate(() => Module.kivrelSetsSaved());
+}
+
 describe("drive C: in the browser's storage", () => {
   const folder = scratchFolder("files");
-  const steps = ["key Enter", "key 9", "key Space", "key Down", "key Space", "key Z", "key S",
-    "type SET.TIL", "key Enter", "key Backspace", "type 2", "key Enter"];
   let context;
   let page;
   let expected;
 
   before(async () => {
-    // A set of one tile made by the runner is the set the user has on disk; the runner then
-    // saves a second tile into a copy of it, as the page will.
-    runScript(kivrel, folder, ["key Enter", "key 4", "key Space", "key S", "type SET.TIL",
-      "key Enter"]);
-    mkdirSync(join(folder, "disk"));
-    copyFileSync(join(folder, "SET.TIL"), join(folder, "disk", "SET.TIL"));
-    runScript(kivrel, folder, steps);
-    expected = readFileSync(join(folder, "SET.TIL"));
-    assert.notDeepEqual(expected, readFileSync(join(folder, "disk", "SET.TIL")));
+    expected = setFixture(folder);
     context = await browser.createBrowserContext();
     page = await openPage(context);
   });
@@ -149,17 +175,7 @@ describe("drive C: in the browser's storage", () => {
     await input.uploadFile(join(folder, "disk", "SET.TIL"));
     await page.waitForFunction(() => [...document.querySelectorAll("#sets option")]
       .some(option => option.value === "SET.TIL"));
-    for (const line of steps) {
-      const [what, ...rest] = line.split(" ");
-      const arg = rest.join(" ");
-      if (what === "type") {
-        await type(page, arg);
-      } else {
-        await press(page, { Enter: "Enter", Space: " ", Down: "ArrowDown",
-          Backspace: "Backspace" }[arg] || arg.toLowerCase());
-      }
-    }
-    await page.evaluate(() => Module.kivrelSetsSaved());
+    await playSaveSteps(page);
     assert.equal(await page.title(), "SET.TIL (2) - Kivrel");
 
     const downloads = join(folder, "downloads");
@@ -198,6 +214,49 @@ describe("drive C: in the browser's storage", () => {
     assertSamePixels(await canvasPixels(page), shots["taken.png"], "the tile taken from it");
   });
 });
+
+test("a set opened from disk through the File System Access API is saved back to it",
+  async () => {
+    const folder = scratchFolder("disk");
+    const context = await browser.createBrowserContext();
+    try {
+      const expected = setFixture(folder);
+      const original = [...readFileSync(join(folder, "disk", "SET.TIL"))];
+      // The browser's file picker and the file on disk, as the page sees them: the picker
+      // answers the file, and what the page writes back is kept.
+      const page = await context.newPage();
+      watchRequests(page);
+      await page.evaluateOnNewDocument(bytes => {
+        window.diskWrites = [];
+        const handle = {
+          kind: "file",
+          name: "SET.TIL",
+          getFile: async () => new File([new Uint8Array(bytes)], "SET.TIL"),
+          queryPermission: async () => "granted",
+          requestPermission: async () => "granted",
+          createWritable: async () => {
+            const parts = [];
+            return {
+              write: async data => parts.push(...new Uint8Array(data)),
+              close: async () => window.diskWrites.push(parts),
+            };
+          },
+        };
+        window.showOpenFilePicker = async () => [handle];
+      }, original);
+      await page.goto(site.origin + "/");
+      await untilIdle(page);
+      await page.click("#open");
+      await page.waitForFunction(() => FS.analyzePath("/sets/SET.TIL").exists);
+      await playSaveSteps(page);
+      await page.waitForFunction(() => window.diskWrites.length > 0);
+      const writes = await page.evaluate(() => window.diskWrites);
+      assert.deepEqual(Buffer.from(writes[writes.length - 1]), expected);
+    } finally {
+      await context.close();
+      removeFolder(folder);
+    }
+  });
 
 test("no request leaves the page's own origin", () => {
   assert.deepEqual(outside, []);
