@@ -120,6 +120,36 @@ describe("the page shows what the script runner shows", () => {
       removeFolder(folder);
     }
   });
+
+  test("Ctrl and Alt combinations are the program's commands, with either Ctrl key", async () => {
+    const folder = scratchFolder("combinations");
+    const context = await browser.createBrowserContext();
+    try {
+      const shots = runScript(kivrel, folder, [
+        "key Enter", "key 4", "key Space", "key Right", "key Space", "key Ctrl-Z",
+        "shot left.png", "key Ctrl-Z", "shot right.png", "key Alt-F", "shot menu.png",
+      ]);
+      assert.notEqual(firstDifference(shots["left.png"], shots["right.png"]), "");
+      const page = await openPage(context);
+      for (const key of ["Enter", "4", " ", "ArrowRight", " "]) {
+        await press(page, key);
+      }
+      const chord = async (modifier, key) => {
+        await page.keyboard.down(modifier);
+        await press(page, key);
+        await page.keyboard.up(modifier);
+      };
+      await chord("ControlLeft", "z");
+      assertSamePixels(await canvasPixels(page), shots["left.png"], "undone with left Ctrl");
+      await chord("ControlRight", "z");
+      assertSamePixels(await canvasPixels(page), shots["right.png"], "undone with right Ctrl");
+      await chord("AltLeft", "f");
+      assertSamePixels(await canvasPixels(page), shots["menu.png"], "the File menu");
+    } finally {
+      await context.close();
+      removeFolder(folder);
+    }
+  });
 });
 
 // The steps that save a tile into SET.TIL as tile 2, and a set of one tile to save it into:

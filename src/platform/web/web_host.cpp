@@ -185,9 +185,12 @@ namespace {
     EM_BOOL BrowserHost::OnKey(int type, const EmscriptenKeyboardEvent* event, void* self)
     {
         auto* host = static_cast<BrowserHost*>(self);
+        const std::string code = event->code;
+        // The system key's combinations (Cmd on a Mac) are the browser's and the system's.
+        if (event->metaKey && type == EMSCRIPTEN_EVENT_KEYDOWN)
+            return EM_FALSE;
         host->rawKeys.push_back(RawKey { type == EMSCRIPTEN_EVENT_KEYDOWN, *event });
         WakeProgram();
-        const std::string code = event->code;
         // Full screen and the developer tools stay the browser's, as the window keeps F11 and
         // F12 for itself; every other key is the program's.
         return code == "F11" || code == "F12" ? EM_FALSE : EM_TRUE;
@@ -283,7 +286,9 @@ namespace {
         if (key.key == PhysicalKey::None)
             return;
         translator.Feed(key, keys);
-        if (typesText) {
+        // The window system sends no text for a Ctrl combination; the browser names its key all
+        // the same, and that is no typing.
+        if (typesText && !(key.modifiers.Ctrl() && !raw.event.altKey)) {
             KeyEvent typed;
             typed.kind = KeyEvent::Kind::Text;
             typed.text = text;
