@@ -13,26 +13,60 @@ function say(text) {
   statusLine.textContent = text;
 }
 
-// The page fills the largest 4:3 area of the window, as on a monitor, or with ?square the
-// largest whole multiple of 640 x 350; either way centred.
+// The program draws into `screen`, 640 x 350 pixels, which the visible canvas shows scaled as
+// the desktop window does: in the largest 4:3 area of the window, as on a monitor, first
+// enlarged by whole factors (every pixel the same size) to at least that area, then scaled
+// smoothly down to it; with ?square at the largest whole multiple of 640 x 350. Either way
+// centred.
+const screen = document.createElement("canvas");
+screen.width = 640;
+screen.height = 350;
+const enlarged = document.createElement("canvas");
+
+function paint() {
+  const view = canvas.getContext("2d");
+  const wholeX = canvas.width % 640 === 0;
+  const wholeY = canvas.height % 350 === 0;
+  if (wholeX && wholeY) {
+    view.imageSmoothingEnabled = false;
+    view.drawImage(screen, 0, 0, canvas.width, canvas.height);
+    return;
+  }
+  const w = 640 * Math.min(8, Math.ceil(canvas.width / 640));
+  const h = 350 * Math.min(8, Math.ceil(canvas.height / 350));
+  if (enlarged.width !== w || enlarged.height !== h) {
+    enlarged.width = w;
+    enlarged.height = h;
+  }
+  const step = enlarged.getContext("2d");
+  step.imageSmoothingEnabled = false;
+  step.drawImage(screen, 0, 0, w, h);
+  view.imageSmoothingEnabled = true;
+  view.imageSmoothingQuality = "high";
+  view.drawImage(enlarged, 0, 0, canvas.width, canvas.height);
+}
+
 function layOut() {
   const w = screenBox.clientWidth;
   const h = screenBox.clientHeight;
   const ratio = window.devicePixelRatio || 1;
-  let cssW;
-  let cssH;
+  let pixelsW;
+  let pixelsH;
   if (squarePixels) {
     const scale = Math.max(1, Math.floor(Math.min(w * ratio / 640, h * ratio / 350)));
-    cssW = 640 * scale / ratio;
-    cssH = 350 * scale / ratio;
+    pixelsW = 640 * scale;
+    pixelsH = 350 * scale;
   } else {
-    cssW = Math.min(w, h * 4 / 3);
-    cssH = cssW * 3 / 4;
+    pixelsW = Math.max(1, Math.floor(Math.min(w, h * 4 / 3) * ratio));
+    pixelsH = Math.max(1, Math.floor(pixelsW * 3 / 4));
   }
-  canvas.style.width = cssW + "px";
-  canvas.style.height = cssH + "px";
-  canvas.style.left = Math.floor((w - cssW) / 2) + "px";
-  canvas.style.top = Math.floor((h - cssH) / 2) + "px";
+  canvas.width = pixelsW;
+  canvas.height = pixelsH;
+  canvas.style.width = pixelsW / ratio + "px";
+  canvas.style.height = pixelsH / ratio + "px";
+  canvas.style.left = Math.floor((w - pixelsW / ratio) / 2) + "px";
+  canvas.style.top = Math.floor((h - pixelsH / ratio) / 2) + "px";
+  paint();
 }
 window.addEventListener("resize", layOut);
 layOut();
@@ -286,10 +320,13 @@ for (const type of ["keydown", "mousedown"]) {
 
 var Module = {
   canvas: canvas,
+  // What the program draws; tests read its pixels.
+  kivrelScreen: screen,
   // Test tools wait on these.
   kivrelFirstFrame: null,
   kivrelFrames: 0,
   kivrelPresented() {
+    paint();
     Module.kivrelFrames++;
     Module.kivrelLastFrame = performance.now();
     if (Module.kivrelFirstFrame === null) {

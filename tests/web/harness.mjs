@@ -64,17 +64,18 @@ export function runScript(kivrel, folder, lines, args = []) {
   return shots;
 }
 
-// The canvas's pixels as RGBA bytes.
-export async function canvasPixels(page) {
-  const bytes = await page.evaluate(() => {
-    const canvas = document.getElementById("canvas");
+// The pixels of the screen the program draws on, or with `visible` of the canvas that shows it,
+// as RGBA bytes.
+export async function canvasPixels(page, visible = false) {
+  const bytes = await page.evaluate(shown => {
+    const canvas = shown ? document.getElementById("canvas") : Module.kivrelScreen;
     const data = canvas.getContext("2d").getImageData(0, 0, canvas.width, canvas.height).data;
     let text = "";
     for (let i = 0; i < data.length; i += 0x8000) {
       text += String.fromCharCode.apply(null, data.subarray(i, i + 0x8000));
     }
     return btoa(text);
-  });
+  }, visible);
   return Buffer.from(bytes, "base64");
 }
 

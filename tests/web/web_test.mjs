@@ -41,11 +41,11 @@ function watchRequests(page) {
   });
 }
 
-async function openPage(context) {
+async function openPage(context, query = "", viewport = { width: 1000, height: 800 }) {
   const page = await context.newPage();
   watchRequests(page);
-  await page.setViewport({ width: 1000, height: 800 });
-  await page.goto(site.origin + "/", { waitUntil: "load" });
+  await page.setViewport(viewport);
+  await page.goto(site.origin + "/" + query, { waitUntil: "load" });
   await untilIdle(page);
   return page;
 }
@@ -115,6 +115,21 @@ describe("the page shows what the script runner shows", () => {
       // The help viewer reads the page's own copy of the help file.
       await press(page, "F1");
       assertSamePixels(await canvasPixels(page), shots["help.png"], "help");
+    } finally {
+      await context.close();
+      removeFolder(folder);
+    }
+  });
+
+  test("the visible canvas shows the screen pixel for pixel at square pixels", async () => {
+    const folder = scratchFolder("square");
+    const context = await browser.createBrowserContext();
+    try {
+      const shots = runScript(kivrel, folder, ["key Enter", "shot main.png"]);
+      // Room for one screen pixel a canvas pixel and the page's bar above it.
+      const page = await openPage(context, "?square", { width: 700, height: 420 });
+      await press(page, "Enter");
+      assertSamePixels(await canvasPixels(page, true), shots["main.png"], "the canvas");
     } finally {
       await context.close();
       removeFolder(folder);

@@ -44,10 +44,11 @@ namespace {
     });
     // clang-format on
 
-    // Copies the rectangle of the RGBA page at `pixels` (640 x 350) onto the canvas.
+    // Copies the rectangle of the RGBA page at `pixels` (640 x 350) onto the page's screen, which
+    // the page shows scaled on its canvas.
     // clang-format off
     EM_JS(void, PutCanvasRect, (const uint8_t* pixels, int x, int y, int w, int h), {
-        const canvas = Module.canvas;
+        const canvas = Module.kivrelScreen;
         if (!canvas)
             return;
         const view = new Uint8ClampedArray(HEAPU8.buffer, pixels, canvas.width * canvas.height * 4);
@@ -62,15 +63,15 @@ namespace {
     // whether the point lies on the canvas.
     // clang-format off
     EM_JS(int, ClientToPage, (double clientX, double clientY, int* out), {
-        const canvas = Module.canvas;
-        const r = canvas.getBoundingClientRect();
+        const r = Module.canvas.getBoundingClientRect();
+        const screen = Module.kivrelScreen;
         if (r.width <= 0 || r.height <= 0)
             return 0;
-        const x = Math.floor((clientX - r.left) * canvas.width / r.width);
-        const y = Math.floor((clientY - r.top) * canvas.height / r.height);
-        HEAP32[out >> 2] = Math.min(Math.max(x, 0), canvas.width - 1);
-        HEAP32[(out >> 2) + 1] = Math.min(Math.max(y, 0), canvas.height - 1);
-        return x >= 0 && y >= 0 && x < canvas.width && y < canvas.height ? 1 : 0;
+        const x = Math.floor((clientX - r.left) * screen.width / r.width);
+        const y = Math.floor((clientY - r.top) * screen.height / r.height);
+        HEAP32[out >> 2] = Math.min(Math.max(x, 0), screen.width - 1);
+        HEAP32[(out >> 2) + 1] = Math.min(Math.max(y, 0), screen.height - 1);
+        return x >= 0 && y >= 0 && x < screen.width && y < screen.height ? 1 : 0;
     });
     // clang-format on
 
