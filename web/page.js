@@ -350,3 +350,24 @@ var Module = {
   },
 };
 canvas.focus();
+
+// One page of this site runs the editor at a time: each keeps drive C: in memory and writes all
+// of it back, so a second one would undo what the first saved. The page holds the lock until it
+// is closed; a page opened meanwhile waits for it.
+function startEditor() {
+  const script = document.createElement("script");
+  script.src = "kivrel.js";
+  document.body.appendChild(script);
+}
+if (navigator.locks) {
+  const waiting = setTimeout(() => say("Kivrel is open in another tab of this browser: it starts"
+    + " here once that tab is closed"), 1500);
+  navigator.locks.request("kivrel-drive-c", () => {
+    clearTimeout(waiting);
+    say("");
+    startEditor();
+    return new Promise(() => {}); // held while the page lives
+  });
+} else {
+  startEditor();
+}

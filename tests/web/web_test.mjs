@@ -303,6 +303,23 @@ test("a set opened from disk through the File System Access API is saved back to
     }
   });
 
+test("a second tab of the page waits until the first is closed", async () => {
+  const context = await browser.createBrowserContext();
+  try {
+    const first = await openPage(context);
+    const second = await context.newPage();
+    watchRequests(second);
+    await second.goto(site.origin + "/", { waitUntil: "load" });
+    await second.waitForFunction(
+      () => document.getElementById("status").textContent.includes("another tab"));
+    assert.equal(await second.evaluate(() => Module.kivrelFirstFrame), null);
+    await first.close();
+    await untilIdle(second);
+  } finally {
+    await context.close();
+  }
+});
+
 test("no request leaves the page's own origin", () => {
   assert.deepEqual(outside, []);
 });
