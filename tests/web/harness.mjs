@@ -50,6 +50,10 @@ export function runScript(kivrel, folder, lines, args = []) {
     XDG_STATE_HOME: join(home, "state"),
     XDG_CACHE_HOME: join(home, "cache"),
   };
+  // A sanitized build's runner keeps its options.
+  for (const name of ["ASAN_OPTIONS", "LSAN_OPTIONS", "UBSAN_OPTIONS"]) {
+    if (process.env[name]) env[name] = process.env[name];
+  }
   const run = spawnSync(kivrel, ["--script", "steps.txt", ...args], { cwd: folder, env });
   if (run.status !== 0) {
     throw new Error(`script run failed (${run.status}): ${run.stderr}`);

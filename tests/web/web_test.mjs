@@ -303,6 +303,51 @@ test("a set opened from disk through the File System Access API is saved back to
     }
   });
 
+test("files dropped on the page: several at once, only sets and pictures, no set replaced unasked",
+  async () => {
+    const context = await browser.createBrowserContext();
+    try {
+      const page = await openPage(context);
+      const drop = files => page.evaluate(async list => {
+        const data = new DataTransfer();
+        for (const [name, bytes] of list) {
+          data.items.add(new File([new Uint8Array(bytes)], name));
+        }
+        document.dispatchEvent(new DragEvent("drop", { dataTransfer: data, bubbles: true,
+          cancelable: true }));
+        await new Promise(r => setTimeout(r, 200));
+        await Module.kivrelSetsSaved();
+      }, files);
+      const stored = name => page.evaluate(
+        n => FS.analyzePath("/sets/" + n).exists ? Array.from(FS.readFile("/sets/" + n)) : null,
+        name);
+
+      await drop([["A.TIL", [1, 2, 3]], ["b.pcx", [4]], ["notes.txt", [5]], ["C.png", [6]]]);
+      assert.deepEqual(await stored("A.TIL"), [1, 2, 3]);
+      assert.deepEqual(await stored("b.pcx"), [4]);
+      assert.deepEqual(await stored("C.png"), [6]);
+      assert.equal(await stored("notes.txt"), null);
+
+      // The same name again: the page asks, and keeps the set on drive C: unless told to replace.
+      const answers = [false, true];
+      const asked = [];
+      page.on("dialog", dialog => {
+        asked.push(dialog.message());
+        return answers.shift() ? dialog.accept() : dialog.dismiss();
+      });
+      await drop([["A.TIL", [9, 9]]]);
+      assert.deepEqual(await stored("A.TIL"), [1, 2, 3]);
+      await drop([["A.TIL", [9, 9]]]);
+      assert.deepEqual(await stored("A.TIL"), [9, 9]);
+      assert.equal(asked.length, 2);
+      // Nothing of the page's own temporary files is left behind.
+      const names = await page.evaluate(() => FS.readdir("/sets"));
+      assert.deepEqual(names.filter(n => n.endsWith(".part")), []);
+    } finally {
+      await context.close();
+    }
+  });
+
 test("a second tab of the page waits until the first is closed", async () => {
   const context = await browser.createBrowserContext();
   try {
