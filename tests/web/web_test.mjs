@@ -303,6 +303,55 @@ test("a set opened from disk through the File System Access API is saved back to
     }
   });
 
+test("the speaker: a key without a command beeps at 440 Hz for 250 ms, then the audio sleeps",
+  async () => {
+    const context = await browser.createBrowserContext();
+    try {
+      // Web Audio as the page sees it, keeping a log of what the page asks of it.
+      const page = await context.newPage();
+      watchRequests(page);
+      await page.evaluateOnNewDocument(() => {
+        window.audioLog = [];
+        const log = (...entry) => window.audioLog.push([...entry, performance.now()]);
+        const node = extra => Object.assign({ connect: next => next, disconnect() {} }, extra);
+        window.AudioContext = class {
+          constructor() {
+            this.state = "running";
+            this.currentTime = 0;
+            this.sampleRate = 48000;
+            this.destination = node();
+          }
+          createOscillator() {
+            return node({
+              frequency: { setValueAtTime: hertz => log("tone", hertz) },
+              start: () => log("start"),
+              stop: () => log("stop"),
+            });
+          }
+          createGain() { return node({ gain: { value: 0 } }); }
+          createBuffer(channels, length) {
+            return { getChannelData: () => new Float32Array(length) };
+          }
+          createBufferSource() { return node({ start: () => log("click") }); }
+          suspend() { this.state = "suspended"; log("suspend"); return Promise.resolve(); }
+          resume() { this.state = "running"; log("resume"); return Promise.resolve(); }
+        };
+      });
+      await page.goto(site.origin + "/", { waitUntil: "load" });
+      await untilIdle(page);
+      await press(page, "Enter");
+      await press(page, "`");
+      const entries = await page.evaluate(() => window.audioLog);
+      const at = what => entries.find(entry => entry[0] === what);
+      assert.equal(at("tone")?.[1], 440, JSON.stringify(entries));
+      assert.ok(at("start") && at("stop") && at("suspend"), JSON.stringify(entries));
+      assert.ok(at("stop")[1] - at("start")[1] >= 240, JSON.stringify(entries));
+      assert.ok(at("suspend")[1] >= at("stop")[1]);
+    } finally {
+      await context.close();
+    }
+  });
+
 test("files dropped on the page: several at once, only sets and pictures, no set replaced unasked",
   async () => {
     const context = await browser.createBrowserContext();
