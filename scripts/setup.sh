@@ -11,10 +11,11 @@ if [ "${1:-}" = "--test" ]; then
   # screenshots and their conversion); the installation test's validators of the desktop
   # entry, the AppStream data, the MIME type, the manual pages and the Debian package; XTest for
   # the window measurements' probe; jq to read kivrel-til's JSON; setfacl for the test that a
-  # save keeps a set's ACL.
+  # save keeps a set's ACL; Emscripten for the web page, chromium, node and npm for its tests
+  # (puppeteer-core from npm, installed in tests/web).
   packages+=(libgtest-dev libbenchmark-dev clang xvfb xdotool netpbm x11-apps
     desktop-file-utils appstream shared-mime-info libxml2-utils man-db groff-base libxtst-dev
-    dpkg-dev lintian jq acl)
+    dpkg-dev lintian jq acl emscripten chromium nodejs npm)
 fi
 missing=()
 for p in "${packages[@]}"; do

@@ -10,7 +10,6 @@ namespace kivrel {
 namespace {
 
     constexpr std::array<uint8_t, 8> kMagic { 'K', 'I', 'V', 'R', 'E', 'L', 'H', 'J' };
-    constexpr size_t kPackedTileBytes = kHistoryTilePixels / 2;
     constexpr size_t kMaxNameBytes = 0xFFFF;
 
     constexpr std::array<uint32_t, 256> MakeCrcTable()

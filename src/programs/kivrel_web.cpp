@@ -1,0 +1,52 @@
+// kivrel in a web page: the editor with the browser as its machine. Drive C: is the page's own
+// folder /sets, kept in the browser's storage (IndexedDB); the page's script saves it there
+// after every write. Nothing is kept beside the sets: the crash journal and the kept versions
+// need threads and a state directory, which a page does not have.
+#include "editor/edit_history.h"
+#include "platform/script/runtime.h"
+#include "platform/web/browser.h"
+#include "shell/startup.h"
+#include "tileset/set_versions.h"
+
+#include <emscripten.h>
+
+#include <unistd.h>
+
+namespace {
+
+// Mounts the browser's storage at /sets and fills it with what an earlier visit saved, then
+// lets the page watch the writes into it.
+// clang-format off
+EM_ASYNC_JS(void, MountSets, (), {
+    FS.mkdir("/sets");
+    FS.mount(IDBFS, {}, "/sets");
+    await new Promise(resolve => FS.syncfs(true, error => {
+        if (error)
+            console.error("kivrel: the stored sets could not be read", error);
+        resolve();
+    }));
+    if (Module.kivrelStorageReady)
+        Module.kivrelStorageReady();
+});
+// clang-format on
+
+// clang-format off
+EM_JS(void, ProgramEnded, (int exitCode), {
+    if (Module.kivrelEnded)
+        Module.kivrelEnded(exitCode);
+});
+// clang-format on
+
+} // namespace
+
+int main()
+{
+    MountSets();
+    chdir("/sets");
+    kivrel::KeepSetVersionsIn("");
+    kivrel::KeepJournalsIn("");
+    kivrel::RuntimeOptions options;
+    const int exitCode = kivrel::RunInBrowser(options, kivrel::KivrelMain);
+    ProgramEnded(exitCode);
+    return exitCode;
+}
