@@ -5,6 +5,10 @@ set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 "$root/scripts/setup.sh" --test
 jobs=$(nproc)
+# The web page's browser tests drive headless chromium through puppeteer-core (from npm, as the
+# lock file pins it); the page itself is built with Debian's Emscripten.
+(cd "$root/tests/web" && npm ci --no-audit --no-fund)
+KIVREL_JOBS=$jobs "$root/scripts/web.sh" --build
 
 cmake -S "$root" -B "$root/build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DBUILD_TESTING=ON \
   -DKIVREL_BENCHMARKS=ON
