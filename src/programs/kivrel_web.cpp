@@ -3,6 +3,7 @@
 // after every write. Nothing is kept beside the sets: the crash journal and the kept versions
 // need threads and a state directory, which a page does not have.
 #include "editor/edit_history.h"
+#include "platform/dos.h"
 #include "platform/script/runtime.h"
 #include "platform/web/browser.h"
 #include "shell/startup.h"
@@ -45,6 +46,9 @@ int main()
     chdir("/sets");
     kivrel::KeepSetVersionsIn("");
     kivrel::KeepJournalsIn("");
+    // A trash in the page's memory would be gone at the next visit, and one beside the sets
+    // would hide them where no file manager looks: a delete here is for good, and says so.
+    kivrel::SetTrashAvailable(false);
     kivrel::RuntimeOptions options;
     const int exitCode = kivrel::RunInBrowser(options, kivrel::KivrelMain);
     ProgramEnded(exitCode);

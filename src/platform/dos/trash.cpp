@@ -176,9 +176,17 @@ std::string TrashInfoEscape(const std::string& path)
     return escaped;
 }
 
+namespace {
+    bool trashAvailable = true;
+}
+
+void SetTrashAvailable(bool available) { trashAvailable = available; }
+
 bool FindTrashFor(const std::string& hostPath, TrashPlace& place)
 {
     place = TrashPlace {};
+    if (!trashAvailable)
+        return false;
     std::string path;
     struct stat file;
     if (!AbsolutePath(hostPath, path) || lstat(path.c_str(), &file) != 0)

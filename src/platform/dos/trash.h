@@ -22,6 +22,10 @@ struct TrashPlace {
     std::string topDirectory;
 };
 
+// Where no desktop could ever put a file back (a web page), there is no trash at all: every
+// delete is for good, and the question says so. On by default.
+void SetTrashAvailable(bool available);
+
 // The trash that would take the file, looked for without changing anything: false when none can
 // (no home, a trash that is not a folder, a file system that cannot be written).
 bool FindTrashFor(const std::string& hostPath, TrashPlace& place);

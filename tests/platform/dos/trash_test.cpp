@@ -192,6 +192,21 @@ namespace {
         EXPECT_EQ(testing::Snapshot(root_), before);
     }
 
+    // Where no trash is wanted at all (the web page), a file with a good trash has none either.
+    TEST_F(TrashTest, TurnedOffThereIsNoTrash)
+    {
+        MakeFile("sets/SET.TIL", "set");
+        const std::string set = (root_ / "sets/SET.TIL").string();
+        TrashPlace place;
+        ASSERT_TRUE(FindTrashFor(set, place));
+        SetTrashAvailable(false);
+        EXPECT_FALSE(FindTrashFor(set, place));
+        EXPECT_EQ(MoveToTrash(set), 5);
+        SetTrashAvailable(true);
+        EXPECT_EQ(ReadFile(root_ / "sets/SET.TIL"), "set");
+        EXPECT_TRUE(FindTrashFor(set, place));
+    }
+
     // A set on another file system goes to the trash at its top, with a path below it. A
     // tmpfs is mounted for it when the tests may mount; otherwise there is nothing to show.
     TEST_F(TrashTest, ASetOnAnotherFileSystemUsesTheTrashAtItsTop)
