@@ -273,6 +273,18 @@ namespace {
             else
                 HandleButton(event.button);
             break;
+        case SDL_MOUSEWHEEL:
+            // SDL counts away from the user as positive; the driver counts towards the user.
+            if (MouseAvailable() && event.wheel.y != 0)
+                MouseDriverWheel(event.wheel.direction == SDL_MOUSEWHEEL_FLIPPED ? event.wheel.y
+                                                                                 : -event.wheel.y);
+            break;
+        case SDL_DROPFILE:
+            if (event.drop.file != nullptr) {
+                FileDropArrives(event.drop.file);
+                SDL_free(event.drop.file);
+            }
+            break;
         case SDL_WINDOWEVENT:
             switch (event.window.event) {
             case SDL_WINDOWEVENT_SIZE_CHANGED:
@@ -502,6 +514,8 @@ namespace {
         // and the program ends with exit code 1). The editor has no use for them.
         SDL_EventState(SDL_AUDIODEVICEADDED, SDL_IGNORE);
         SDL_EventState(SDL_AUDIODEVICEREMOVED, SDL_IGNORE);
+        // Files dropped on the window are taken; dropped text is not.
+        SDL_EventState(SDL_DROPTEXT, SDL_IGNORE);
         const std::string driver
             = SDL_GetCurrentVideoDriver() != nullptr ? SDL_GetCurrentVideoDriver() : "";
         if (!driverAsked && (driver == "offscreen" || driver == "dummy")) {
