@@ -5,6 +5,7 @@
 #include "platform/host.h"
 #include "platform/present/icon.h"
 #include "platform/present/png.h"
+#include "platform/present/window_state.h"
 #include "platform/script/runtime.h"
 #include "platform/sdl/sdl_internal.h"
 
@@ -24,6 +25,9 @@ namespace {
 
     // Motion events older than a warp are dropped until the warp's own event, at most this long.
     constexpr uint64_t kWarpSettle_ms = 200;
+    // The smallest window: a quarter of the page each way.
+    constexpr int kMinWindowW = kScreenWidth / 4;
+    constexpr int kMinWindowH = kScreenHeight / 4;
 
     // Start-up milestones for the trace, to see what stands between launch and the first
     // picture.
@@ -84,8 +88,12 @@ namespace {
         void ToggleFullScreen();
         void WriteScreenshot();
 
+        void RememberState();
+
         const RuntimeOptions& options;
         const bool trace;
+        // Where the window's size is remembered between starts; empty: nowhere.
+        const std::string statePath = WindowStatePath();
         SDL_Window* window = nullptr;
         SdlPresenter presenter;
         PumpPacer pacer;
@@ -122,12 +130,20 @@ namespace {
         SDL_GetDisplayUsableBounds(0, &usable);
         int w = 0;
         int h = 0;
-        const int scale
-            = InitialWindowSize(options.scale, options.squarePixels, usable.w, usable.h, w, h);
-        if (options.scale > 0 && scale != options.scale)
-            std::fprintf(stderr,
-                "kivrel: --scale %d does not fit the desktop (%d x %d); using %d\n", options.scale,
-                usable.w, usable.h, scale);
+        if (options.scale > 0) {
+            const int scale
+                = InitialWindowSize(options.scale, options.squarePixels, usable.w, usable.h, w, h);
+            if (scale != options.scale)
+                std::fprintf(stderr,
+                    "kivrel: --scale %d does not fit the desktop (%d x %d); using %d\n",
+                    options.scale, usable.w, usable.h, scale);
+        }
+        // The window as it was left last time, unless --scale asks for a size.
+        WindowState remembered;
+        const bool haveRemembered
+            = options.scale == 0 && !statePath.empty() && ReadWindowState(statePath, remembered);
+        StartWindowSize(options.scale, options.squarePixels, usable.w, usable.h,
+            haveRemembered ? &remembered : nullptr, kMinWindowW, kMinWindowH, w, h);
         TraceStage(trace, "open-display");
         window = SDL_CreateWindow(caption.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
             w, h, SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
@@ -140,13 +156,37 @@ namespace {
             return false;
         }
         TraceStage(trace, "frame-buffer");
-        SDL_SetWindowMinimumSize(window, kScreenWidth / 4, kScreenHeight / 4);
+        SDL_SetWindowMinimumSize(window, kMinWindowW, kMinWindowH);
         SDL_StartTextInput();
+        if (haveRemembered && remembered.fullScreen)
+            ToggleFullScreen();
         return true;
+    }
+
+    // The window's size out of full screen and whether it is full screen, for the next start.
+    void WindowHost::RememberState()
+    {
+        if (window == nullptr || statePath.empty())
+            return;
+        WindowState state;
+        state.fullScreen
+            = coversScreen || (SDL_GetWindowFlags(window) & SDL_WINDOW_FULLSCREEN_DESKTOP) != 0;
+        if (state.fullScreen) {
+            state.width = windowed.w;
+            state.height = windowed.h;
+        } else {
+            SDL_GetWindowSize(window, &state.width, &state.height);
+        }
+        if (state.width <= 0 || state.height <= 0)
+            return;
+        std::string error;
+        if (!WriteWindowState(statePath, state, error))
+            std::fprintf(stderr, "kivrel: window size not remembered: %s\n", error.c_str());
     }
 
     void WindowHost::CloseDisplay()
     {
+        RememberState();
         presenter.Close();
         if (window != nullptr)
             SDL_DestroyWindow(window);
