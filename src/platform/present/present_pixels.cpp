@@ -205,4 +205,31 @@ DirtyRect UniteRects(const DirtyRect& a, const DirtyRect& b)
         std::max(a.y2, b.y2) };
 }
 
+DirtyRect LitArea(const uint8_t* page, const PresentPalette& palette)
+{
+    std::array<bool, 16> lit {};
+    for (size_t i = 0; i < lit.size(); ++i)
+        lit[i] = (palette[i] & 0xFFFFFFu) != 0;
+    DirtyRect area;
+    for (int y = 0; y < kScreenHeight; ++y) {
+        const uint8_t* row = page + static_cast<size_t>(y) * kScreenWidth;
+        int first = 0;
+        while (first < kScreenWidth && !lit[row[first] & 15])
+            ++first;
+        if (first == kScreenWidth)
+            continue;
+        int last = kScreenWidth - 1;
+        while (!lit[row[last] & 15])
+            --last;
+        if (area.Empty()) {
+            area = DirtyRect { first, y, last, y };
+        } else {
+            area.x1 = std::min(area.x1, first);
+            area.x2 = std::max(area.x2, last);
+            area.y2 = y;
+        }
+    }
+    return area;
+}
+
 } // namespace kivrel

@@ -47,4 +47,8 @@ void FindChangedRects(
 // The smallest rectangle holding both (either may be empty).
 DirtyRect UniteRects(const DirtyRect& a, const DirtyRect& b);
 
+// The smallest rectangle of the page holding every pixel whose colour in `palette` (as
+// CurrentPresentPalette gives it) is not black; empty for a black page.
+DirtyRect LitArea(const uint8_t* page, const PresentPalette& palette);
+
 } // namespace kivrel

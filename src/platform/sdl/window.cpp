@@ -89,6 +89,7 @@ namespace {
         void WriteScreenshot();
 
         void RememberState();
+        void FinishOpening();
 
         const RuntimeOptions& options;
         const bool trace;
@@ -113,6 +114,7 @@ namespace {
         SDL_Rect windowed { 0, 0, 0, 0 };
         // Full screen made by moving and sizing the window, where no window manager would.
         bool coversScreen = false;
+        bool finishedOpening = false;
         bool warpSettling = false;
         int warpX = 0, warpY = 0;
         uint64_t warpSettleEnds_ms = 0;
@@ -149,7 +151,6 @@ namespace {
             w, h, SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
         if (window == nullptr)
             return false;
-        SetIcon(window);
         TraceStage(trace, "window");
         if (!presenter.Open(window, options.squarePixels, trace)) {
             CloseDisplay();
@@ -157,7 +158,7 @@ namespace {
         }
         TraceStage(trace, "frame-buffer");
         SDL_SetWindowMinimumSize(window, kMinWindowW, kMinWindowH);
-        SDL_StartTextInput();
+        finishedOpening = false;
         if (haveRemembered && remembered.fullScreen)
             ToggleFullScreen();
         return true;
@@ -182,6 +183,16 @@ namespace {
         std::string error;
         if (!WriteWindowState(statePath, state, error))
             std::fprintf(stderr, "kivrel: window size not remembered: %s\n", error.c_str());
+    }
+
+    // What the window needs only once the program is seen: its icon, and text input for the
+    // keys to come (started before any event of this pump is taken in).
+    void WindowHost::FinishOpening()
+    {
+        finishedOpening = true;
+        SetIcon(window);
+        SDL_StartTextInput();
+        TraceStage(trace, "finished-opening");
     }
 
     void WindowHost::CloseDisplay()
@@ -253,6 +264,8 @@ namespace {
         // The picture goes out first: it is what the program made of the input so far, and
         // nothing that follows here changes the page.
         bool news = presenter.PresentIfDue(false);
+        if (!finishedOpening && presenter.ShownOnce())
+            FinishOpening();
         while (!pressUnseen && !deferredButtons.empty()) {
             const SDL_MouseButtonEvent button = deferredButtons.front();
             deferredButtons.pop_front();
