@@ -164,10 +164,11 @@ namespace {
         return true;
     }
 
-    // The window's size out of full screen and whether it is full screen, for the next start.
+    // The window's size out of full screen and whether it is full screen, for the next start;
+    // a window that never showed a picture was not left at any size.
     void WindowHost::RememberState()
     {
-        if (window == nullptr || statePath.empty())
+        if (window == nullptr || statePath.empty() || !finishedOpening)
             return;
         WindowState state;
         state.fullScreen
