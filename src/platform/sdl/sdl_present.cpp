@@ -192,8 +192,8 @@ bool SdlPresenter::Present()
     return changed;
 }
 
-// The window's first picture goes out in two steps: the part of the page that is not black, as
-// soon as it is drawn, then the whole window at the next present. A newly mapped window shows
+// The window's first picture goes out in two steps: the parts of the page that are not black,
+// as soon as they are drawn, then the whole window at the next present. A newly mapped window shows
 // no picture of ours yet, and scaling a large window whole and sending it takes several
 // milliseconds that the first sight of the program need not wait for. Answers false when there
 // is nothing lit to show or the window refused it: the whole window is then presented at once.
@@ -202,12 +202,18 @@ bool SdlPresenter::PresentLitAreaFirst()
     if (surface == nullptr)
         return false;
     const uint8_t* page = PagePixels(GetVisualPage());
-    const PixelRect area = AffectedOutputArea(scale, LitArea(page, palette));
-    if (area.w <= 0 || area.h <= 0)
-        return false;
-    ScaleToSurface(page, area);
-    const SDL_Rect update { layout.dest.x + area.x, layout.dest.y + area.y, area.w, area.h };
-    return SDL_UpdateWindowSurfaceRects(window, &update, 1) == 0;
+    updates.clear();
+    for (const DirtyRect& band : LitBands(page, palette)) {
+        const PixelRect area = AffectedOutputArea(scale, band);
+        if (area.w <= 0 || area.h <= 0)
+            continue;
+        ScaleToSurface(page, area);
+        updates.push_back(
+            SDL_Rect { layout.dest.x + area.x, layout.dest.y + area.y, area.w, area.h });
+    }
+    return !updates.empty()
+        && SDL_UpdateWindowSurfaceRects(window, updates.data(), static_cast<int>(updates.size()))
+        == 0;
 }
 
 // Answers false when the window refused the update.
