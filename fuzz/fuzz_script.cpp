@@ -40,6 +40,10 @@ std::string LineOf(const ScriptStep& step)
         return "shot " + step.file;
     case StepKind::Close:
         return "close";
+    case StepKind::Wheel:
+        return "wheel " + std::to_string(step.notches);
+    case StepKind::Drop:
+        return "drop " + step.file;
     }
     return "";
 }
@@ -59,7 +63,10 @@ bool SameSteps(const ScriptStep& a, const ScriptStep& b)
     case StepKind::Wait:
         return a.ms == b.ms;
     case StepKind::Shot:
+    case StepKind::Drop:
         return a.file == b.file;
+    case StepKind::Wheel:
+        return a.notches == b.notches;
     default:
         return true;
     }
@@ -97,7 +104,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         case StepKind::Wait:
             Check(step.ms >= 0 && step.ms <= 24 * 3600 * 1000);
             break;
+        case StepKind::Wheel:
+            Check(step.notches != 0 && step.notches >= -100 && step.notches <= 100);
+            break;
         case StepKind::Shot:
+        case StepKind::Drop:
             Check(!step.file.empty());
             Check(step.file.find('\n') == std::string::npos);
             Check(step.file.front() != ' ' && step.file.front() != '\t');

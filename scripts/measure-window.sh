@@ -10,6 +10,8 @@
 #   key        key to the first changed pixel in the X server's framebuffer (median of 20)
 #   memory     peak resident memory (VmHWM)
 # Usage: scripts/measure-window.sh [build directory] [rounds] [kivrel options...]
+# With MEASURE_START_ONLY=1 only the start is measured (each round takes a second, not half a
+# minute), the other figures shown as 0.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 build=$(cd "${1:-$root/build}" && pwd)
@@ -84,6 +86,17 @@ measure() { # program round
   wait "$probing" || true
   local start_us
   start_us=$(cat "$work/first")
+  if [ "${MEASURE_START_ONLY:-0}" = 1 ]; then
+    kill "$app" 2>/dev/null || true
+    sleep 0.5
+    kill -9 "$app" 2>/dev/null || true
+    wait "$app" 2>/dev/null || true
+    app=
+    stop_server
+    echo "$1 $2 start_ms=$(awk -v u="$start_us" 'BEGIN {printf "%.1f", u / 1000}') idle=0 sweep=0 drag=0 held=0 key_ms=0 memory_kb=0" |
+      tee -a "$work/results"
+    return
+  fi
   local window
   window=$(timeout 10 xdotool search --sync --pid "$app" --onlyvisible '' 2>/dev/null | tail -n 1)
   local geometry wx wy ww wh

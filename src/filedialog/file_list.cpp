@@ -176,6 +176,18 @@ void ListScrollDown()
     }
 }
 
+void ListScrollBy(int rows)
+{
+    if (fileDialog.showingDrives)
+        return;
+    const int lastTop = std::max(TotalRows() - kRowCount, 0);
+    const int top = std::clamp(fileDialog.listTop + rows, 0, lastTop);
+    if (top == fileDialog.listTop)
+        return;
+    fileDialog.listTop = top;
+    DrawFileList();
+}
+
 void ListScrollTo()
 {
     const int lastTop = TotalRows() - kRowCount;

@@ -64,6 +64,9 @@ void DrawFileList();
 void ListScrollUp();
 void ListScrollDown();
 void ListScrollTo();
+// Scroll by several rows at once (the wheel), stopping quietly at either end: a wheel turned
+// past the end is not a mistake worth a beep. Nothing happens while drives are listed.
+void ListScrollBy(int rows);
 
 // What acting on the Name field did.
 enum class NameAction {

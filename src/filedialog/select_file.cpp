@@ -42,6 +42,9 @@ namespace {
 
     using Outcome = std::optional<FileChoice>; // a value ends the dialog
 
+    // Rows the list scrolls for each notch of the mouse wheel.
+    constexpr int kWheelRows = 3;
+
     // The answer for a name taken from the Name field (or the file part of it): shown in
     // capitals, and standing for the offered file while the field still offers it.
     FileChoice Named(const std::string& text)
@@ -369,8 +372,11 @@ namespace {
     FileChoice RunFileDialog(bool& endedByPress)
     {
         endedByPress = false;
+        MouseWheelCounter(); // turns made before the dialog opened are not for it
         for (;;) {
             TrackPointer(PointingHandPointer);
+            if (const int notches = MouseWheelCounter())
+                ListScrollBy(kWheelRows * notches);
             if (pointer.mouseButtons != pointer.lastButtons) {
                 if (pointer.mouseButtons > 0) {
                     Click();

@@ -77,8 +77,11 @@ namespace {
             ShowHelpPage(kHelpBoxX, kHelpBoxY, kHelpTextWidth, content.paragraph, content.title,
                 content.titleColour);
             int choice = NoChoice;
+            // The wheel turns the pages but never past either end: the last page stays until
+            // NEXT or QUIT closes the help.
             while (choice == NoChoice)
-                choice = HelpButtons(kButtonLeft, kButtonRight, help.helpBoxBottom - 20, focus);
+                choice = HelpButtons(
+                    kButtonLeft, kButtonRight, help.helpBoxBottom - 20, focus, page<pages, page> 1);
             ClosePanel(kHelpBoxX, kHelpBoxY, help.helpBoxRight, help.helpBoxBottom);
             if (choice == ChoiceNext) {
                 ++page;
@@ -156,7 +159,7 @@ void ShowHelpPage(
         OutTextXY(x + 10, y + 6 + 10 * n, lines.back());
 }
 
-int HelpButtons(int left, int right, int top, int focus)
+int HelpButtons(int left, int right, int top, int focus, bool wheelNext, bool wheelPrev)
 {
     // From left to right; each label is written twice at its centre: the red initial, then the
     // blue rest. The arrows step from button to button.
@@ -175,6 +178,8 @@ int HelpButtons(int left, int right, int top, int focus)
     }
     box.arrows = Box::Arrows::Step;
     box.escAnswer = ChoiceQuit;
+    box.wheelDown = wheelNext ? ChoiceNext : 0;
+    box.wheelUp = wheelPrev ? ChoicePrev : 0;
     box.forcePointer = true;
     box.pointerX = focus == ChoiceNext ? left + 18 : right - 19;
     box.pointerY = top + 5;

@@ -35,8 +35,11 @@ void ShowHelpPage(
 // The help's three buttons: NEXT from `left`, QUIT in the middle, PREV ending at `right`, 13
 // pixels high from `top`. Waits for a choice with the pointer as marker, drawn also without a
 // mouse, starting on NEXT when focus is 1 and on PREV otherwise. Answers 1 NEXT, 2 QUIT, 3 PREV,
-// or 0 for a click, Space or Enter that hit no button.
-int HelpButtons(int left, int right, int top, int focus);
+// or 0 for a click, Space or Enter that hit no button. The mouse wheel turns the pages: towards
+// the user NEXT when `wheelNext`, away from the user PREV when `wheelPrev`; otherwise it does
+// nothing.
+int HelpButtons(
+    int left, int right, int top, int focus, bool wheelNext = false, bool wheelPrev = false);
 
 // PREV: goes back one page (page 1 stays) and positions the file, opened again from its start,
 // before that page. Answers the DOS result code of reading the file.

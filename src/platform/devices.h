@@ -90,6 +90,24 @@ void MouseDriverButtons(int buttons, int clicks = 0);
 int MouseClickCount();
 const MouseDriverState& MouseDriver();
 
+// --- Mouse wheel (the wheel extension of mouse function 3) -----------------------------------
+// Notches turned since the last read, positive towards the user (scrolling down), negative away
+// from the user; reading clears the counter.
+int MouseWheelCounter();
+// Hosts add the notches turned.
+void MouseDriverWheel(int notches);
+// Clears the wheel counter and the dropped files (part of ResetDeviceState).
+void ResetDesktopInput();
+
+// --- Files dropped on the window -------------------------------------------------------------
+// The host paths of files dropped on the window, oldest first, kept until the program takes
+// them (at most 64 wait; later ones are not kept). Hosts add one path for each file dropped;
+// TakeDroppedFile answers false when none waits.
+void FileDropArrives(const std::string& hostPath);
+bool TakeDroppedFile(std::string& hostPath);
+// How many dropped files wait.
+int DroppedFilesWaiting();
+
 // --- Window ------------------------------------------------------------------------------------
 // The title of the program's window (in a window; nothing otherwise).
 void SetWindowCaption(const std::string& text);

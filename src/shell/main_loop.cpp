@@ -8,6 +8,7 @@
 #include "editor/tool_colour_panels.h"
 #include "platform/devices.h"
 #include "shell/commands.h"
+#include "shell/dropped_file.h"
 #include "shell/window_title.h"
 #include "ui/pointer.h"
 
@@ -82,6 +83,10 @@ void MainLoopPass()
         RecordTileStep();
         strokeOpen = false;
     }
+    // A file dropped on the window is taken here only, between commands and strokes: a drop
+    // while a box or dialog is open waits for the main screen.
+    if (!strokeOpen && OpenDroppedFile())
+        RecordTileStep();
     UpdateWindowTitle();
 }
 

@@ -134,8 +134,16 @@ namespace {
                 if (key)
                     return RunEntry(box);
             } else {
-                const int key = PromptKey();
+                const bool wheel = box.wheelDown != 0 || box.wheelUp != 0;
+                int notches = 0;
+                const int key = wheel ? PromptKeyOrWheel(notches) : PromptKey();
                 PointerHide(pointer.pointerX, pointer.pointerY);
+                if (notches != 0) {
+                    const int answer = notches > 0 ? box.wheelDown : box.wheelUp;
+                    if (answer == 0)
+                        continue;
+                    return { BoxAnswer::By::Wheel, answer, {} };
+                }
                 if (key == kKeyEsc && box.escAnswer != Box::kIgnored)
                     return { BoxAnswer::By::Escape, box.escAnswer, {} };
                 if (key == kKeyEnter || key == kKeySpace)

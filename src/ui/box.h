@@ -120,11 +120,14 @@ struct Box {
     enum class Arrows { Ends, Step } arrows = Arrows::Ends;
     // A press on no button: answers this function's result for the press's place (0 without it).
     int (*outsidePress)(int x, int y) = nullptr;
+    // A box that waits for its buttons may take the mouse wheel too: a turn towards the user
+    // answers wheelDown, away from the user wheelUp. With both 0 the wheel does nothing.
+    int wheelDown = 0, wheelUp = 0;
 };
 
 // How a box ended.
 struct BoxAnswer {
-    enum class By { Key, Press, Entry, Escape } by = By::Key;
+    enum class By { Key, Press, Entry, Escape, Wheel } by = By::Key;
     int answer = 0; // the button's or the function's answer, or the number typed; 0 for none
     std::string text; // the entry's text
 };

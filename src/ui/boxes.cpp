@@ -103,10 +103,13 @@ namespace {
     }
 
     // Steps 1 and 2 of PromptKey and PromptAny: follow the mouse until a key waits (true) or a
-    // new press comes (false).
-    bool AwaitKeyOrPress()
+    // new press comes (false). With `wheel`, a turn of the wheel also ends the wait (false, the
+    // notches in *wheel).
+    bool AwaitKeyOrPress(int* wheel = nullptr)
     {
         MouseRead(pointer.mouseButtons, pointer.mouseX, pointer.mouseY);
+        if (wheel != nullptr)
+            *wheel = 0;
         for (;;) {
             pointer.lastButtons = pointer.mouseButtons;
             TrackPointer(PointingHandPointer);
@@ -114,7 +117,20 @@ namespace {
                 return true;
             if (NewPress())
                 return false;
+            if (wheel != nullptr && (*wheel = MouseWheelCounter()) != 0)
+                return false;
         }
+    }
+
+    // The waiting key as PromptKey answers it.
+    int ReadPromptKey()
+    {
+        const uint8_t code = ReadKey();
+        if (code == 0)
+            return (ReadKey() + 128) % 256;
+        if (code >= 'a' && code <= 'z')
+            return code - 'a' + 'A';
+        return code;
     }
 
 } // namespace
@@ -204,14 +220,22 @@ void MessageBox(int x, int y, int colour, const std::string& text)
 
 int PromptKey()
 {
-    if (AwaitKeyOrPress()) {
-        const uint8_t code = ReadKey();
-        if (code == 0)
-            return (ReadKey() + 128) % 256;
-        if (code >= 'a' && code <= 'z')
-            return code - 'a' + 'A';
-        return code;
+    if (AwaitKeyOrPress())
+        return ReadPromptKey();
+    WaitRelease();
+    Click();
+    return 0;
+}
+
+int PromptKeyOrWheel(int& notches)
+{
+    MouseWheelCounter();
+    if (AwaitKeyOrPress(&notches)) {
+        notches = 0;
+        return ReadPromptKey();
     }
+    if (notches != 0)
+        return 0;
     WaitRelease();
     Click();
     return 0;

@@ -34,6 +34,10 @@ void MessageBox(int x, int y, int colour, const std::string& text);
 // Waits for a key or a new mouse press. Answers the key in upper case, an extended key as its
 // scan code + 128 (mod 256), or 0 for a press (after the release). The pointer must be drawn.
 int PromptKey();
+// PromptKey that also ends when the mouse wheel turns: answers 0 then, with the notches turned
+// in `notches` (positive towards the user); after a key or a press `notches` is 0. Turns made
+// before the call are dropped.
+int PromptKeyOrWheel(int& notches);
 // Waits likewise; answers 1 for a key, which stays waiting, or 0 for a press.
 int PromptAny();
 // Drops waiting keys, then waits for a fresh key or press and swallows it. Shape 0: the pointer

@@ -273,5 +273,48 @@ namespace {
         EXPECT_EQ(run.screenAfter, run.screenBefore);
     }
 
+    // The wheel scrolls the list three rows a notch, stops quietly at either end, and counts
+    // notches turned in the dialog only. LOTS lists ".", "..", then F00.TIL to F19.TIL.
+    TEST_F(SelectFileTest, TheWheelScrollsTheListThreeRowsANotch)
+    {
+        MakeDir("LOTS");
+        for (int i = 0; i < 20; ++i)
+            MakeFile("LOTS/F" + std::string(i < 10 ? "0" : "") + std::to_string(i) + ".TIL", "");
+        const std::string open = "type LOTS\\\nkey Enter\n";
+        const auto file = [](int n) {
+            const std::string name
+                = "F" + std::string(n < 10 ? "0" : "") + std::to_string(n) + ".TIL";
+            return FileChoice { false, name, name };
+        };
+        struct Case {
+            std::string steps;
+            FileChoice choice;
+        };
+        const Case cases[] = {
+            { "wheel 1\n" + ClickRow(0) + kClickOk, file(1) },
+            { "wheel 1\nwheel 1\n" + ClickRow(0) + kClickOk, file(4) },
+            { "wheel 2\n" + ClickRow(1) + kClickOk, file(5) },
+            { "wheel 2\nwheel -1\n" + ClickRow(0) + kClickOk, file(1) },
+            // Past either end: the last ten rows, or the first, and no beep.
+            { "wheel 50\n" + ClickRow(0) + kClickOk, file(10) },
+            { "wheel -3\n" + ClickRow(2) + kClickOk, file(0) },
+            { "wheel 50\nwheel -50\n" + ClickRow(2) + kClickOk, file(0) },
+        };
+        for (const Case& c : cases) {
+            std::filesystem::current_path(root_);
+            const DialogRun run = RunDialog(open + c.steps);
+            ASSERT_TRUE(run.finished) << c.steps;
+            EXPECT_EQ(run.choice, c.choice) << c.steps;
+            EXPECT_EQ(run.Beeps(), 0) << c.steps;
+        }
+        // The list shows the rows scrolled to.
+        std::filesystem::current_path(root_);
+        const DialogRun scrolled = RunDialog(open + "wheel 1\nshot f\nkey Esc\n");
+        std::filesystem::current_path(root_);
+        const DialogRun stepped
+            = RunDialog(open + "key Down\nkey Down\nkey Down\nshot f\nkey Esc\n");
+        EXPECT_EQ(ShotOf(scrolled, kListArea), ShotOf(stepped, kListArea));
+    }
+
 } // namespace
 } // namespace kivrel

@@ -88,6 +88,30 @@ namespace {
         }
     }
 
+    // The wheel turns pages like NEXT and PREV but never past either end: the help stays open
+    // on its last page and on its first, and takes no click or beep for a turn.
+    TEST_F(HelpCommandTest, TheWheelTurnsPagesWithinTheHelp)
+    {
+        MakeFile("kivrel.hlp",
+            "3\r\n2\r\n!Aone\r\nFirst\r\n2\r\n!Atwo\r\nSecond\r\n2\r\n!Athree\r\nThird\r\n");
+        const CommandRun run = Run("shot first\nwheel 1\nshot second\nwheel 1\nshot third\n"
+                                   "wheel 3\nshot last\nwheel -1\nshot back2\nwheel -1\n"
+                                   "wheel -2\nshot back1\nkey Esc",
+            HelpCommand);
+        ASSERT_TRUE(run.finished);
+        EXPECT_TRUE(run.screenAfter == run.screenBefore);
+        EXPECT_EQ(run.Clicks(), 0);
+        const CommandRun keys = Run("key N\nshot second\nkey N\nshot third\nkey P\nshot back2\n"
+                                    "key Esc",
+            HelpCommand);
+        EXPECT_TRUE(run.Shot("second") == keys.Shot("second"));
+        EXPECT_TRUE(run.Shot("third") == keys.Shot("third"));
+        EXPECT_TRUE(run.Shot("last") == keys.Shot("third"));
+        EXPECT_TRUE(run.Shot("back2") == keys.Shot("back2"));
+        EXPECT_TRUE(run.Shot("back1") == run.Shot("first"));
+        EXPECT_FALSE(run.Shot("second") == run.Shot("first"));
+    }
+
     TEST_F(HelpCommandTest, KeysAndClicksThatEndTheHelp)
     {
         MakeFile("kivrel.hlp", kExampleFile);

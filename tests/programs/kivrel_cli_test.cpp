@@ -1,6 +1,6 @@
 // The kivrel program on the command line: script runs, shots, refused input, no display.
-#include "platform/present/png.h"
 #include "editor/screen_layout.h"
+#include "platform/present/png.h"
 #include "tileset/tilerecord.h"
 
 #include <gtest/gtest.h>
@@ -205,7 +205,7 @@ TEST_F(KivrelCli, KeyboardOnlyScriptQuits)
 } // namespace
 
 // A script run keeps versions of the sets it changes only in the state directory --state names:
-// never in the user's own.
+// never in the user's own; nor does it keep the window's state in the user's config folder.
 TEST_F(KivrelCli, AScriptRunKeepsVersionsOnlyWhereStateSays)
 {
     std::string set;
@@ -219,7 +219,7 @@ TEST_F(KivrelCli, AScriptRunKeepsVersionsOnlyWhereStateSays)
     };
     WriteScript("key Enter\nkey Alt-S\n" + cell(2) + cell(4) + "key y\nkey q\nkey y\n");
     const std::string home = "export HOME='" + (dir_ / "home").string() + "' XDG_STATE_HOME='"
-        + (dir_ / "xdg").string() + "';";
+        + (dir_ / "xdg").string() + "' XDG_CONFIG_HOME='" + (dir_ / "config").string() + "';";
 
     Outcome outcome = Run("--script s.txt SET.TIL", home);
     ASSERT_EQ(outcome.status, 0) << outcome.err;
@@ -230,6 +230,7 @@ TEST_F(KivrelCli, AScriptRunKeepsVersionsOnlyWhereStateSays)
     EXPECT_EQ(ReadText(dir_ / "SET.TIL"), set);
     EXPECT_FALSE(fs::exists(dir_ / "home"));
     EXPECT_FALSE(fs::exists(dir_ / "xdg"));
+    EXPECT_FALSE(fs::exists(dir_ / "config")) << "a script run keeps no window state";
     int versions = 0;
     for (const auto& entry : fs::recursive_directory_iterator(dir_ / "st")) {
         if (entry.path().extension() == ".til") {

@@ -768,6 +768,109 @@ TEST_F(WindowTest, DoubleClickOnTheOfferedNameLeavesTheTileAlone)
     std::filesystem::remove_all(dir);
 }
 
+// The mouse wheel over the file dialog, as the desktop sends it (buttons 4 and 5): a notch down
+// scrolls the list three rows, as three Down keys do, and a notch up scrolls it back.
+TEST_F(WindowTest, TheWheelScrollsTheFileDialogsList)
+{
+    const std::filesystem::path dir = "/tmp/kivrel-window-wheel-" + std::to_string(getpid());
+    std::filesystem::remove_all(dir);
+    std::filesystem::create_directories(dir);
+    for (int i = 10; i < 30; ++i)
+        std::ofstream(dir / ("F" + std::to_string(i) + ".TIL"));
+    const std::string previous = std::filesystem::current_path();
+    std::filesystem::current_path(dir);
+    {
+        WindowSession session({ "--scale", "1", "--square-pixels" });
+        std::filesystem::current_path(previous);
+        ASSERT_FALSE(session.window.empty()) << "no window titled Kivrel";
+        auto page = [&](const Screenshot& shot, int px, int py) {
+            return shot.At(session.x + px, session.y + py);
+        };
+        // The list window and its scroll track; the wheel is turned with the pointer beside them.
+        auto list = [&](const Screenshot& shot) {
+            return Area(shot, session.x, session.y, 124, 140, 258, 240);
+        };
+        session.WaitFor([&](const Screenshot& shot) { return session.AnyLit(shot); });
+        session.Xdotool("key space");
+        auto mainScreen = [&](const Screenshot& s) { return page(s, 500, 3) == kColours[1]; };
+        ASSERT_TRUE(mainScreen(session.WaitFor(mainScreen)));
+        session.Xdotool("key r");
+        auto dialog = [&](const Screenshot& s) { return page(s, 350, 150) == kColours[7]; };
+        ASSERT_TRUE(dialog(session.WaitFor(dialog))) << "no file dialog after R";
+        std::this_thread::sleep_for(300ms);
+        const std::vector<Rgb> top = list(TakeScreenshot(session.display));
+
+        session.Xdotool("mousemove --window " + session.window + " 280 200 sleep 0.3 click 5");
+        const std::vector<Rgb> scrolled
+            = list(session.WaitFor([&](const Screenshot& s) { return list(s) != top; }));
+        ASSERT_TRUE(scrolled != top) << "the wheel did not scroll the list";
+        session.Xdotool("click 4");
+        EXPECT_TRUE(
+            list(session.WaitFor([&](const Screenshot& s) { return list(s) == top; })) == top)
+            << "a notch up did not scroll back";
+        session.Xdotool("key Down key Down key Down");
+        EXPECT_TRUE(list(session.WaitFor([&](const Screenshot& s) { return list(s) == scrolled; }))
+            == scrolled)
+            << "a notch is not three rows";
+        session.Xdotool("key Escape");
+        ASSERT_TRUE(mainScreen(session.WaitFor(mainScreen)));
+        session.Xdotool("key q");
+        session.Xdotool("sleep 0.3 key y");
+        EXPECT_EQ(WaitForExit(session.kivrel, 5000ms), 0);
+    }
+    std::filesystem::remove_all(dir);
+}
+
+// Without --scale the window opens at the size it was left at: the state is written when the
+// program ends, read at the next start, and ignored when damaged; --scale wins over it.
+TEST_F(WindowTest, TheWindowOpensAtTheSizeItWasLeftAt)
+{
+    const std::filesystem::path config = "/tmp/kivrel-window-config-" + std::to_string(getpid());
+    std::filesystem::remove_all(config);
+    const char* before = std::getenv("XDG_CONFIG_HOME");
+    const std::string savedConfig = before != nullptr ? before : "";
+    setenv("XDG_CONFIG_HOME", config.c_str(), 1);
+    const std::filesystem::path file = config / "kivrel" / "window";
+    auto quit = [](WindowSession& session) {
+        session.WaitFor([&](const Screenshot& shot) { return session.AnyLit(shot); });
+        session.Xdotool("key space sleep 0.5 key q sleep 0.3 key y");
+        EXPECT_EQ(WaitForExit(session.kivrel, 5000ms), 0);
+    };
+    {
+        // 800 x 600 holds scale 1 only.
+        WindowSession session({});
+        ASSERT_FALSE(session.window.empty()) << "no window titled Kivrel";
+        EXPECT_EQ(session.width, 640);
+        EXPECT_EQ(session.height, 480);
+        session.Xdotool("windowsize " + session.window + " 700 520 sleep 0.3");
+        quit(session);
+    }
+    std::ifstream written(file);
+    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(written), {}),
+        "kivrel-window 1\nsize 700 520\nfullscreen 0\n");
+    {
+        WindowSession session({});
+        ASSERT_FALSE(session.window.empty()) << "no window titled Kivrel";
+        EXPECT_EQ(session.width, 700);
+        EXPECT_EQ(session.height, 520);
+        quit(session);
+    }
+    {
+        WindowSession session({ "--scale", "1" });
+        EXPECT_EQ(session.width, 640) << "--scale wins";
+        quit(session);
+    }
+    std::ofstream(file) << "kivrel-window 1\nsize 700 52";
+    {
+        WindowSession session({});
+        EXPECT_EQ(session.width, 640) << "a damaged state is ignored";
+        EXPECT_EQ(session.height, 480);
+        quit(session);
+    }
+    setenv("XDG_CONFIG_HOME", savedConfig.c_str(), 1);
+    std::filesystem::remove_all(config);
+}
+
 } // namespace
 
 #endif

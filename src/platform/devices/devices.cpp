@@ -100,6 +100,7 @@ void ResetDeviceState()
     startDirectory.clear();
     exitProc = nullptr;
     haltDepth = 0;
+    ResetDesktopInput();
 }
 
 // --- Keyboard -------------------------------------------------------------------------------

@@ -205,4 +205,36 @@ DirtyRect UniteRects(const DirtyRect& a, const DirtyRect& b)
         std::max(a.y2, b.y2) };
 }
 
+std::vector<DirtyRect> LitBands(const uint8_t* page, const PresentPalette& palette)
+{
+    std::array<bool, 16> lit {};
+    for (size_t i = 0; i < lit.size(); ++i)
+        lit[i] = (palette[i] & 0xFFFFFFu) != 0;
+    std::vector<DirtyRect> bands;
+    bool inBand = false;
+    for (int y = 0; y < kScreenHeight; ++y) {
+        const uint8_t* row = page + static_cast<size_t>(y) * kScreenWidth;
+        int first = 0;
+        while (first < kScreenWidth && !lit[row[first] & 15])
+            ++first;
+        if (first == kScreenWidth) {
+            inBand = false;
+            continue;
+        }
+        int last = kScreenWidth - 1;
+        while (!lit[row[last] & 15])
+            --last;
+        if (!inBand) {
+            bands.push_back(DirtyRect { first, y, last, y });
+            inBand = true;
+        } else {
+            DirtyRect& band = bands.back();
+            band.x1 = std::min(band.x1, first);
+            band.x2 = std::max(band.x2, last);
+            band.y2 = y;
+        }
+    }
+    return bands;
+}
+
 } // namespace kivrel

@@ -47,4 +47,9 @@ void FindChangedRects(
 // The smallest rectangle holding both (either may be empty).
 DirtyRect UniteRects(const DirtyRect& a, const DirtyRect& b);
 
+// The page's lit parts: every pixel whose colour in `palette` (as CurrentPresentPalette gives
+// it) is not black lies in one of these rectangles, one for each run of rows holding such
+// pixels, as wide as those pixels reach. None for a black page.
+std::vector<DirtyRect> LitBands(const uint8_t* page, const PresentPalette& palette);
+
 } // namespace kivrel

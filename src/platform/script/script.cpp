@@ -127,13 +127,20 @@ namespace {
             step.kind = StepKind::Wait;
             step.ms = static_cast<int>(number);
             steps.push_back(step);
-        } else if (name == "shot") {
+        } else if (name == "wheel") {
+            if (arguments != 1 || !ParseInt(tokens[1], number) || number < -100 || number > 100
+                || number == 0)
+                return "'wheel' needs a number of notches from -100 to 100, not 0";
+            step.kind = StepKind::Wheel;
+            step.notches = static_cast<int>(number);
+            steps.push_back(step);
+        } else if (name == "shot" || name == "drop") {
             if (arguments == 0)
-                return "'shot' needs a file name";
+                return "'" + name + "' needs a file name";
             // The rest of the line, so that a name may hold blanks.
             const size_t start = line.find_first_not_of(kBlanks, line.find(name) + name.size());
             const size_t end = line.find_last_not_of(kBlanks);
-            step.kind = StepKind::Shot;
+            step.kind = name == "shot" ? StepKind::Shot : StepKind::Drop;
             step.file = line.substr(start, end + 1 - start);
             steps.push_back(step);
         } else {
@@ -284,9 +291,17 @@ void ScriptHost::DeliverNext(Moment moment)
             pending = Pending::Key;
             unseenPolls = 0;
             return;
+        case StepKind::Drop:
+            // The dropped file waits in the window's queue until the program takes it, which
+            // it may do only later (after a box): the step counts as given at once.
+            FileDropArrives(step.file);
+            ++next;
+            MarkSeen();
+            return;
         case StepKind::Move:
         case StepKind::Press:
         case StepKind::Release:
+        case StepKind::Wheel:
             ApplyMouseStep(step);
             ++next;
             if (moment == Moment::MousePoll || MouseStepsAreSeen()) {
@@ -308,6 +323,9 @@ void ScriptHost::ApplyMouseStep(const ScriptStep& step)
         break;
     case StepKind::Press:
         MouseDriverButtons(step.buttons);
+        break;
+    case StepKind::Wheel:
+        MouseDriverWheel(step.notches);
         break;
     default:
         MouseDriverButtons(0);

@@ -11,6 +11,9 @@
 //   wait MS          the virtual clock advances
 //   shot FILE        the visible page is kept (and written as a PNG of colour indices)
 //   close            the window's close button
+//   wheel N          the mouse wheel turns N notches: positive towards the user (down),
+//                    negative away (up)
+//   drop FILE        a file is dropped on the window (the rest of the line is its host path)
 //
 // Steps reach the program the way a slow user would give them: the next one comes only once the
 // program has seen the one before and is waiting for input again, that is, when it blocks on a
@@ -28,7 +31,7 @@
 
 namespace kivrel {
 
-enum class StepKind { Key, Move, Press, Release, Wait, Shot, Close };
+enum class StepKind { Key, Move, Press, Release, Wait, Shot, Close, Wheel, Drop };
 
 using ScriptKey = KeyCode;
 
@@ -39,7 +42,8 @@ struct ScriptStep {
     int x = 0, y = 0; // Move
     int buttons = 0; // Press: bit 0 left, bit 1 right
     int ms = 0; // Wait
-    std::string file; // Shot
+    int notches = 0; // Wheel
+    std::string file; // Shot, Drop
 };
 
 struct Script {

@@ -78,10 +78,13 @@ public:
     bool PresentIfDue(bool force);
     // Milliseconds until a waiting change is due to be shown; -1 when nothing waits.
     int UntilPresentDue_ms() const;
+    // Whether a picture has been shown since Open.
+    bool ShownOnce() const { return shownOnce; }
     const PresentLayout& Layout() const { return layout; }
 
 private:
     bool Present();
+    bool PresentLitAreaFirst();
     bool PresentToSurface();
     void FillBars();
     void ScaleToSurface(const uint8_t* page, const PixelRect& area);
@@ -96,6 +99,7 @@ private:
     PageTracker tracker; // the page as last shown, and what differs from it
     bool repaint = false; // the whole window, bars too, is drawn again
     bool resend = false; // the window is sent to the screen again whole
+    bool shownOnce = false; // the first picture has gone out
 
     bool framebuffer = false; // the window's own frame buffer is used, not a renderer
     SDL_Surface* surface = nullptr; // that frame buffer, null while it cannot be had

@@ -33,6 +33,7 @@ bool SdlPresenter::Open(SDL_Window* sdlWindow, bool square, bool traced)
     window = sdlWindow;
     squarePixels = square;
     trace = traced;
+    shownOnce = false;
     // The window's own frame buffer: with the hint set in RunInWindow a plain shared-memory
     // image on X11. Other window systems may offer none; then a renderer does the scaling.
     surface = SDL_GetWindowSurface(window);
@@ -165,12 +166,20 @@ bool SdlPresenter::Present()
     if (!framebuffer) {
         if (changed || repaint || resend)
             PresentWithRenderer();
+    } else if (!shownOnce && repaint && PresentLitAreaFirst()) {
+        // The rest of the window follows at the next present.
+        tracker.ShowAllAgain();
+        shownOnce = true;
+        if (trace)
+            std::fprintf(stderr, "kivrel-trace present %lld lit part\n", TraceTime_us());
+        return changed;
     } else if (!PresentToSurface()) {
         // The frame buffer went stale (a resize not yet seen): fetch it again and draw it all
         // at the next present.
         UpdateLayout();
         return changed;
     }
+    shownOnce = true;
     if (trace && (changed || repaint || resend)) {
         DirtyRect presented;
         for (const DirtyRect& change : changes)
@@ -181,6 +190,30 @@ bool SdlPresenter::Present()
     repaint = false;
     resend = false;
     return changed;
+}
+
+// The window's first picture goes out in two steps: the parts of the page that are not black,
+// as soon as they are drawn, then the whole window at the next present. A newly mapped window shows
+// no picture of ours yet, and scaling a large window whole and sending it takes several
+// milliseconds that the first sight of the program need not wait for. Answers false when there
+// is nothing lit to show or the window refused it: the whole window is then presented at once.
+bool SdlPresenter::PresentLitAreaFirst()
+{
+    if (surface == nullptr)
+        return false;
+    const uint8_t* page = PagePixels(GetVisualPage());
+    updates.clear();
+    for (const DirtyRect& band : LitBands(page, palette)) {
+        const PixelRect area = AffectedOutputArea(scale, band);
+        if (area.w <= 0 || area.h <= 0)
+            continue;
+        ScaleToSurface(page, area);
+        updates.push_back(
+            SDL_Rect { layout.dest.x + area.x, layout.dest.y + area.y, area.w, area.h });
+    }
+    return !updates.empty()
+        && SDL_UpdateWindowSurfaceRects(window, updates.data(), static_cast<int>(updates.size()))
+        == 0;
 }
 
 // Answers false when the window refused the update.

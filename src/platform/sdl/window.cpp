@@ -5,6 +5,7 @@
 #include "platform/host.h"
 #include "platform/present/icon.h"
 #include "platform/present/png.h"
+#include "platform/present/window_state.h"
 #include "platform/script/runtime.h"
 #include "platform/sdl/sdl_internal.h"
 
@@ -24,6 +25,9 @@ namespace {
 
     // Motion events older than a warp are dropped until the warp's own event, at most this long.
     constexpr uint64_t kWarpSettle_ms = 200;
+    // The smallest window: a quarter of the page each way.
+    constexpr int kMinWindowW = kScreenWidth / 4;
+    constexpr int kMinWindowH = kScreenHeight / 4;
 
     // Start-up milestones for the trace, to see what stands between launch and the first
     // picture.
@@ -89,8 +93,13 @@ namespace {
         void ToggleFullScreen();
         void WriteScreenshot();
 
+        void RememberState();
+        void FinishOpening();
+
         const RuntimeOptions& options;
         const bool trace;
+        // Where the window's size is remembered between starts; empty: nowhere.
+        const std::string statePath = WindowStatePath();
         SDL_Window* window = nullptr;
         SdlPresenter presenter;
         PumpPacer pacer;
@@ -110,6 +119,7 @@ namespace {
         SDL_Rect windowed { 0, 0, 0, 0 };
         // Full screen made by moving and sizing the window, where no window manager would.
         bool coversScreen = false;
+        bool finishedOpening = false;
         bool warpSettling = false;
         int warpX = 0, warpY = 0;
         uint64_t warpSettleEnds_ms = 0;
@@ -127,31 +137,73 @@ namespace {
         SDL_GetDisplayUsableBounds(0, &usable);
         int w = 0;
         int h = 0;
-        const int scale
-            = InitialWindowSize(options.scale, options.squarePixels, usable.w, usable.h, w, h);
-        if (options.scale > 0 && scale != options.scale)
-            std::fprintf(stderr,
-                "kivrel: --scale %d does not fit the desktop (%d x %d); using %d\n", options.scale,
-                usable.w, usable.h, scale);
+        if (options.scale > 0) {
+            const int scale
+                = InitialWindowSize(options.scale, options.squarePixels, usable.w, usable.h, w, h);
+            if (scale != options.scale)
+                std::fprintf(stderr,
+                    "kivrel: --scale %d does not fit the desktop (%d x %d); using %d\n",
+                    options.scale, usable.w, usable.h, scale);
+        }
+        // The window as it was left last time, unless --scale asks for a size.
+        WindowState remembered;
+        const bool haveRemembered
+            = options.scale == 0 && !statePath.empty() && ReadWindowState(statePath, remembered);
+        StartWindowSize(options.scale, options.squarePixels, usable.w, usable.h,
+            haveRemembered ? &remembered : nullptr, kMinWindowW, kMinWindowH, w, h);
         TraceStage(trace, "open-display");
         window = SDL_CreateWindow(caption.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
             w, h, SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
         if (window == nullptr)
             return false;
-        SetIcon(window);
         TraceStage(trace, "window");
         if (!presenter.Open(window, options.squarePixels, trace)) {
             CloseDisplay();
             return false;
         }
         TraceStage(trace, "frame-buffer");
-        SDL_SetWindowMinimumSize(window, kScreenWidth / 4, kScreenHeight / 4);
-        SDL_StartTextInput();
+        SDL_SetWindowMinimumSize(window, kMinWindowW, kMinWindowH);
+        finishedOpening = false;
+        if (haveRemembered && remembered.fullScreen)
+            ToggleFullScreen();
         return true;
+    }
+
+    // The window's size out of full screen and whether it is full screen, for the next start;
+    // a window that never showed a picture was not left at any size.
+    void WindowHost::RememberState()
+    {
+        if (window == nullptr || statePath.empty() || !finishedOpening)
+            return;
+        WindowState state;
+        state.fullScreen
+            = coversScreen || (SDL_GetWindowFlags(window) & SDL_WINDOW_FULLSCREEN_DESKTOP) != 0;
+        if (state.fullScreen) {
+            state.width = windowed.w;
+            state.height = windowed.h;
+        } else {
+            SDL_GetWindowSize(window, &state.width, &state.height);
+        }
+        if (state.width <= 0 || state.height <= 0)
+            return;
+        std::string error;
+        if (!WriteWindowState(statePath, state, error))
+            std::fprintf(stderr, "kivrel: window size not remembered: %s\n", error.c_str());
+    }
+
+    // What the window needs only once the program is seen: its icon, and text input for the
+    // keys to come (started before any event of this pump is taken in).
+    void WindowHost::FinishOpening()
+    {
+        finishedOpening = true;
+        SetIcon(window);
+        SDL_StartTextInput();
+        TraceStage(trace, "finished-opening");
     }
 
     void WindowHost::CloseDisplay()
     {
+        RememberState();
         presenter.Close();
         if (window != nullptr)
             SDL_DestroyWindow(window);
@@ -218,6 +270,8 @@ namespace {
         // The picture goes out first: it is what the program made of the input so far, and
         // nothing that follows here changes the page.
         bool news = presenter.PresentIfDue(false);
+        if (!finishedOpening && presenter.ShownOnce())
+            FinishOpening();
         while (!pressUnseen && !deferredButtons.empty()) {
             const SDL_MouseButtonEvent button = deferredButtons.front();
             deferredButtons.pop_front();
@@ -277,6 +331,18 @@ namespace {
                 deferredButtons.push_back(event.button);
             else
                 HandleButton(event.button);
+            break;
+        case SDL_MOUSEWHEEL:
+            // SDL counts away from the user as positive; the driver counts towards the user.
+            if (MouseAvailable() && event.wheel.y != 0)
+                MouseDriverWheel(event.wheel.direction == SDL_MOUSEWHEEL_FLIPPED ? event.wheel.y
+                                                                                 : -event.wheel.y);
+            break;
+        case SDL_DROPFILE:
+            if (event.drop.file != nullptr) {
+                FileDropArrives(event.drop.file);
+                SDL_free(event.drop.file);
+            }
             break;
         case SDL_WINDOWEVENT:
             switch (event.window.event) {
@@ -507,6 +573,8 @@ namespace {
         // and the program ends with exit code 1). The editor has no use for them.
         SDL_EventState(SDL_AUDIODEVICEADDED, SDL_IGNORE);
         SDL_EventState(SDL_AUDIODEVICEREMOVED, SDL_IGNORE);
+        // Files dropped on the window are taken; dropped text is not.
+        SDL_EventState(SDL_DROPTEXT, SDL_IGNORE);
         const std::string driver
             = SDL_GetCurrentVideoDriver() != nullptr ? SDL_GetCurrentVideoDriver() : "";
         if (!driverAsked && (driver == "offscreen" || driver == "dummy")) {

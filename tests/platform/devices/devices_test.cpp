@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <limits>
 #include <new>
 #include <string>
 #include <unistd.h>
@@ -298,6 +299,39 @@ namespace {
         EXPECT_EQ(x, 12);
         EXPECT_EQ(y, 34);
         EXPECT_EQ(host.polls, std::vector<PollKind> { PollKind::Mouse });
+    }
+
+    TEST_F(DevicesTest, WheelNotchesAddUpUntilReadAndDropsQueueInOrder)
+    {
+        EXPECT_EQ(MouseWheelCounter(), 0);
+        MouseDriverWheel(2);
+        MouseDriverWheel(-3);
+        MouseDriverWheel(4);
+        EXPECT_EQ(MouseWheelCounter(), 3);
+        EXPECT_EQ(MouseWheelCounter(), 0) << "a read clears the counter";
+        for (int i = 0; i < 3; ++i)
+            MouseDriverWheel(std::numeric_limits<int>::max());
+        EXPECT_GT(MouseWheelCounter(), 0) << "a wheel spun unread saturates, never wraps";
+
+        std::string path;
+        EXPECT_FALSE(TakeDroppedFile(path));
+        FileDropArrives("/a/one.til");
+        FileDropArrives("");
+        FileDropArrives("/b/two.png");
+        EXPECT_EQ(DroppedFilesWaiting(), 2);
+        ASSERT_TRUE(TakeDroppedFile(path));
+        EXPECT_EQ(path, "/a/one.til");
+        ASSERT_TRUE(TakeDroppedFile(path));
+        EXPECT_EQ(path, "/b/two.png");
+        EXPECT_FALSE(TakeDroppedFile(path));
+        // A flood of drops keeps its first 64; a reset forgets them and the wheel.
+        for (int i = 0; i < 100; ++i)
+            FileDropArrives("/f" + std::to_string(i));
+        EXPECT_EQ(DroppedFilesWaiting(), 64);
+        MouseDriverWheel(5);
+        ResetDeviceState();
+        EXPECT_EQ(DroppedFilesWaiting(), 0);
+        EXPECT_EQ(MouseWheelCounter(), 0);
     }
 
     TEST_F(DevicesTest, CommandLineLeavesOutRuntimeOptions)

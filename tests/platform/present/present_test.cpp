@@ -409,6 +409,56 @@ namespace {
         EXPECT_TRUE(UniteRects(empty, empty).Empty());
     }
 
+    // What the window's first picture sends ahead of the rest: the pixels not shown black, in
+    // one band for each run of rows that holds them.
+    TEST(PresentPixels, LitBandsHoldEveryPixelNotShownBlack)
+    {
+        PresentPalette palette {};
+        for (size_t i = 1; i < palette.size(); ++i)
+            palette[i] = 0xFF000000u | static_cast<uint32_t>(i * 0x111111);
+        palette[0] = 0xFF000000u;
+        palette[9] = 0xFF000000u; // an index the palette shows black is not lit
+        struct Pixel {
+            int x, y, index;
+        };
+        struct Case {
+            std::vector<Pixel> pixels;
+            std::vector<DirtyRect> bands;
+        };
+        const Case cases[] = {
+            { {}, {} },
+            { { { 5, 7, 3 } }, { { 5, 7, 5, 7 } } },
+            { { { 639, 0, 1 }, { 0, 349, 15 } }, { { 639, 0, 639, 0 }, { 0, 349, 0, 349 } } },
+            // Adjacent rows make one band as wide as both; a black row between parts them.
+            { { { 100, 20, 2 }, { 50, 21, 2 }, { 300, 22, 2 }, { 7, 24, 5 } },
+                { { 50, 20, 300, 22 }, { 7, 24, 7, 24 } } },
+            { { { 10, 10, 9 }, { 20, 11, 4 } }, { { 20, 11, 20, 11 } } },
+        };
+        for (const Case& c : cases) {
+            std::vector<uint8_t> page(kPageBytes, 0);
+            for (const Pixel& p : c.pixels)
+                page[size_t(p.y * kScreenWidth + p.x)] = uint8_t(p.index);
+            const std::vector<DirtyRect> bands = LitBands(page.data(), palette);
+            ASSERT_EQ(bands.size(), c.bands.size()) << c.pixels.size();
+            for (size_t i = 0; i < bands.size(); ++i) {
+                EXPECT_EQ(bands[i].x1, c.bands[i].x1) << c.pixels.size() << " band " << i;
+                EXPECT_EQ(bands[i].y1, c.bands[i].y1) << c.pixels.size() << " band " << i;
+                EXPECT_EQ(bands[i].x2, c.bands[i].x2) << c.pixels.size() << " band " << i;
+                EXPECT_EQ(bands[i].y2, c.bands[i].y2) << c.pixels.size() << " band " << i;
+            }
+        }
+        // A palette that shows index 0 in a colour lights the whole page as one band.
+        PresentPalette blue = palette;
+        blue[0] = 0xFF0000AAu;
+        const std::vector<uint8_t> page(kPageBytes, 0);
+        const std::vector<DirtyRect> whole = LitBands(page.data(), blue);
+        ASSERT_EQ(whole.size(), 1u);
+        EXPECT_EQ(whole[0].x1, 0);
+        EXPECT_EQ(whole[0].y1, 0);
+        EXPECT_EQ(whole[0].x2, kScreenWidth - 1);
+        EXPECT_EQ(whole[0].y2, kScreenHeight - 1);
+    }
+
     TEST(PresentPixels, PaletteFollowsTheSurface)
     {
         ResetGraphicsState();

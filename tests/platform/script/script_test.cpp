@@ -110,11 +110,13 @@ namespace {
                                 "press\n"
                                 "release\n"
                                 "wait 250\n"
-                                "shot out/first shot.png  \n",
+                                "shot out/first shot.png  \n"
+                                "wheel -2\n"
+                                "drop /home/ann/my tiles/A.TIL \n",
             script, error))
             << error;
         const std::vector<ScriptStep>& s = script.steps;
-        ASSERT_EQ(s.size(), 13u);
+        ASSERT_EQ(s.size(), 15u);
         EXPECT_EQ(s[0].key, (ScriptKey { true, 31 }));
         EXPECT_EQ(s[0].line, 4);
         EXPECT_EQ(s[1].key, (ScriptKey { false, 200 }));
@@ -139,6 +141,10 @@ namespace {
         EXPECT_EQ(s[11].ms, 250);
         EXPECT_EQ(s[12].kind, StepKind::Shot);
         EXPECT_EQ(s[12].file, "out/first shot.png");
+        EXPECT_EQ(s[13].kind, StepKind::Wheel);
+        EXPECT_EQ(s[13].notches, -2);
+        EXPECT_EQ(s[14].kind, StepKind::Drop);
+        EXPECT_EQ(s[14].file, "/home/ann/my tiles/A.TIL");
     }
 
     TEST(ScriptParseTest, LinesOfOtherWhiteSpaceAreBlank)
@@ -174,6 +180,11 @@ namespace {
             { "wait\n", "line 1: 'wait' needs milliseconds from 0 to 86400000" },
             { "wait -1\n", "line 1: 'wait' needs milliseconds from 0 to 86400000" },
             { "shot\n", "line 1: 'shot' needs a file name" },
+            { "drop\n", "line 1: 'drop' needs a file name" },
+            { "wheel\n", "line 1: 'wheel' needs a number of notches from -100 to 100, not 0" },
+            { "wheel 0\n", "line 1: 'wheel' needs a number of notches from -100 to 100, not 0" },
+            { "wheel 101\n", "line 1: 'wheel' needs a number of notches from -100 to 100, not 0" },
+            { "wheel 1 2\n", "line 1: 'wheel' needs a number of notches from -100 to 100, not 0" },
             { "Key a\n", "line 1: unknown step 'Key'" },
         };
         for (const auto& [text, message] : cases) {
