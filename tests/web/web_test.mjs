@@ -121,6 +121,28 @@ describe("the page shows what the script runner shows", () => {
     }
   });
 
+  test("the wheel turns the help's pages as in the window", async () => {
+    const folder = scratchFolder("wheel");
+    const context = await browser.createBrowserContext();
+    try {
+      const shots = runScript(kivrel, folder, [
+        "key Enter", "key F1", "wheel 2", "shot forward.png", "wheel -1", "shot back.png",
+      ]);
+      const page = await openPage(context);
+      await press(page, "Enter");
+      await press(page, "F1");
+      await click(page, 320, 20); // the pointer over the canvas, on the help's own frame
+      // Chromium counts pixels: 100 of them are two notches.
+      await step(page, () => page.mouse.wheel({ deltaY: 100 }));
+      assertSamePixels(await canvasPixels(page), shots["forward.png"], "two notches on");
+      await step(page, () => page.mouse.wheel({ deltaY: -50 }));
+      assertSamePixels(await canvasPixels(page), shots["back.png"], "one notch back");
+    } finally {
+      await context.close();
+      removeFolder(folder);
+    }
+  });
+
   test("the visible canvas shows the screen pixel for pixel at square pixels", async () => {
     const folder = scratchFolder("square");
     const context = await browser.createBrowserContext();

@@ -125,6 +125,7 @@ namespace {
         static EM_BOOL OnKey(int type, const EmscriptenKeyboardEvent* event, void* self);
         static EM_BOOL OnMouse(int type, const EmscriptenMouseEvent* event, void* self);
         static EM_BOOL OnBlur(int type, const EmscriptenFocusEvent* event, void* self);
+        static EM_BOOL OnWheel(int type, const EmscriptenWheelEvent* event, void* self);
 
     private:
         bool Pump();
@@ -154,6 +155,9 @@ namespace {
         std::deque<int> deferredButtons; // button states waiting for the press to be read
         bool moved = false;
         int pointerX = 0, pointerY = 0;
+        // The wheel's turn not yet counted as a whole notch.
+        double wheelLines = 0;
+        int wheelNotches = 0;
 
         WebSpeaker speaker;
     };
@@ -171,6 +175,7 @@ namespace {
         emscripten_set_mousemove_callback(EMSCRIPTEN_EVENT_TARGET_DOCUMENT, this, 1, OnMouse);
         emscripten_set_mouseup_callback(EMSCRIPTEN_EVENT_TARGET_DOCUMENT, this, 1, OnMouse);
         emscripten_set_blur_callback(EMSCRIPTEN_EVENT_TARGET_WINDOW, this, 1, OnBlur);
+        emscripten_set_wheel_callback("#canvas", this, 1, OnWheel);
         open = true;
         return true;
     }
@@ -216,6 +221,30 @@ namespace {
         }
         WakeProgram();
         return type == EMSCRIPTEN_EVENT_MOUSEDOWN ? EM_TRUE : EM_FALSE;
+    }
+
+    EM_BOOL BrowserHost::OnWheel(int, const EmscriptenWheelEvent* event, void* self)
+    {
+        auto* host = static_cast<BrowserHost*>(self);
+        if (!host->MouseAvailable())
+            return EM_FALSE;
+        // A notch is three lines in browsers that count lines, about 50 pixels (Chromium turns
+        // one by 53 to 120) in those that count pixels, a page in those that count pages; a
+        // touchpad's small turns add up. Positive is towards the user, as the driver's.
+        double notchesTurned = event->deltaY / 3;
+        if (event->deltaMode == DOM_DELTA_PIXEL)
+            notchesTurned = event->deltaY / 50;
+        else if (event->deltaMode == DOM_DELTA_PAGE)
+            notchesTurned = event->deltaY;
+        host->wheelLines += notchesTurned;
+        const int notches = int(host->wheelLines);
+        if (notches != 0) {
+            host->wheelLines -= notches;
+            host->wheelNotches += notches;
+            WakeProgram();
+        }
+        // The page itself never scrolls under the canvas.
+        return EM_TRUE;
     }
 
     EM_BOOL BrowserHost::OnBlur(int, const EmscriptenFocusEvent*, void* self)
@@ -314,6 +343,11 @@ namespace {
             KeyboardKeyArrives(key.extended, key.code, key.repeat, Now_ms());
         keys.clear();
         if (MouseAvailable()) {
+            if (wheelNotches != 0) {
+                MouseDriverWheel(wheelNotches);
+                wheelNotches = 0;
+                news = true;
+            }
             if (moved) {
                 MouseDriverMotion(pointerX, pointerY);
                 moved = false;
