@@ -82,12 +82,22 @@ try {
   const idle = rendererCpu_ms(browser.process().pid) - before;
   await context.close();
 
+  // The same browser with an empty page, for what its renderers spend of their own.
+  const blankContext = await browser.createBrowserContext();
+  const blank = await blankContext.newPage();
+  await blank.goto(site.origin + "/nothing-here");
+  await new Promise(r => setTimeout(r, 1000));
+  const blankBefore = rendererCpu_ms(browser.process().pid);
+  await new Promise(r => setTimeout(r, 10000));
+  const blankIdle = rendererCpu_ms(browser.process().pid) - blankBefore;
+  await blankContext.close();
+
   const files = readdirSync(pageFolder).map(name => [name, statSync(join(pageFolder, name)).size]);
   const bytes = files.reduce((sum, [, size]) => sum + size, 0);
 
   console.log(`page load to first drawn title: median ${median(loads).toFixed(0)} ms of ${loads.length} (${loads.map(v => v.toFixed(0)).join(", ")})`);
   console.log(`key to changed canvas pixels: median ${median(keys).toFixed(1)} ms, worst ${Math.max(...keys).toFixed(1)} ms of ${keys.length}`);
-  console.log(`renderer CPU while idle: ${idle.toFixed(0)} ms over 10 s (${(idle / 100).toFixed(2)} %)`);
+  console.log(`renderer CPU while idle: ${idle.toFixed(0)} ms over 10 s (${(idle / 100).toFixed(2)} %); an empty page: ${blankIdle.toFixed(0)} ms`);
   console.log(`page files: ${(bytes / 1024).toFixed(0)} KiB together (${files.map(([n, s]) => `${n} ${(s / 1024).toFixed(0)} KiB`).join(", ")})`);
 } finally {
   await browser.close();
