@@ -15,7 +15,11 @@ if [ "${1:-}" = "--test" ]; then
   # (puppeteer-core from npm, installed in tests/web).
   packages+=(libgtest-dev libbenchmark-dev clang xvfb xdotool netpbm x11-apps
     desktop-file-utils appstream shared-mime-info libxml2-utils man-db groff-base libxtst-dev
-    dpkg-dev lintian jq acl emscripten chromium nodejs npm)
+    dpkg-dev lintian jq acl emscripten chromium)
+  # A Node.js and npm already on the machine (from Debian or elsewhere) serve; Debian's npm
+  # cannot be installed beside another vendor's nodejs.
+  command -v node >/dev/null || packages+=(nodejs)
+  command -v npm >/dev/null || packages+=(npm)
 fi
 missing=()
 for p in "${packages[@]}"; do
