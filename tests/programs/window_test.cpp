@@ -673,6 +673,32 @@ TEST_F(WindowTest, AKeyTypedDuringABeepIsActedOnWhenItEnds)
                             << " ms";
 }
 
+// K, the eyedropper, in the window: the colour of the small tile's pixel under the desktop's
+// pointer becomes the current colour, the one the next plot uses.
+TEST_F(WindowTest, TheEyedropperTakesTheColourUnderThePointer)
+{
+    WindowSession session({ "--scale", "1", "--square-pixels" });
+    ASSERT_FALSE(session.window.empty()) << "no window titled Kivrel";
+    auto page = [&](const Screenshot& shot, int px, int py) {
+        return shot.At(session.x + px, session.y + py);
+    };
+    auto mainScreen = [&](const Screenshot& shot) { return page(shot, 500, 3) == kColours[1]; };
+    session.WaitFor([&](const Screenshot& shot) { return session.AnyLit(shot); });
+    session.Xdotool("key space");
+    ASSERT_TRUE(mainScreen(session.WaitFor(mainScreen)));
+    // Magenta at tile pixel (0, 0), page (2, 21); then green is current.
+    session.Xdotool("key 5 key space key 2");
+    auto display = [&](const Screenshot& s, int colour) {
+        const std::vector<Rgb> shown = Area(s, session.x, session.y, 275, 256, 331, 264);
+        return std::find(shown.begin(), shown.end(), kColours[colour]) != shown.end();
+    };
+    ASSERT_TRUE(display(session.WaitFor([&](const Screenshot& s) { return display(s, 2); }), 2));
+    ASSERT_EQ(page(TakeScreenshot(session.display), 2, 21), kColours[5]);
+    session.Xdotool("mousemove --window " + session.window + " 2 21 sleep 0.3 key k");
+    EXPECT_TRUE(display(session.WaitFor([&](const Screenshot& s) { return display(s, 5); }), 5))
+        << "K over the magenta pixel did not make magenta current";
+}
+
 // F11 on an X server without a window manager: the window covers the screen and shows the whole
 // page, scaled to it (800 x 600 is 4:3, so no bars), and F11 again puts the window back.
 TEST_F(WindowTest, FullScreenWithoutAWindowManagerShowsTheWholePage)
