@@ -159,7 +159,7 @@ void FindChangedRects(
     if (x2 < x1 || y2 < y1)
         return;
     const size_t firstOut = out.size();
-    const auto width = static_cast<size_t>(x2 - x1 + 1);
+    const size_t width = static_cast<size_t>(x2 - x1) + 1;
     DirtyRect band;
     for (int y = y1; y <= y2; ++y) {
         const size_t offset = static_cast<size_t>(y) * kScreenWidth + static_cast<size_t>(x1);
