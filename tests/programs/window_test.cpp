@@ -205,6 +205,20 @@ public:
         return false;
     }
 
+    // A pixel of the page, for a window at scale 1 with square pixels.
+    Rgb PagePixel(const Screenshot& shot, int px, int py) const { return shot.At(x + px, y + py); }
+
+    // Waits for the title, dismisses it with Space and waits for the main screen's menu bar;
+    // false when it did not come (scale 1, square pixels).
+    bool ToMainScreen() const
+    {
+        auto mainScreen
+            = [&](const Screenshot& shot) { return PagePixel(shot, 500, 3) == kColours[1]; };
+        WaitFor([&](const Screenshot& shot) { return AnyLit(shot); });
+        Xdotool("key space");
+        return mainScreen(WaitFor(mainScreen));
+    }
+
     // Asks the window to close as a desktop's close button does.
     void RequestClose() const
     {
@@ -640,13 +654,9 @@ TEST_F(WindowTest, AKeyTypedDuringABeepIsActedOnWhenItEnds)
 {
     WindowSession session({ "--scale", "1", "--square-pixels" });
     ASSERT_FALSE(session.window.empty()) << "no window titled Kivrel";
-    auto page = [&](const Screenshot& shot, int px, int py) {
-        return shot.At(session.x + px, session.y + py);
-    };
-    auto mainScreen = [&](const Screenshot& shot) { return page(shot, 500, 3) == kColours[1]; };
-    session.WaitFor([&](const Screenshot& shot) { return session.AnyLit(shot); });
-    session.Xdotool("key space");
-    ASSERT_TRUE(mainScreen(session.WaitFor(mainScreen)));
+    auto page
+        = [&](const Screenshot& shot, int px, int py) { return session.PagePixel(shot, px, py); };
+    ASSERT_TRUE(session.ToMainScreen());
     session.Xdotool("key 5");
     auto magenta = [&](const Screenshot& s) {
         const std::vector<Rgb> display = Area(s, session.x, session.y, 275, 256, 331, 264);
@@ -679,13 +689,9 @@ TEST_F(WindowTest, TheEyedropperTakesTheColourUnderThePointer)
 {
     WindowSession session({ "--scale", "1", "--square-pixels" });
     ASSERT_FALSE(session.window.empty()) << "no window titled Kivrel";
-    auto page = [&](const Screenshot& shot, int px, int py) {
-        return shot.At(session.x + px, session.y + py);
-    };
-    auto mainScreen = [&](const Screenshot& shot) { return page(shot, 500, 3) == kColours[1]; };
-    session.WaitFor([&](const Screenshot& shot) { return session.AnyLit(shot); });
-    session.Xdotool("key space");
-    ASSERT_TRUE(mainScreen(session.WaitFor(mainScreen)));
+    auto page
+        = [&](const Screenshot& shot, int px, int py) { return session.PagePixel(shot, px, py); };
+    ASSERT_TRUE(session.ToMainScreen());
     // Magenta at tile pixel (0, 0), page (2, 21); then green is current.
     session.Xdotool("key 5 key space key 2");
     auto display = [&](const Screenshot& s, int colour) {
