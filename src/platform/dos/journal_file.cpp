@@ -33,20 +33,34 @@ namespace {
             && name.ends_with(suffix);
     }
 
-    // Opens an existing regular file (never through a link) and takes its lock without waiting.
-    // 5 when another open file holds the lock.
-    int OpenLocked(const std::string& path, int flags, int& fd)
+    // Opens an existing regular file, never through a link; `st` describes it. 5 for anything
+    // else (a folder, a FIFO), with nothing left open.
+    int OpenRegular(const std::string& path, int flags, int& fd, struct stat& st)
     {
         fd = open(path.c_str(), flags | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK);
         if (fd < 0)
             return DosErrorFromErrno(errno);
-        struct stat st;
         int result = 0;
         if (fstat(fd, &st) != 0)
             result = DosErrorFromErrno(errno);
         else if (!S_ISREG(st.st_mode))
             result = kAccessDenied;
-        else if (flock(fd, LOCK_EX | LOCK_NB) != 0)
+        if (result != 0) {
+            close(fd);
+            fd = -1;
+        }
+        return result;
+    }
+
+    // Opens an existing regular file (never through a link) and takes its lock without waiting.
+    // 5 when another open file holds the lock.
+    int OpenLocked(const std::string& path, int flags, int& fd)
+    {
+        struct stat st;
+        if (const int opened = OpenRegular(path, flags, fd, st); opened != 0)
+            return opened;
+        int result = 0;
+        if (flock(fd, LOCK_EX | LOCK_NB) != 0)
             result = errno == EWOULDBLOCK ? 5 : DosErrorFromErrno(errno);
         // Whoever held the lock last may have deleted the file before letting go of it.
         else if (fstat(fd, &st) != 0 || st.st_nlink == 0)
@@ -360,16 +374,12 @@ std::vector<std::string> FindLeftJournals(const std::string& dir)
 int ReadJournalFile(const std::string& path, std::vector<uint8_t>& bytes, size_t maxBytes)
 {
     bytes.clear();
-    const int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK);
-    if (fd < 0)
-        return DosErrorFromErrno(errno);
+    int fd = -1;
     struct stat st;
+    if (const int opened = OpenRegular(path, O_RDONLY, fd, st); opened != 0)
+        return opened;
     int result = 0;
-    if (fstat(fd, &st) != 0)
-        result = DosErrorFromErrno(errno);
-    else if (!S_ISREG(st.st_mode))
-        result = kAccessDenied;
-    else if (uint64_t(st.st_size) > maxBytes)
+    if (uint64_t(st.st_size) > maxBytes)
         result = kDiskReadError;
     if (result == 0) {
         bytes.resize(size_t(st.st_size));
