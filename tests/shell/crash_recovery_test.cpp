@@ -123,6 +123,29 @@ namespace {
         EXPECT_EQ(std::vector<int>(indices.begin(), indices.end()), TileOf(crashed, "crashed"));
     }
 
+    // Declined, but the picture cannot be written (the disk is full): the journal is kept aside
+    // rather than lost, and the editor goes on.
+    TEST_F(CrashRecovery, ADeclinedTileThatCannotBeKeptLeavesItsJournalAside)
+    {
+        Crash(kTwoPlots);
+        const std::vector<fs::path> journals = StateFiles(".kjl");
+        ASSERT_EQ(journals.size(), 1u);
+        const auto size = fs::file_size(journals[0]);
+        rlimit saved {};
+        ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &saved), 0);
+        rlimit small = saved;
+        small.rlim_cur = 40; // less than any PNG
+        ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
+        const KivrelRun run = Run("key n\nkey 4\nkey Space\n" + kPointerAway + "shot after\n");
+        setrlimit(RLIMIT_FSIZE, &saved);
+        EXPECT_TRUE(StateFiles(".png").empty());
+        EXPECT_TRUE(StateFiles(".kjl").empty());
+        const fs::path aside = journals[0].string() + ".damaged";
+        ASSERT_TRUE(fs::exists(aside));
+        EXPECT_EQ(fs::file_size(aside), size);
+        EXPECT_EQ(TilePixel(run, "after", 0, 0), Red) << "the editor went on";
+    }
+
     TEST_F(CrashRecovery, AQuitLeavesNoJournalAndAnUnchangedTileNeedsNone)
     {
         EXPECT_EQ(Run(kTwoPlots + "key F10\nkey y\n").exitCode, 0);

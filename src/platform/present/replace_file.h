@@ -5,6 +5,8 @@
 // target as it was and removes only the temporary file: the caller's path is never removed.
 #pragma once
 
+#include "platform/dos/file_size_signal.h"
+
 #include <cstdio>
 #include <string>
 
@@ -40,6 +42,9 @@ private:
     std::string target;
     std::string temporary;
     FILE* stream = nullptr;
+    // A file-size limit met while writing fails the write (the target unchanged) instead of
+    // ending the program.
+    FileSizeSignalHeld sizeLimit;
 };
 
 } // namespace kivrel
