@@ -301,7 +301,8 @@ TilOutcome Author(const Arguments& arguments)
     return kivrel::Author(arguments.plain[0], name);
 }
 
-// Prints a single outcome; the status is the program's.
+// Prints a single outcome; the status is the program's. A status without a message is a
+// finding (diff's "the sets differ"), said on standard output alone.
 int Finish(const TilOutcome& outcome)
 {
     if (!outcome.output.empty()) {
@@ -311,7 +312,7 @@ int Finish(const TilOutcome& outcome)
             return 1;
         }
     }
-    if (outcome.status != 0)
+    if (!outcome.message.empty())
         std::cerr << "kivrel-til: " << outcome.message << '\n';
     return outcome.status;
 }

@@ -180,6 +180,7 @@ TEST_F(KivrelTilTools, CheckAndDiffReportWhatTheyFind)
     EXPECT_EQ(result.out, "");
     result = Run({ "diff", "CLEAN.TIL", "OTHER.TIL", "--png", "d.png" });
     EXPECT_EQ(result.status, 1) << result.err;
+    EXPECT_EQ(result.err, "") << "a difference is the finding, not an error";
     EXPECT_EQ(result.out,
         "author: (none) / \"Bob\"\n"
         "tile 3: 1 pixel differs\n"
