@@ -54,10 +54,9 @@ writes a Tiled tileset, XML or JSON, with its sheet beside it as OUT.png.
             R"(Writes every 40 x 40 cell of a sheet into the set in one update, row by row into
 consecutive positions from N (default 1) or into the positions of LIST. The
 sheet, a PNG of any type, must be a whole number of cells with the given margin,
-spacing and scale. A
-missing set is made; a shorter one is extended with all-zero tiles. Export then
-import with the same options gives back the same bytes (of whole tiles: a
-trailing piece and records past 42 are never exported).
+spacing and scale. A missing set is made; a shorter one is extended with all-zero
+tiles. Export then import with the same options gives back the same bytes (of
+whole tiles: a trailing piece and records past 42 are never exported).
 
   --tiles LIST    the positions, one a cell (--tile N is --at N)
   --at N          the first position (default 1)
