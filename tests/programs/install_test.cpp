@@ -180,6 +180,12 @@ TEST_F(Installed, ManualPagesFormatWithoutWarnings)
         EXPECT_EQ(format.err, "") << page;
         EXPECT_NE(format.out.find("EXIT STATUS"), std::string::npos) << page;
         EXPECT_NE(format.out.find("EXAMPLES"), std::string::npos) << page;
+        // An entry's options belong on its tag line, not at the start of its paragraph.
+        std::istringstream lines(format.out.substr(format.out.find("\nDESCRIPTION")));
+        for (std::string line; std::getline(lines, line);) {
+            const size_t text = line.find_first_not_of(' ');
+            EXPECT_FALSE(text != std::string::npos && line[text] == '[') << page << ": " << line;
+        }
     }
 }
 
