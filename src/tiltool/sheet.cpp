@@ -39,16 +39,28 @@ namespace {
 
 } // namespace
 
-std::string HexColour(const uint16_t* rgba, int bitDepth)
+std::string ShownColour(const uint16_t* rgba, int bitDepth)
 {
+    if (bitDepth == 16) {
+        return "rgba16(" + std::to_string(rgba[0]) + ", " + std::to_string(rgba[1]) + ", "
+            + std::to_string(rgba[2]) + ", " + std::to_string(rgba[3]) + ")";
+    }
     static const char digits[] = "0123456789abcdef";
     std::string text = "#";
-    for (int i = 0; i < 4; ++i) {
-        const unsigned sample = bitDepth == 16 ? rgba[i] : rgba[i] / 257u;
-        for (int shift = bitDepth - 4; shift >= 0; shift -= 4)
-            text += digits[(sample >> shift) & 0xF];
+    for (int i = 0; i < 3; ++i) {
+        const unsigned sample = rgba[i] / 257u;
+        text += digits[sample >> 4];
+        text += digits[sample & 0xF];
     }
+    if (rgba[3] != kOpaque)
+        text += " with alpha " + std::to_string(rgba[3] / 257u);
     return text;
+}
+
+std::string ColourRefusal(const uint16_t* rgba, int bitDepth)
+{
+    return "has colour " + ShownColour(rgba, bitDepth)
+        + (rgba[3] != kOpaque ? ", not fully opaque" : ", not one of the editor's 16 colours");
 }
 
 SheetGeometry PlanSheet(int count, const SheetLayout& layout)
@@ -148,9 +160,8 @@ std::string CutSheet(const PngRgba& picture, const std::string& name, const Shee
                         continue;
                     const int colour = mapper.Map(rgba, cells.moved);
                     if (colour < 0) {
-                        return name + ": " + Pixel(origin.x + x, origin.y + y) + " has colour "
-                            + HexColour(rgba, picture.bitDepth)
-                            + ", not one of the editor's 16 colours (see --remap nearest)";
+                        return name + ": " + Pixel(origin.x + x, origin.y + y) + " "
+                            + ColourRefusal(rgba, picture.bitDepth) + " (see --remap nearest)";
                     }
                     tile[size_t(y / layout.scale) * kTileSide + size_t(x / layout.scale)]
                         = uint8_t(colour);

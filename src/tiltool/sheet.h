@@ -61,7 +61,13 @@ struct SheetCells {
 std::string CutSheet(const PngRgba& picture, const std::string& name, const SheetLayout& layout,
     std::optional<int> columns, Remap remap, SheetCells& cells);
 
-// A pixel's colour as the file holds it: #rrggbbaa, four digits a sample for 16 bits.
-std::string HexColour(const uint16_t* rgba, int bitDepth);
+// A pixel's colour as the file holds it: #rrggbb for 8-bit samples (with its alpha, as
+// " with alpha A", when not fully opaque), and rgba16(r, g, b, a) for 16-bit ones, whose hex
+// digits would run together into no colour a reader knows.
+std::string ShownColour(const uint16_t* rgba, int bitDepth);
+
+// Why a pixel is not taken as it is: "has colour C, not fully opaque" or "has colour C, not
+// one of the editor's 16 colours".
+std::string ColourRefusal(const uint16_t* rgba, int bitDepth);
 
 } // namespace kivrel

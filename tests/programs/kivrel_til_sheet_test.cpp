@@ -208,7 +208,7 @@ TEST_F(KivrelTilSheets, NearestColoursMoveAndSayHowMany)
 
     Outcome result = Run({ "import", "soft.png", "SET.TIL" });
     EXPECT_EQ(result.status, 1);
-    EXPECT_NE(result.err.find("pixel (0, 0) has colour #fafafaff"), std::string::npos);
+    EXPECT_NE(result.err.find("pixel (0, 0) has colour #fafafa, not one"), std::string::npos);
     EXPECT_FALSE(fs::exists(At("SET.TIL")));
 
     result = Run({ "import", "soft.png", "SET.TIL", "--remap", "nearest" });

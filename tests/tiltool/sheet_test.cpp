@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <string>
 #include <vector>
 
@@ -153,7 +154,7 @@ namespace {
 
         SheetCells cells;
         EXPECT_EQ(CutSheet(picture, "s.png", layout, std::nullopt, Remap::Exact, cells),
-            "s.png: pixel (1, 1) has colour #fafafaff, not one of the editor's 16 colours (see "
+            "s.png: pixel (1, 1) has colour #fafafa, not one of the editor's 16 colours (see "
             "--remap nearest)");
         ASSERT_EQ(CutSheet(picture, "s.png", layout, std::nullopt, Remap::Nearest, cells), "");
         EXPECT_EQ(cells.moved, 3);
@@ -161,6 +162,26 @@ namespace {
         EXPECT_EQ(cells.tiles[0][42], 15);
         EXPECT_EQ(cells.tiles[0][1599], 0);
         EXPECT_EQ(cells.tiles[0][40], 7);
+    }
+
+    // 8-bit colours as #rrggbb, 16-bit ones sample by sample, the alpha where it is not full.
+    TEST(Sheet, RefusedColoursAreShownAsTheFileHoldsThem)
+    {
+        const struct {
+            std::array<uint16_t, 4> rgba;
+            int bitDepth;
+            const char* says;
+        } cases[] = {
+            { { 0xA7A7, 0, 0x5858, 0xFFFF }, 8,
+                "has colour #a70058, not one of the editor's 16 colours" },
+            { { 0, 0, 0, 0x8080 }, 8, "has colour #000000 with alpha 128, not fully opaque" },
+            { { 42878, 0, 22657, 0xFFFF }, 16,
+                "has colour rgba16(42878, 0, 22657, 65535), not one of the editor's 16 colours" },
+            { { 0xFFFF, 0xFFFF, 0xFFFF, 0 }, 16,
+                "has colour rgba16(65535, 65535, 65535, 0), not fully opaque" },
+        };
+        for (const auto& c : cases)
+            EXPECT_EQ(ColourRefusal(c.rgba.data(), c.bitDepth), c.says);
     }
 
     TEST(Sheet, CutsRefuseWrongSizesColumnsAndUnevenScaling)

@@ -92,8 +92,8 @@ namespace {
         std::vector<uint16_t> wide = ExactSixteenBit();
         wide[(2 * 40 + 15) * 3 + 1] = 0xFFFE; // pixel (15, 2), colour 15
         EXPECT_EQ(Decode(EncodePng(40, 40, PNG_FORMAT_LINEAR_RGB, wide.data()), pixels),
-            "t.png: pixel (15, 2) has colour #fffffffeffffffff, not one of the editor's 16 "
-            "colours");
+            "t.png: pixel (15, 2) has colour rgba16(65535, 65534, 65535, 65535), not one of the "
+            "editor's 16 colours");
 
         const Bytes wider(41 * 40 * 3, 0);
         EXPECT_EQ(Decode(EncodePng(41, 40, PNG_FORMAT_RGB, wider.data()), pixels),
