@@ -76,6 +76,19 @@ SheetGeometry PlanSheet(int count, const SheetLayout& layout)
     return geometry;
 }
 
+std::string SheetSizeProblem(const SheetGeometry& geometry)
+{
+    const bool wide = geometry.width > kPngMaxSide;
+    const bool tall = geometry.height > kPngMaxSide;
+    if (!wide && !tall)
+        return "";
+    // 42 tiles are never too many both ways at once.
+    return "a sheet of " + std::to_string(geometry.width) + " x " + std::to_string(geometry.height)
+        + " pixels is too large: a side may be at most " + std::to_string(kPngMaxSide)
+        + " pixels (try " + (wide ? "fewer" : "more")
+        + " --columns, or a smaller --scale, --margin or --spacing)";
+}
+
 CellOrigin SheetCell(const SheetGeometry& geometry, const SheetLayout& layout, int index)
 {
     const int column = index % geometry.columns;

@@ -32,6 +32,10 @@ struct SheetGeometry {
 // The geometry of a sheet of `count` tiles (1 and up).
 SheetGeometry PlanSheet(int count, const SheetLayout& layout);
 
+// "" when a sheet of this geometry can be written as a PNG (at most kPngMaxSide pixels a
+// side); otherwise the reason, with the options that make it smaller.
+std::string SheetSizeProblem(const SheetGeometry& geometry);
+
 // The top-left picture pixel of cell `index` (0 first, row by row).
 CellOrigin SheetCell(const SheetGeometry& geometry, const SheetLayout& layout, int index);
 

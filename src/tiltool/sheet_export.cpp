@@ -238,6 +238,12 @@ TilOutcome ExportSet(
                 + ", no tile " + std::to_string(position));
         }
     }
+    const SheetGeometry geometry = options.splitTemplate.empty()
+        ? PlanSheet(int(positions.size()), options.layout)
+        : PlanSheet(1, options.layout);
+    if (std::string problem = SheetSizeProblem(geometry); !problem.empty())
+        return Failed(
+            ShownArgument(outPath.empty() ? options.splitTemplate : outPath) + ": " + problem);
     std::vector<TilePixels> tiles;
     tiles.reserve(positions.size());
     for (const int position : positions)
@@ -250,10 +256,9 @@ TilOutcome ExportSet(
             names.push_back(FileForTile(options.splitTemplate, position));
         if (std::string problem = CheckOutputs(names, set.identity); !problem.empty())
             return Failed(problem);
-        const SheetGeometry single = PlanSheet(1, options.layout);
         for (size_t i = 0; i < tiles.size(); ++i) {
-            TilOutcome written = WriteTilePicture(names[i], single.width, single.height,
-                ComposeSheet({ tiles[i] }, options.layout, single));
+            TilOutcome written = WriteTilePicture(names[i], geometry.width, geometry.height,
+                ComposeSheet({ tiles[i] }, options.layout, geometry));
             if (written.status != 0)
                 return written;
         }
@@ -273,7 +278,6 @@ TilOutcome ExportSet(
     if (std::string problem = CheckOutputs(outputs, set.identity); !problem.empty())
         return Failed(problem);
 
-    const SheetGeometry geometry = PlanSheet(int(tiles.size()), options.layout);
     TilOutcome written = WriteTilePicture(
         sheetPath, geometry.width, geometry.height, ComposeSheet(tiles, options.layout, geometry));
     if (written.status != 0)

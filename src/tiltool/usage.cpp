@@ -46,6 +46,8 @@ when there are fewer tiles), row after row in the order of LIST.
 The margin, the spacing and unused cells of the last row are a 17th palette entry,
 fully transparent (its colour #800080 is none of the 16). OUT.tsx or OUT.tsj
 writes a Tiled tileset, XML or JSON, with its sheet beside it as OUT.png.
+A sheet is at most 16384 pixels wide and high: a larger one is refused before
+anything is written.
 )" },
         { "import",
             "kivrel-til import SHEET.png SET [--tiles LIST | --at N] [--columns N]\n"

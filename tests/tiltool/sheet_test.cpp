@@ -98,6 +98,32 @@ namespace {
         EXPECT_EQ(SheetCell(g, layout, 5).y, 2 + 43);
     }
 
+    // A PNG side holds 16384 pixels: a sheet is checked against that as planned, with a hint
+    // that fits the side that is too long.
+    TEST(Sheet, ASheetLongerThanAPngSideIsRefusedWithAWayOut)
+    {
+        const struct {
+            int count;
+            SheetLayout layout;
+            const char* says; // "" for a sheet that fits
+        } cases[] = {
+            { 42, { 7, 0, 0, 16 }, "" },
+            { 25, { 1, 192, 0, 16 }, "" }, // 1024 x 16384 exactly
+            { 42, { 1, 0, 0, 16 },
+                "a sheet of 640 x 26880 pixels is too large: a side may be at most 16384 pixels "
+                "(try more --columns, or a smaller --scale, --margin or --spacing)" },
+            { 26, { 26, 0, 0, 16 }, "16640 x 640 pixels is too large" },
+            { 26, { 26, 0, 0, 16 }, "(try fewer --columns, or a smaller" },
+        };
+        for (const auto& c : cases) {
+            const std::string problem = SheetSizeProblem(PlanSheet(c.count, c.layout));
+            if (*c.says == '\0')
+                EXPECT_EQ(problem, "") << c.count << " tiles, " << c.layout.columns << " across";
+            else
+                EXPECT_NE(problem.find(c.says), std::string::npos) << problem;
+        }
+    }
+
     TEST(Sheet, CuttingWhatWasComposedGivesTheTilesBack)
     {
         const SheetLayout layouts[]

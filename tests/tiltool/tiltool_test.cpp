@@ -194,6 +194,24 @@ namespace {
         EXPECT_FALSE(fs::exists(dir / "out.png"));
     }
 
+    // A sheet too large to be a PNG is refused before a tile is drawn: not the picture, nor
+    // the tileset or data beside it, is written.
+    TEST_F(Export, ASheetTooLargeIsRefusedBeforeAnythingIsWritten)
+    {
+        std::ofstream(dir / "FULL.TIL", std::ios::binary) << std::string(42 * 800, '\x34');
+        ExportOptions options;
+        options.layout.scale = 16;
+        options.layout.columns = 1;
+        options.dataPath = At("data.json");
+        for (const char* output : { "tall.png", "tall.tsx" }) {
+            const TilOutcome outcome = ExportSet(At("FULL.TIL"), At(output), options);
+            EXPECT_EQ(outcome.status, 1);
+            EXPECT_EQ(outcome.message.rfind(At(output) + ": a sheet of 640 x 26880 pixels", 0), 0u)
+                << outcome.message;
+        }
+        EXPECT_EQ(std::distance(fs::directory_iterator(dir), fs::directory_iterator()), 2);
+    }
+
     using Import = Export;
 
     TEST_F(Import, ASetAnotherProgramKeepsLockedIsSaidToBeInUse)
