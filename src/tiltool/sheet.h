@@ -54,13 +54,19 @@ struct SheetCells {
     std::vector<TilePixels> tiles;
     std::vector<bool> empty; // the cell is wholly transparent or wholly the fill colour
     long moved = 0; // pixels whose colour was not one of the 16 (Remap::Nearest)
+    // One line when the margin and spacing are neither transparent nor the fill colour: what
+    // they are, and the cells left out for being wholly their colour.
+    std::string note;
 };
 
 // Cuts a picture into its tiles. The picture must be a whole number of cells of the layout;
 // `columns`, when given, must be how many there are across. A cell is empty when it is wholly
 // transparent or wholly kFillColour (a sheet whose transparency was flattened). Empty cells
 // at the end of the sheet are the unused rest of its last row and are left out; other empty
-// cells are kept, marked, for the caller to skip or refuse. Answers "" or one line naming
+// cells are kept, marked, for the caller to skip or refuse. When the margin and spacing are
+// all one other colour (flattened to white, say), the cells wholly that colour at the end of
+// the last row, after its first, are unused too; a margin or spacing that is neither
+// transparent nor the fill colour is told in `cells.note`. Answers "" or one line naming
 // `name`, a picture pixel by its coordinates.
 std::string CutSheet(const PngRgba& picture, const std::string& name, const SheetLayout& layout,
     std::optional<int> columns, Remap remap, SheetCells& cells);

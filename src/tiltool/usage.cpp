@@ -52,7 +52,8 @@ anything is written.
         { "import",
             "kivrel-til import SHEET.png SET [--tiles LIST | --at N] [--columns N]\n"
             "                  [--margin M] [--spacing S] [--scale K]\n"
-            "                  [--remap exact|nearest] [--replace-name] [--skip-empty]",
+            "                  [--remap exact|nearest] [--replace-name]\n"
+            "                  [--skip-empty] [--strict]",
             R"(Writes every 40 x 40 cell of a sheet into the set in one update, row by row into
 consecutive positions from N (default 1) or into the positions of LIST. The
 sheet, a PNG of any type, must be a whole number of cells with the given margin,
@@ -72,10 +73,14 @@ whole tiles: a trailing piece and records past 42 are never exported).
   --replace-name  tile 1 also overwrites the set's 21-byte author name field,
                   which is otherwise kept
   --skip-empty    an empty cell leaves its position as it was
+  --strict        refuses a sheet whose margin or spacing is another colour
 
 A cell is empty when it is wholly transparent or wholly #800080, the fill of
 exported sheets. Empty cells at the end of the sheet (an unfilled last row) are
-never tiles.
+never tiles. A margin or spacing of another colour (a sheet whose transparency
+was flattened, to white say) is told on one line; when it is all one colour,
+cells wholly that colour that end the last row, after its first, are left out
+as unused too.
 )" },
         { "palette", "kivrel-til palette OUT.gpl|OUT.hex|OUT.pal|OUT.act|OUT.png",
             R"(Writes the editor's 16 colours as a GIMP palette (.gpl), a hex list (.hex), a

@@ -221,6 +221,41 @@ TEST_F(KivrelTilSheets, NearestColoursMoveAndSayHowMany)
     EXPECT_EQ(Unpack(ReadBytes(At("SET.TIL")).data()), expected);
 }
 
+// A sheet flattened onto white by another program: imported as it was exported, with one
+// line that says what was taken as unused; --strict refuses it with nothing changed.
+TEST_F(KivrelTilSheets, AFlattenedSheetIsToldOrRefusedWhenStrict)
+{
+    const Bytes set = PatternedSet(4);
+    WriteBytes(At("SET.TIL"), set);
+    const std::vector<std::string> layout = { "--columns", "3", "--margin", "2", "--spacing", "1" };
+    const auto with = [&](std::vector<std::string> words, const std::string& more = "") {
+        words.insert(words.end(), layout.begin(), layout.end());
+        if (!more.empty())
+            words.push_back(more);
+        return words;
+    };
+    ASSERT_EQ(Run(with({ "export", "SET.TIL", "sheet.png" })).status, 0);
+    const Outcome flattened = Shell(
+        dir_, "pngtopnm -mix -background white sheet.png | pnmtopng > flat.png && rm sheet.png");
+    ASSERT_EQ(flattened.status, 0) << flattened.out;
+    const std::string note
+        = "kivrel-til: flat.png: the margin and spacing are #ffffff, not transparent (a picture "
+          "whose transparency was flattened?); the last 2 cells, wholly that colour, are left "
+          "out as unused";
+
+    const auto before = Snapshot();
+    Outcome result = Run(with({ "import", "flat.png", "NEW.TIL" }, "--strict"));
+    EXPECT_EQ(result.status, 1);
+    EXPECT_EQ(result.err, note + "; not imported (--strict)\n");
+    EXPECT_EQ(Snapshot(), before);
+
+    result = Run(with({ "import", "flat.png", "NEW.TIL" }));
+    EXPECT_EQ(result.status, 0);
+    EXPECT_EQ(result.err, note + "\n");
+    EXPECT_EQ(result.out, "");
+    EXPECT_EQ(ReadBytes(At("NEW.TIL")), set);
+}
+
 TEST_F(KivrelTilSheets, EmptyCellsAreSkippedOnlyWhenAsked)
 {
     const Bytes set = PatternedSet(4);

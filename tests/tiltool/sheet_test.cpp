@@ -139,6 +139,7 @@ namespace {
                     "");
                 EXPECT_EQ(cells.tiles, tiles) << count << " tiles, " << layout.columns;
                 EXPECT_EQ(cells.moved, 0);
+                EXPECT_EQ(cells.note, "");
                 for (const bool empty : cells.empty)
                     EXPECT_FALSE(empty);
             }
@@ -162,6 +163,84 @@ namespace {
             picture.samples[i] = 0xFFFF;
         ASSERT_EQ(CutSheet(picture, "s.png", layout, std::nullopt, Remap::Exact, cells), "");
         EXPECT_EQ(cells.empty, (std::vector<bool> { false, true, false, false }));
+    }
+
+    // Every pixel of the fill, transparent, painted opaque in one colour, as a program that
+    // flattens a picture onto a background does.
+    void Flatten(PngRgba& picture, const std::array<uint16_t, 4>& onto)
+    {
+        for (size_t i = 0; i < picture.samples.size(); i += 4) {
+            if (picture.samples[i + 3] == 0)
+                std::copy(onto.begin(), onto.end(), picture.samples.begin() + long(i));
+        }
+    }
+
+    TEST(Sheet, AFlattenedSheetIsToldAndTheRestOfItsLastRowLeftOut)
+    {
+        constexpr uint16_t kFull = 0xFFFF;
+        const SheetLayout layout { 3, 2, 1, 1 };
+        std::vector<TilePixels> tiles = Tiles(4); // 3 x 2 cells, the last two unused
+        tiles[3].fill(15); // a white tile opens the last row: a tile all the same
+        const SheetGeometry geometry = PlanSheet(4, layout);
+        const PngRgba exported = Picture(ComposeSheet(tiles, layout, geometry), geometry);
+        const struct {
+            std::array<uint16_t, 4> onto;
+            Remap remap;
+        } flattenings[] = {
+            { { kFull, kFull, kFull, kFull }, Remap::Exact }, // white, one of the 16
+            { { 0xFAFA, 0xFAFA, 0xFAFA, kFull }, Remap::Exact }, // none of the 16
+            { { 0xFAFA, 0xFAFA, 0xFAFA, kFull }, Remap::Nearest },
+        };
+        for (const auto& f : flattenings) {
+            PngRgba picture = exported;
+            Flatten(picture, f.onto);
+            SheetCells cells;
+            ASSERT_EQ(CutSheet(picture, "s.png", layout, 3, f.remap, cells), "");
+            ASSERT_EQ(cells.tiles.size(), tiles.size());
+            EXPECT_EQ(cells.tiles, tiles);
+            EXPECT_EQ(cells.empty, std::vector<bool>(4, false));
+            EXPECT_EQ(cells.moved, 0);
+            const std::string colour = f.onto[0] == kFull ? "#ffffff" : "#fafafa";
+            EXPECT_EQ(cells.note,
+                "s.png: the margin and spacing are " + colour
+                    + ", not transparent (a picture whose transparency was flattened?); the last "
+                      "2 cells, wholly that colour, are left out as unused");
+        }
+
+        // One unused cell, and none: the note says what was left out, if anything.
+        const std::string flattened = "s.png: the margin and spacing are #ffffff, not "
+                                      "transparent (a picture whose transparency was flattened?)";
+        const std::pair<int, std::string> counts[] = {
+            { 5, flattened + "; the last cell, wholly that colour, is left out as unused" },
+            { 6, flattened },
+        };
+        for (const auto& [count, note] : counts) {
+            const SheetGeometry g = PlanSheet(count, layout);
+            PngRgba picture = Picture(ComposeSheet(Tiles(count), layout, g), g);
+            Flatten(picture, { kFull, kFull, kFull, kFull });
+            SheetCells cells;
+            ASSERT_EQ(CutSheet(picture, "s.png", layout, 3, Remap::Exact, cells), "");
+            ASSERT_EQ(cells.tiles.size(), size_t(count));
+            EXPECT_EQ(cells.tiles, Tiles(count));
+            EXPECT_EQ(cells.note, note);
+        }
+    }
+
+    TEST(Sheet, AMarginOfMixedColoursIsToldAndNothingLeftOut)
+    {
+        const SheetLayout layout { 3, 1, 2, 1 };
+        std::vector<TilePixels> tiles = Tiles(2);
+        const SheetGeometry geometry = PlanSheet(2, layout); // 2 x 1: no unused cell
+        PngRgba picture = Picture(ComposeSheet(tiles, layout, geometry), geometry);
+        const size_t spacing = (5 * size_t(geometry.width) + 42) * 4; // pixel (42, 5)
+        std::copy_n((std::array<uint16_t, 4> { 0xAAAA, 0, 0, 0xFFFF }).begin(), 4,
+            picture.samples.begin() + long(spacing));
+        SheetCells cells;
+        ASSERT_EQ(CutSheet(picture, "s.png", layout, std::nullopt, Remap::Exact, cells), "");
+        EXPECT_EQ(cells.tiles, tiles);
+        EXPECT_EQ(cells.note,
+            "s.png: pixel (42, 5) of the margin or spacing has colour #aa0000, neither "
+            "transparent nor #800080");
     }
 
     TEST(Sheet, NearestColoursAreCountedAndExactOnesRefused)
