@@ -47,7 +47,9 @@ The margin, the spacing and unused cells of the last row are a 17th palette entr
 fully transparent (its colour #800080 is none of the 16). OUT.tsx or OUT.tsj
 writes a Tiled tileset, XML or JSON, with its sheet beside it as OUT.png.
 A sheet is at most 16384 pixels wide and high: a larger one is refused before
-anything is written.
+anything is written. A picture that another Tiled tileset (.tsx, .tsj) in its
+folder names is replaced only by one that tileset cuts as before: the same size,
+tile size, margin, spacing and tile count.
 )" },
         { "import",
             "kivrel-til import SHEET.png SET [--tiles LIST | --at N] [--columns N]\n"

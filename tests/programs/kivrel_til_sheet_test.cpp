@@ -148,12 +148,21 @@ TEST_F(KivrelTilSheets, TiledTilesetsDescribeTheirSheet)
     EXPECT_EQ(w, 2 + 4 * 80 + 3 * 2);
     EXPECT_EQ(h, 2 + 3 * 80 + 2 * 2);
 
+    // set.tsj's sheet would be set.png too, in another layout: set.tsx would break.
+    const auto before = Snapshot();
     result = Run({ "export", "SET.TIL", "set.tsj" });
+    EXPECT_EQ(result.status, 1);
+    EXPECT_EQ(result.err,
+        "kivrel-til: set.png: the picture of the Tiled tileset set.tsx, which the new one would "
+        "not fit; not replaced (export under another name, or move that tileset away first)\n");
+    EXPECT_EQ(Snapshot(), before);
+
+    result = Run({ "export", "SET.TIL", "plain.tsj" });
     ASSERT_EQ(result.status, 0) << result.err;
     EXPECT_EQ(Jq("[.type, .tilewidth, .tileheight, .tilecount, .columns, .margin, .spacing, "
                  ".image, .imagewidth, .imageheight] | @csv",
-                  "set.tsj"),
-        "\"tileset\",40,40,10,7,0,0,\"set.png\",280,80\n");
+                  "plain.tsj"),
+        "\"tileset\",40,40,10,7,0,0,\"plain.png\",280,80\n");
 }
 
 // Tiles drawn as separate PNGs, put side by side with netpbm, import into exactly them.
