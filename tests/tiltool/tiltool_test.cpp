@@ -214,6 +214,34 @@ namespace {
 
     using Import = Export;
 
+    // Two cells from position 41 end at 42, the last position; from 42 they are refused whole.
+    TEST_F(Import, ASheetMayEndAtTheLastPositionAndNoFurther)
+    {
+        std::vector<uint8_t> pixels(80 * 40, 0x55); // dark grey, colour 8
+        const Bytes png = EncodePng(80, 40, PNG_FORMAT_GRAY, pixels.data());
+        std::ofstream(dir / "two.png", std::ios::binary)
+            .write(reinterpret_cast<const char*>(png.data()), std::streamsize(png.size()));
+        const auto set = [&] {
+            std::ifstream in(dir / "SET.TIL", std::ios::binary);
+            return std::string(std::istreambuf_iterator<char>(in), {});
+        };
+        ImportOptions options;
+        options.at = 42;
+        const TilOutcome refused = ImportSheet(At("two.png"), At("SET.TIL"), options);
+        EXPECT_EQ(refused.status, 1);
+        EXPECT_EQ(refused.message,
+            At("two.png") + ": 2 tiles from position 42 would reach position 43, past 42");
+        EXPECT_EQ(set(), std::string(1600, '\x12'));
+
+        options.at = 41;
+        ASSERT_EQ(ImportSheet(At("two.png"), At("SET.TIL"), options).status, 0);
+        const std::string after = set();
+        ASSERT_EQ(after.size(), 42u * 800u);
+        EXPECT_EQ(after.substr(0, 1600), std::string(1600, '\x12'));
+        EXPECT_EQ(after.substr(2 * 800, 38 * 800), std::string(38 * 800, '\0'));
+        EXPECT_EQ(after.substr(40 * 800), std::string(1600, '\x88'));
+    }
+
     TEST_F(Import, ASetAnotherProgramKeepsLockedIsSaidToBeInUse)
     {
         uint8_t pixels[1600] = {};
