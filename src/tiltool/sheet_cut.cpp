@@ -205,6 +205,7 @@ std::string CutSheet(const PngRgba& picture, const std::string& name, const Shee
     const Gaps gaps = LookBetweenCells(picture, layout, cell);
     const Colour* margin = gaps.plain || !gaps.uniform ? nullptr : &gaps.colour;
     std::vector<CellKind> kinds;
+    kinds.reserve(size_t(across) * size_t(down));
     for (int index = 0; index < across * down; ++index)
         kinds.push_back(Classify(picture, SheetCell(geometry, layout, index), cell, margin));
     // The unused rest of the sheet is left out: empty cells at its end, and in a flattened
@@ -231,7 +232,7 @@ std::string CutSheet(const PngRgba& picture, const std::string& name, const Shee
             if (std::string problem = DecodeCell(picture, SheetCell(geometry, layout, index),
                     layout, matcher, tile, cells.moved);
                 !problem.empty())
-                return name + ": " + problem;
+                return problem.insert(0, name + ": ");
         }
         cells.tiles.push_back(tile);
         cells.empty.push_back(empty);

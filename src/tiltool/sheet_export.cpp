@@ -275,6 +275,7 @@ TilOutcome ExportSet(
         if (std::string problem = CheckOutputs(names, set.identity); !problem.empty())
             return Failed(problem);
         std::vector<std::pair<std::string, PictureShape>> pictures;
+        pictures.reserve(names.size());
         for (const std::string& name : names)
             pictures.emplace_back(name, ShapeOf(geometry, options.layout, 1));
         if (std::string problem = CheckTiledUses(pictures, ""); !problem.empty())
