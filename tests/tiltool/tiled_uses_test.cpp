@@ -168,7 +168,7 @@ tilecount="2" columns="0"><grid orientation="orthogonal" width="1" height="1"/>
         EXPECT_EQ(Export("A.png").status, 0);
         EXPECT_EQ(Export("A.tsx", 2).status, 1) << "A.tsj uses A.png too";
         fs::remove(dir / "A.tsj");
-        EXPECT_EQ(Export("A.tsx", 2).status, 0) << Export("A.tsx", 2).message;
+        EXPECT_EQ(Export("A.tsx", 2).status, 0);
 
         // One picture a tile, each a tile of a collection: another size would break it.
         std::ofstream(dir / "c.tsx")
