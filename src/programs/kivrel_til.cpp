@@ -269,6 +269,7 @@ TilOutcome Import(const Arguments& arguments)
     }
     options.replaceName = arguments.Has("--replace-name");
     options.skipEmpty = arguments.Has("--skip-empty");
+    options.strict = arguments.Has("--strict");
     return ImportSheet(arguments.plain[0], arguments.plain[1], options);
 }
 
@@ -301,7 +302,9 @@ TilOutcome Author(const Arguments& arguments)
     return kivrel::Author(arguments.plain[0], name);
 }
 
-// Prints a single outcome; the status is the program's.
+// Prints a single outcome; the status is the program's. A status without a message is a
+// finding (diff's "the sets differ"), said on standard output alone; a message with status 0
+// tells of work done.
 int Finish(const TilOutcome& outcome)
 {
     if (!outcome.output.empty()) {
@@ -311,7 +314,7 @@ int Finish(const TilOutcome& outcome)
             return 1;
         }
     }
-    if (outcome.status != 0)
+    if (!outcome.message.empty())
         std::cerr << "kivrel-til: " << outcome.message << '\n';
     return outcome.status;
 }
@@ -349,7 +352,7 @@ int Run(int argc, char** argv)
         return Finish(Import(ParseArguments(argc, argv,
             With(kSheetOptions,
                 { { "--at", true }, { "--remap", true }, { "--replace-name", false },
-                    { "--skip-empty", false } }))));
+                    { "--skip-empty", false }, { "--strict", false } }))));
     if (command == "palette")
         return Finish(Palette(ParseArguments(argc, argv, {})));
     if (command == "diff") {

@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
+#include <filesystem>
 
 namespace kivrel {
 
@@ -130,6 +131,42 @@ std::string OutputIsInput(const std::string& output, const std::vector<struct st
             return ShownArgument(output) + ": is one of the inputs, not written";
     }
     return "";
+}
+
+bool SamePlace(const std::string& a, const std::string& b)
+{
+    const auto place = [](const std::string& name) {
+        std::error_code error;
+        const auto absolute = std::filesystem::absolute(name, error);
+        const auto found = error ? std::filesystem::path(name)
+                                 : std::filesystem::weakly_canonical(absolute, error);
+        return (error ? absolute : found).lexically_normal();
+    };
+    return a == b || place(a) == place(b);
+}
+
+bool ReadTextFile(const std::string& path, size_t limit, std::string& text)
+{
+    struct stat identity { };
+    std::string error;
+    const int fd = OpenRegular(path, identity, error);
+    if (fd < 0)
+        return false;
+    text.assign(std::min(limit, size_t(identity.st_size)), '\0');
+    size_t got = 0;
+    bool ok = true;
+    while (got < text.size()) {
+        const ssize_t n = read(fd, text.data() + got, text.size() - got);
+        if (n < 0 && errno == EINTR)
+            continue;
+        ok = n >= 0;
+        if (n <= 0)
+            break;
+        got += size_t(n);
+    }
+    close(fd);
+    text.resize(got);
+    return ok;
 }
 
 std::string WriteWholeFile(const std::string& path, const std::string& bytes)

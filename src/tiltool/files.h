@@ -41,6 +41,13 @@ bool ReadPicture(
 // an input counts as that input); otherwise the line that refuses it.
 std::string OutputIsInput(const std::string& output, const std::vector<struct stat>& inputs);
 
+// Whether two names lead to one file, whether it exists yet or not.
+bool SamePlace(const std::string& a, const std::string& b);
+
+// The first `limit` bytes of a regular file (a FIFO is refused, never waited on); false when
+// it cannot be read.
+bool ReadTextFile(const std::string& path, size_t limit, std::string& text);
+
 // Writes bytes whole through a temporary file; "" or one line.
 std::string WriteWholeFile(const std::string& path, const std::string& bytes);
 

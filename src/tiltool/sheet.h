@@ -32,6 +32,10 @@ struct SheetGeometry {
 // The geometry of a sheet of `count` tiles (1 and up).
 SheetGeometry PlanSheet(int count, const SheetLayout& layout);
 
+// "" when a sheet of this geometry can be written as a PNG (at most kPngMaxSide pixels a
+// side); otherwise the reason, with the options that make it smaller.
+std::string SheetSizeProblem(const SheetGeometry& geometry);
+
 // The top-left picture pixel of cell `index` (0 first, row by row).
 CellOrigin SheetCell(const SheetGeometry& geometry, const SheetLayout& layout, int index);
 
@@ -50,18 +54,30 @@ struct SheetCells {
     std::vector<TilePixels> tiles;
     std::vector<bool> empty; // the cell is wholly transparent or wholly the fill colour
     long moved = 0; // pixels whose colour was not one of the 16 (Remap::Nearest)
+    // One line when the margin and spacing are neither transparent nor the fill colour: what
+    // they are, and the cells left out for being wholly their colour.
+    std::string note;
 };
 
 // Cuts a picture into its tiles. The picture must be a whole number of cells of the layout;
 // `columns`, when given, must be how many there are across. A cell is empty when it is wholly
 // transparent or wholly kFillColour (a sheet whose transparency was flattened). Empty cells
 // at the end of the sheet are the unused rest of its last row and are left out; other empty
-// cells are kept, marked, for the caller to skip or refuse. Answers "" or one line naming
+// cells are kept, marked, for the caller to skip or refuse. When the margin and spacing are
+// all one other colour (flattened to white, say), the cells wholly that colour at the end of
+// the last row, after its first, are unused too; a margin or spacing that is neither
+// transparent nor the fill colour is told in `cells.note`. Answers "" or one line naming
 // `name`, a picture pixel by its coordinates.
 std::string CutSheet(const PngRgba& picture, const std::string& name, const SheetLayout& layout,
     std::optional<int> columns, Remap remap, SheetCells& cells);
 
-// A pixel's colour as the file holds it: #rrggbbaa, four digits a sample for 16 bits.
-std::string HexColour(const uint16_t* rgba, int bitDepth);
+// A pixel's colour as the file holds it: #rrggbb for 8-bit samples (with its alpha, as
+// " with alpha A", when not fully opaque), and rgba16(r, g, b, a) for 16-bit ones, whose hex
+// digits would run together into no colour a reader knows.
+std::string ShownColour(const uint16_t* rgba, int bitDepth);
+
+// Why a pixel is not taken as it is: "has colour C, not fully opaque" or "has colour C, not
+// one of the editor's 16 colours".
+std::string ColourRefusal(const uint16_t* rgba, int bitDepth);
 
 } // namespace kivrel

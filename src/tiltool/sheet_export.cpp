@@ -1,10 +1,12 @@
 #include "tiltool/sheet_export.h"
 
 #include "tiltool/json.h"
+#include "tiltool/tiled_uses.h"
 
 #include <algorithm>
 #include <cctype>
 #include <filesystem>
+#include <map>
 
 namespace kivrel {
 
@@ -160,19 +162,6 @@ namespace {
         return json;
     }
 
-    // Whether two output names lead to one file, whether it exists yet or not.
-    bool SamePlace(const std::string& a, const std::string& b)
-    {
-        const auto place = [](const std::string& name) {
-            std::error_code error;
-            const auto absolute = std::filesystem::absolute(name, error);
-            const auto found = error ? std::filesystem::path(name)
-                                     : std::filesystem::weakly_canonical(absolute, error);
-            return (error ? absolute : found).lexically_normal();
-        };
-        return a == b || place(a) == place(b);
-    }
-
     // Refuses outputs that are an input or that name one another.
     std::string CheckOutputs(const std::vector<std::string>& outputs, const struct stat& set)
     {
@@ -185,6 +174,30 @@ namespace {
             }
         }
         return "";
+    }
+
+    // Refuses to replace a picture that a Tiled tileset beside it, other than `own`, uses and
+    // would no longer cut as it did.
+    std::string CheckTiledUses(
+        const std::vector<std::pair<std::string, PictureShape>>& pictures, const std::string& own)
+    {
+        std::map<std::string, std::vector<TiledImageUse>> byFolder;
+        for (const auto& [picture, shape] : pictures) {
+            const std::string folder = std::filesystem::path(picture).parent_path().string();
+            auto uses = byFolder.find(folder);
+            if (uses == byFolder.end())
+                uses = byFolder.emplace(folder, TiledImageUses(folder)).first;
+            if (std::string problem = BrokenTiledUse(picture, shape, uses->second, own);
+                !problem.empty())
+                return problem;
+        }
+        return "";
+    }
+
+    PictureShape ShapeOf(const SheetGeometry& geometry, const SheetLayout& layout, int count)
+    {
+        return { geometry.width, geometry.height, geometry.cell, layout.margin, layout.spacing,
+            count };
     }
 
 } // namespace
@@ -222,6 +235,11 @@ TilOutcome ExportSet(
     if (options.grid) {
         if (std::string problem = CheckOutputs({ outPath }, set.identity); !problem.empty())
             return Failed(problem);
+        // The grid is cut by no tile size: a tileset that cuts the picture would not fit it.
+        if (std::string problem
+            = CheckTiledUses({ { outPath, { kGridWidth, kGridHeight, 0, 0, 0, 0 } } }, "");
+            !problem.empty())
+            return Failed(problem);
         return WriteTilePicture(outPath, kGridWidth, kGridHeight, GridPicture(contents));
     }
 
@@ -238,6 +256,12 @@ TilOutcome ExportSet(
                 + ", no tile " + std::to_string(position));
         }
     }
+    const SheetGeometry geometry = options.splitTemplate.empty()
+        ? PlanSheet(int(positions.size()), options.layout)
+        : PlanSheet(1, options.layout);
+    if (std::string problem = SheetSizeProblem(geometry); !problem.empty())
+        return Failed(
+            ShownArgument(outPath.empty() ? options.splitTemplate : outPath) + ": " + problem);
     std::vector<TilePixels> tiles;
     tiles.reserve(positions.size());
     for (const int position : positions)
@@ -250,10 +274,15 @@ TilOutcome ExportSet(
             names.push_back(FileForTile(options.splitTemplate, position));
         if (std::string problem = CheckOutputs(names, set.identity); !problem.empty())
             return Failed(problem);
-        const SheetGeometry single = PlanSheet(1, options.layout);
+        std::vector<std::pair<std::string, PictureShape>> pictures;
+        pictures.reserve(names.size());
+        for (const std::string& name : names)
+            pictures.emplace_back(name, ShapeOf(geometry, options.layout, 1));
+        if (std::string problem = CheckTiledUses(pictures, ""); !problem.empty())
+            return Failed(problem);
         for (size_t i = 0; i < tiles.size(); ++i) {
-            TilOutcome written = WriteTilePicture(names[i], single.width, single.height,
-                ComposeSheet({ tiles[i] }, options.layout, single));
+            TilOutcome written = WriteTilePicture(names[i], geometry.width, geometry.height,
+                ComposeSheet({ tiles[i] }, options.layout, geometry));
             if (written.status != 0)
                 return written;
         }
@@ -272,8 +301,11 @@ TilOutcome ExportSet(
         outputs.push_back(options.dataPath);
     if (std::string problem = CheckOutputs(outputs, set.identity); !problem.empty())
         return Failed(problem);
+    const PictureShape shape = ShapeOf(geometry, options.layout, int(tiles.size()));
+    if (std::string problem = CheckTiledUses({ { sheetPath, shape } }, tsx || tsj ? outPath : "");
+        !problem.empty())
+        return Failed(problem);
 
-    const SheetGeometry geometry = PlanSheet(int(tiles.size()), options.layout);
     TilOutcome written = WriteTilePicture(
         sheetPath, geometry.width, geometry.height, ComposeSheet(tiles, options.layout, geometry));
     if (written.status != 0)

@@ -21,6 +21,8 @@ TilOutcome ImportSheet(
         = CutSheet(picture, shown, options.layout, options.columns, options.remap, cells);
         !problem.empty())
         return Failed(problem);
+    if (options.strict && !cells.note.empty())
+        return Failed(cells.note + "; not imported (--strict)");
     const int count = int(cells.tiles.size());
     if (count == 0)
         return Failed(shown + ": holds no tile, only transparent cells");
@@ -63,6 +65,7 @@ TilOutcome ImportSheet(
         return Failed(
             ShownArgument(setPath) + ": cannot write the set: " + SetUpdateReason(result));
     TilOutcome outcome;
+    outcome.message = cells.note;
     if (options.remap == Remap::Nearest) {
         outcome.output = std::to_string(cells.moved)
             + (cells.moved == 1 ? " pixel moved" : " pixels moved")

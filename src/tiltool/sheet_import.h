@@ -18,11 +18,14 @@ struct ImportOptions {
     Remap remap = Remap::Exact;
     bool replaceName = false; // tile 1 overwrites the set's 21-byte name field
     bool skipEmpty = false; // an empty cell (see CutSheet) leaves its position as it was
+    bool strict = false; // a margin or spacing of another colour refuses the sheet
 };
 
 // Reads the sheet (a regular file), cuts it (see CutSheet) and writes its tiles into the set,
 // creating the set or extending it with zero records. The set must not be the sheet. With
-// Remap::Nearest the outcome's output tells how many pixels moved to the nearest colour.
+// Remap::Nearest the outcome's output tells how many pixels moved to the nearest colour. A
+// margin or spacing that is neither transparent nor the fill colour is said in the outcome's
+// message, the import done (status 0), or refused with `strict`.
 TilOutcome ImportSheet(
     const std::string& sheetPath, const std::string& setPath, const ImportOptions& options);
 

@@ -59,8 +59,7 @@ std::string DecodeTilePng(FILE* stream, const std::string& name, uint8_t* pixels
         const int index = ExactColourIndex(rgba);
         if (index < 0) {
             return name + ": pixel (" + std::to_string(i % kTileSide) + ", "
-                + std::to_string(i / kTileSide) + ") has colour "
-                + HexColour(rgba, picture.bitDepth) + ", not one of the editor's 16 colours";
+                + std::to_string(i / kTileSide) + ") " + ColourRefusal(rgba, picture.bitDepth);
         }
         pixels40x40[i] = uint8_t(index);
     }

@@ -14,7 +14,9 @@ namespace kivrel {
 
 struct TilOutcome {
     int status = 0; // 0; 1 when the work failed (or a check or comparison found something)
-    std::string message; // when it failed: one line, without the program's name
+    // One line for standard error, without the program's name: why it failed, or with status
+    // 0 what was done that the user should know of (empty for nothing).
+    std::string message;
     std::string output; // what goes to standard output, whole lines
 };
 

@@ -46,18 +46,22 @@ when there are fewer tiles), row after row in the order of LIST.
 The margin, the spacing and unused cells of the last row are a 17th palette entry,
 fully transparent (its colour #800080 is none of the 16). OUT.tsx or OUT.tsj
 writes a Tiled tileset, XML or JSON, with its sheet beside it as OUT.png.
+A sheet is at most 16384 pixels wide and high: a larger one is refused before
+anything is written. A picture that another Tiled tileset (.tsx, .tsj) in its
+folder names is replaced only by one that tileset cuts as before: the same size,
+tile size, margin, spacing and tile count.
 )" },
         { "import",
             "kivrel-til import SHEET.png SET [--tiles LIST | --at N] [--columns N]\n"
             "                  [--margin M] [--spacing S] [--scale K]\n"
-            "                  [--remap exact|nearest] [--replace-name] [--skip-empty]",
+            "                  [--remap exact|nearest] [--replace-name]\n"
+            "                  [--skip-empty] [--strict]",
             R"(Writes every 40 x 40 cell of a sheet into the set in one update, row by row into
 consecutive positions from N (default 1) or into the positions of LIST. The
 sheet, a PNG of any type, must be a whole number of cells with the given margin,
-spacing and scale. A
-missing set is made; a shorter one is extended with all-zero tiles. Export then
-import with the same options gives back the same bytes (of whole tiles: a
-trailing piece and records past 42 are never exported).
+spacing and scale. A missing set is made; a shorter one is extended with all-zero
+tiles. Export then import with the same options gives back the same bytes (of
+whole tiles: a trailing piece and records past 42 are never exported).
 
   --tiles LIST    the positions, one a cell (--tile N is --at N)
   --at N          the first position (default 1)
@@ -71,10 +75,14 @@ trailing piece and records past 42 are never exported).
   --replace-name  tile 1 also overwrites the set's 21-byte author name field,
                   which is otherwise kept
   --skip-empty    an empty cell leaves its position as it was
+  --strict        refuses a sheet whose margin or spacing is another colour
 
 A cell is empty when it is wholly transparent or wholly #800080, the fill of
 exported sheets. Empty cells at the end of the sheet (an unfilled last row) are
-never tiles.
+never tiles. A margin or spacing of another colour (a sheet whose transparency
+was flattened, to white say) is told on one line; when it is all one colour,
+cells wholly that colour that end the last row, after its first, are left out
+as unused too.
 )" },
         { "palette", "kivrel-til palette OUT.gpl|OUT.hex|OUT.pal|OUT.act|OUT.png",
             R"(Writes the editor's 16 colours as a GIMP palette (.gpl), a hex list (.hex), a

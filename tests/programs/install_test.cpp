@@ -180,6 +180,12 @@ TEST_F(Installed, ManualPagesFormatWithoutWarnings)
         EXPECT_EQ(format.err, "") << page;
         EXPECT_NE(format.out.find("EXIT STATUS"), std::string::npos) << page;
         EXPECT_NE(format.out.find("EXAMPLES"), std::string::npos) << page;
+        // An entry's options belong on its tag line, not at the start of its paragraph.
+        std::istringstream lines(format.out.substr(format.out.find("\nDESCRIPTION")));
+        for (std::string line; std::getline(lines, line);) {
+            const size_t text = line.find_first_not_of(' ');
+            EXPECT_FALSE(text != std::string::npos && line[text] == '[') << page << ": " << line;
+        }
     }
 }
 
@@ -242,6 +248,34 @@ TEST_F(Installed, BashCompletesKivrelTilCommandsAndOptions)
     EXPECT_EQ(complete("kivrel-til import a.png S.TIL --re"), "--remap --replace-name\n");
     EXPECT_EQ(complete("kivrel-til import a.png S.TIL --remap n"), "nearest\n");
     EXPECT_EQ(complete("kivrel-til check --d"), "--duplicates\n");
+}
+
+// Without the bash-completion package, file names come from bash's own list, and one with
+// spaces is one name however the word is typed.
+TEST_F(Installed, BashCompletionWithoutItsPackageKeepsNamesWithSpacesWhole)
+{
+    const fs::path folder = root_ / "names";
+    fs::create_directories(folder / "my sets");
+    std::ofstream(folder / "my set.til").put('\0');
+    std::ofstream(folder / "other.png").put('\0');
+    // The words on the line as typed, the last one being completed; the names found in order.
+    std::ofstream(folder / "complete.sh")
+        << "unset -f _filedir _init_completion\n"
+        << "source '" << (Usr() / "share/bash-completion/completions/kivrel-til").string() << "'\n"
+        << "COMP_WORDS=(\"$@\") COMP_CWORD=$(($# - 1))\n"
+        << "_kivrel_til && printf '[%s]\\n' \"${COMPREPLY[@]}\" | LC_ALL=C sort | tr -d '\\n'\n";
+    const auto complete = [&](const std::string& words, const std::string& typed) {
+        std::string quoted;
+        for (const char c : typed)
+            quoted += c == '\'' ? std::string("'\\''") : std::string(1, c);
+        const Outcome run = Shell("cd '" + folder.string() + "' && bash complete.sh kivrel-til "
+            + words + " '" + quoted + "'");
+        EXPECT_EQ(run.status, 0) << run.err;
+        return run.out;
+    };
+    for (const char* typed : { "my", "my\\ se", "\"my s", "'my s" })
+        EXPECT_EQ(complete("info", typed), "[my set.til][my sets]") << typed;
+    EXPECT_EQ(complete("diff A.TIL B.TIL --png", "o"), "[other.png]");
 }
 
 // Run from a folder with no help in it and a PATH without the program's: the help is found in

@@ -148,12 +148,21 @@ TEST_F(KivrelTilSheets, TiledTilesetsDescribeTheirSheet)
     EXPECT_EQ(w, 2 + 4 * 80 + 3 * 2);
     EXPECT_EQ(h, 2 + 3 * 80 + 2 * 2);
 
+    // set.tsj's sheet would be set.png too, in another layout: set.tsx would break.
+    const auto before = Snapshot();
     result = Run({ "export", "SET.TIL", "set.tsj" });
+    EXPECT_EQ(result.status, 1);
+    EXPECT_EQ(result.err,
+        "kivrel-til: set.png: the picture of the Tiled tileset set.tsx, which the new one would "
+        "not fit; not replaced (export under another name, or move that tileset away first)\n");
+    EXPECT_EQ(Snapshot(), before);
+
+    result = Run({ "export", "SET.TIL", "plain.tsj" });
     ASSERT_EQ(result.status, 0) << result.err;
     EXPECT_EQ(Jq("[.type, .tilewidth, .tileheight, .tilecount, .columns, .margin, .spacing, "
                  ".image, .imagewidth, .imageheight] | @csv",
-                  "set.tsj"),
-        "\"tileset\",40,40,10,7,0,0,\"set.png\",280,80\n");
+                  "plain.tsj"),
+        "\"tileset\",40,40,10,7,0,0,\"plain.png\",280,80\n");
 }
 
 // Tiles drawn as separate PNGs, put side by side with netpbm, import into exactly them.
@@ -208,7 +217,7 @@ TEST_F(KivrelTilSheets, NearestColoursMoveAndSayHowMany)
 
     Outcome result = Run({ "import", "soft.png", "SET.TIL" });
     EXPECT_EQ(result.status, 1);
-    EXPECT_NE(result.err.find("pixel (0, 0) has colour #fafafaff"), std::string::npos);
+    EXPECT_NE(result.err.find("pixel (0, 0) has colour #fafafa, not one"), std::string::npos);
     EXPECT_FALSE(fs::exists(At("SET.TIL")));
 
     result = Run({ "import", "soft.png", "SET.TIL", "--remap", "nearest" });
@@ -219,6 +228,41 @@ TEST_F(KivrelTilSheets, NearestColoursMoveAndSayHowMany)
     expected[3] = 9;
     expected[4] = 0;
     EXPECT_EQ(Unpack(ReadBytes(At("SET.TIL")).data()), expected);
+}
+
+// A sheet flattened onto white by another program: imported as it was exported, with one
+// line that says what was taken as unused; --strict refuses it with nothing changed.
+TEST_F(KivrelTilSheets, AFlattenedSheetIsToldOrRefusedWhenStrict)
+{
+    const Bytes set = PatternedSet(4);
+    WriteBytes(At("SET.TIL"), set);
+    const std::vector<std::string> layout = { "--columns", "3", "--margin", "2", "--spacing", "1" };
+    const auto with = [&](std::vector<std::string> words, const std::string& more = "") {
+        words.insert(words.end(), layout.begin(), layout.end());
+        if (!more.empty())
+            words.push_back(more);
+        return words;
+    };
+    ASSERT_EQ(Run(with({ "export", "SET.TIL", "sheet.png" })).status, 0);
+    const Outcome flattened = Shell(
+        dir_, "pngtopnm -mix -background white sheet.png | pnmtopng > flat.png && rm sheet.png");
+    ASSERT_EQ(flattened.status, 0) << flattened.out;
+    const std::string note
+        = "kivrel-til: flat.png: the margin and spacing are #ffffff, not transparent (a picture "
+          "whose transparency was flattened?); the last 2 cells, wholly that colour, are left "
+          "out as unused";
+
+    const auto before = Snapshot();
+    Outcome result = Run(with({ "import", "flat.png", "NEW.TIL" }, "--strict"));
+    EXPECT_EQ(result.status, 1);
+    EXPECT_EQ(result.err, note + "; not imported (--strict)\n");
+    EXPECT_EQ(Snapshot(), before);
+
+    result = Run(with({ "import", "flat.png", "NEW.TIL" }));
+    EXPECT_EQ(result.status, 0);
+    EXPECT_EQ(result.err, note + "\n");
+    EXPECT_EQ(result.out, "");
+    EXPECT_EQ(ReadBytes(At("NEW.TIL")), set);
 }
 
 TEST_F(KivrelTilSheets, EmptyCellsAreSkippedOnlyWhenAsked)

@@ -180,6 +180,7 @@ TEST_F(KivrelTilTools, CheckAndDiffReportWhatTheyFind)
     EXPECT_EQ(result.out, "");
     result = Run({ "diff", "CLEAN.TIL", "OTHER.TIL", "--png", "d.png" });
     EXPECT_EQ(result.status, 1) << result.err;
+    EXPECT_EQ(result.err, "") << "a difference is the finding, not an error";
     EXPECT_EQ(result.out,
         "author: (none) / \"Bob\"\n"
         "tile 3: 1 pixel differs\n"
@@ -266,9 +267,10 @@ TEST_F(KivrelTilTools, BadInputGetsOneLineAndChangesNoFile)
         { { "import", "two.png", "SET.TIL", "--at", "42" }, 1, "would reach position 43, past 42" },
         { { "import", "two.png", "SET.TIL", "--tiles", "1-3" }, 1,
             "holds 2 tiles, but 3 positions" },
-        { { "import", "grey.png", "SET.TIL" }, 1, "pixel (1, 1) has colour #808080ff" },
-        { { "import", "deep.png", "SET.TIL" }, 1, "pixel (2, 0) has colour #00ab00000000ffff" },
-        { { "import", "many.png", "SET.TIL" }, 1, "pixel (1, 0) has colour #060606ff" },
+        { { "import", "grey.png", "SET.TIL" }, 1, "pixel (1, 1) has colour #808080, not one" },
+        { { "import", "deep.png", "SET.TIL" }, 1,
+            "pixel (2, 0) has colour rgba16(171, 0, 0, 65535), not one" },
+        { { "import", "many.png", "SET.TIL" }, 1, "pixel (1, 0) has colour #060606, not one" },
         { { "import", "two.png", "SET.TIL", "--remap", "close" }, 2, "exact or nearest" },
         { { "import", "two.png", "SET.TIL", "--tiles", "1,x" }, 2, "\"x\" is not a position" },
         { { "import", "two.png", "SET.TIL", "--at", "43" }, 2, "outside 1..42" },

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <string>
 #include <vector>
 
@@ -97,6 +98,32 @@ namespace {
         EXPECT_EQ(SheetCell(g, layout, 5).y, 2 + 43);
     }
 
+    // A PNG side holds 16384 pixels: a sheet is checked against that as planned, with a hint
+    // that fits the side that is too long.
+    TEST(Sheet, ASheetLongerThanAPngSideIsRefusedWithAWayOut)
+    {
+        const struct {
+            int count;
+            SheetLayout layout;
+            const char* says; // "" for a sheet that fits
+        } cases[] = {
+            { 42, { 7, 0, 0, 16 }, "" },
+            { 25, { 1, 192, 0, 16 }, "" }, // 1024 x 16384 exactly
+            { 42, { 1, 0, 0, 16 },
+                "a sheet of 640 x 26880 pixels is too large: a side may be at most 16384 pixels "
+                "(try more --columns, or a smaller --scale, --margin or --spacing)" },
+            { 26, { 26, 0, 0, 16 }, "16640 x 640 pixels is too large" },
+            { 26, { 26, 0, 0, 16 }, "(try fewer --columns, or a smaller" },
+        };
+        for (const auto& c : cases) {
+            const std::string problem = SheetSizeProblem(PlanSheet(c.count, c.layout));
+            if (*c.says == '\0')
+                EXPECT_EQ(problem, "") << c.count << " tiles, " << c.layout.columns << " across";
+            else
+                EXPECT_NE(problem.find(c.says), std::string::npos) << problem;
+        }
+    }
+
     TEST(Sheet, CuttingWhatWasComposedGivesTheTilesBack)
     {
         const SheetLayout layouts[]
@@ -112,6 +139,7 @@ namespace {
                     "");
                 EXPECT_EQ(cells.tiles, tiles) << count << " tiles, " << layout.columns;
                 EXPECT_EQ(cells.moved, 0);
+                EXPECT_EQ(cells.note, "");
                 for (const bool empty : cells.empty)
                     EXPECT_FALSE(empty);
             }
@@ -137,6 +165,84 @@ namespace {
         EXPECT_EQ(cells.empty, (std::vector<bool> { false, true, false, false }));
     }
 
+    // Every pixel of the fill, transparent, painted opaque in one colour, as a program that
+    // flattens a picture onto a background does.
+    void Flatten(PngRgba& picture, const std::array<uint16_t, 4>& onto)
+    {
+        for (size_t i = 0; i < picture.samples.size(); i += 4) {
+            if (picture.samples[i + 3] == 0)
+                std::copy(onto.begin(), onto.end(), picture.samples.begin() + long(i));
+        }
+    }
+
+    TEST(Sheet, AFlattenedSheetIsToldAndTheRestOfItsLastRowLeftOut)
+    {
+        constexpr uint16_t kFull = 0xFFFF;
+        const SheetLayout layout { 3, 2, 1, 1 };
+        std::vector<TilePixels> tiles = Tiles(4); // 3 x 2 cells, the last two unused
+        tiles[3].fill(15); // a white tile opens the last row: a tile all the same
+        const SheetGeometry geometry = PlanSheet(4, layout);
+        const PngRgba exported = Picture(ComposeSheet(tiles, layout, geometry), geometry);
+        const struct {
+            std::array<uint16_t, 4> onto;
+            Remap remap;
+        } flattenings[] = {
+            { { kFull, kFull, kFull, kFull }, Remap::Exact }, // white, one of the 16
+            { { 0xFAFA, 0xFAFA, 0xFAFA, kFull }, Remap::Exact }, // none of the 16
+            { { 0xFAFA, 0xFAFA, 0xFAFA, kFull }, Remap::Nearest },
+        };
+        for (const auto& f : flattenings) {
+            PngRgba picture = exported;
+            Flatten(picture, f.onto);
+            SheetCells cells;
+            ASSERT_EQ(CutSheet(picture, "s.png", layout, 3, f.remap, cells), "");
+            ASSERT_EQ(cells.tiles.size(), tiles.size());
+            EXPECT_EQ(cells.tiles, tiles);
+            EXPECT_EQ(cells.empty, std::vector<bool>(4, false));
+            EXPECT_EQ(cells.moved, 0);
+            const std::string colour = f.onto[0] == kFull ? "#ffffff" : "#fafafa";
+            EXPECT_EQ(cells.note,
+                "s.png: the margin and spacing are " + colour
+                    + ", not transparent (a picture whose transparency was flattened?); the last "
+                      "2 cells, wholly that colour, are left out as unused");
+        }
+
+        // One unused cell, and none: the note says what was left out, if anything.
+        const std::string flattened = "s.png: the margin and spacing are #ffffff, not "
+                                      "transparent (a picture whose transparency was flattened?)";
+        const std::pair<int, std::string> counts[] = {
+            { 5, flattened + "; the last cell, wholly that colour, is left out as unused" },
+            { 6, flattened },
+        };
+        for (const auto& [count, note] : counts) {
+            const SheetGeometry g = PlanSheet(count, layout);
+            PngRgba picture = Picture(ComposeSheet(Tiles(count), layout, g), g);
+            Flatten(picture, { kFull, kFull, kFull, kFull });
+            SheetCells cells;
+            ASSERT_EQ(CutSheet(picture, "s.png", layout, 3, Remap::Exact, cells), "");
+            ASSERT_EQ(cells.tiles.size(), size_t(count));
+            EXPECT_EQ(cells.tiles, Tiles(count));
+            EXPECT_EQ(cells.note, note);
+        }
+    }
+
+    TEST(Sheet, AMarginOfMixedColoursIsToldAndNothingLeftOut)
+    {
+        const SheetLayout layout { 3, 1, 2, 1 };
+        std::vector<TilePixels> tiles = Tiles(2);
+        const SheetGeometry geometry = PlanSheet(2, layout); // 2 x 1: no unused cell
+        PngRgba picture = Picture(ComposeSheet(tiles, layout, geometry), geometry);
+        const size_t spacing = (5 * size_t(geometry.width) + 42) * 4; // pixel (42, 5)
+        std::copy_n((std::array<uint16_t, 4> { 0xAAAA, 0, 0, 0xFFFF }).begin(), 4,
+            picture.samples.begin() + long(spacing));
+        SheetCells cells;
+        ASSERT_EQ(CutSheet(picture, "s.png", layout, std::nullopt, Remap::Exact, cells), "");
+        EXPECT_EQ(cells.tiles, tiles);
+        EXPECT_EQ(cells.note,
+            "s.png: pixel (42, 5) of the margin or spacing has colour #aa0000, neither "
+            "transparent nor #800080");
+    }
+
     TEST(Sheet, NearestColoursAreCountedAndExactOnesRefused)
     {
         const SheetLayout layout;
@@ -153,7 +259,7 @@ namespace {
 
         SheetCells cells;
         EXPECT_EQ(CutSheet(picture, "s.png", layout, std::nullopt, Remap::Exact, cells),
-            "s.png: pixel (1, 1) has colour #fafafaff, not one of the editor's 16 colours (see "
+            "s.png: pixel (1, 1) has colour #fafafa, not one of the editor's 16 colours (see "
             "--remap nearest)");
         ASSERT_EQ(CutSheet(picture, "s.png", layout, std::nullopt, Remap::Nearest, cells), "");
         EXPECT_EQ(cells.moved, 3);
@@ -161,6 +267,26 @@ namespace {
         EXPECT_EQ(cells.tiles[0][42], 15);
         EXPECT_EQ(cells.tiles[0][1599], 0);
         EXPECT_EQ(cells.tiles[0][40], 7);
+    }
+
+    // 8-bit colours as #rrggbb, 16-bit ones sample by sample, the alpha where it is not full.
+    TEST(Sheet, RefusedColoursAreShownAsTheFileHoldsThem)
+    {
+        const struct {
+            std::array<uint16_t, 4> rgba;
+            int bitDepth;
+            const char* says;
+        } cases[] = {
+            { { 0xA7A7, 0, 0x5858, 0xFFFF }, 8,
+                "has colour #a70058, not one of the editor's 16 colours" },
+            { { 0, 0, 0, 0x8080 }, 8, "has colour #000000 with alpha 128, not fully opaque" },
+            { { 42878, 0, 22657, 0xFFFF }, 16,
+                "has colour rgba16(42878, 0, 22657, 65535), not one of the editor's 16 colours" },
+            { { 0xFFFF, 0xFFFF, 0xFFFF, 0 }, 16,
+                "has colour rgba16(65535, 65535, 65535, 0), not fully opaque" },
+        };
+        for (const auto& c : cases)
+            EXPECT_EQ(ColourRefusal(c.rgba.data(), c.bitDepth), c.says);
     }
 
     TEST(Sheet, CutsRefuseWrongSizesColumnsAndUnevenScaling)

@@ -92,8 +92,8 @@ namespace {
         std::vector<uint16_t> wide = ExactSixteenBit();
         wide[(2 * 40 + 15) * 3 + 1] = 0xFFFE; // pixel (15, 2), colour 15
         EXPECT_EQ(Decode(EncodePng(40, 40, PNG_FORMAT_LINEAR_RGB, wide.data()), pixels),
-            "t.png: pixel (15, 2) has colour #fffffffeffffffff, not one of the editor's 16 "
-            "colours");
+            "t.png: pixel (15, 2) has colour rgba16(65535, 65534, 65535, 65535), not one of the "
+            "editor's 16 colours");
 
         const Bytes wider(41 * 40 * 3, 0);
         EXPECT_EQ(Decode(EncodePng(41, 40, PNG_FORMAT_RGB, wider.data()), pixels),
@@ -194,7 +194,53 @@ namespace {
         EXPECT_FALSE(fs::exists(dir / "out.png"));
     }
 
+    // A sheet too large to be a PNG is refused before a tile is drawn: not the picture, nor
+    // the tileset or data beside it, is written.
+    TEST_F(Export, ASheetTooLargeIsRefusedBeforeAnythingIsWritten)
+    {
+        std::ofstream(dir / "FULL.TIL", std::ios::binary) << std::string(42 * 800, '\x34');
+        ExportOptions options;
+        options.layout.scale = 16;
+        options.layout.columns = 1;
+        options.dataPath = At("data.json");
+        for (const char* output : { "tall.png", "tall.tsx" }) {
+            const TilOutcome outcome = ExportSet(At("FULL.TIL"), At(output), options);
+            EXPECT_EQ(outcome.status, 1);
+            EXPECT_EQ(outcome.message.rfind(At(output) + ": a sheet of 640 x 26880 pixels", 0), 0u)
+                << outcome.message;
+        }
+        EXPECT_EQ(std::distance(fs::directory_iterator(dir), fs::directory_iterator()), 2);
+    }
+
     using Import = Export;
+
+    // Two cells from position 41 end at 42, the last position; from 42 they are refused whole.
+    TEST_F(Import, ASheetMayEndAtTheLastPositionAndNoFurther)
+    {
+        std::vector<uint8_t> pixels(80 * 40, 0x55); // dark grey, colour 8
+        const Bytes png = EncodePng(80, 40, PNG_FORMAT_GRAY, pixels.data());
+        std::ofstream(dir / "two.png", std::ios::binary)
+            .write(reinterpret_cast<const char*>(png.data()), std::streamsize(png.size()));
+        const auto set = [&] {
+            std::ifstream in(dir / "SET.TIL", std::ios::binary);
+            return std::string(std::istreambuf_iterator<char>(in), {});
+        };
+        ImportOptions options;
+        options.at = 42;
+        const TilOutcome refused = ImportSheet(At("two.png"), At("SET.TIL"), options);
+        EXPECT_EQ(refused.status, 1);
+        EXPECT_EQ(refused.message,
+            At("two.png") + ": 2 tiles from position 42 would reach position 43, past 42");
+        EXPECT_EQ(set(), std::string(1600, '\x12'));
+
+        options.at = 41;
+        ASSERT_EQ(ImportSheet(At("two.png"), At("SET.TIL"), options).status, 0);
+        const std::string after = set();
+        ASSERT_EQ(after.size(), 42u * 800u);
+        EXPECT_EQ(after.substr(0, 1600), std::string(1600, '\x12'));
+        EXPECT_EQ(after.substr(2 * 800, 38 * 800), std::string(38 * 800, '\0'));
+        EXPECT_EQ(after.substr(40 * 800), std::string(1600, '\x88'));
+    }
 
     TEST_F(Import, ASetAnotherProgramKeepsLockedIsSaidToBeInUse)
     {

@@ -19,7 +19,7 @@ namespace kivrel {
 namespace {
 
     // Bigger pictures are refused before any pixel memory is taken.
-    constexpr uint32_t kMaxSide = 16384;
+    constexpr uint32_t kMaxSide = kPngMaxSide;
     constexpr uint64_t kMaxPixels = uint64_t(1) << 24;
     constexpr png_alloc_size_t kMaxChunkBytes = 1 << 20;
     constexpr png_uint_32 kMaxAncillaryChunks = 128;

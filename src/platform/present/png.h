@@ -14,6 +14,9 @@
 
 namespace kivrel {
 
+// The longest side of a picture written or read here, in pixels.
+constexpr int kPngMaxSide = 16384;
+
 // Writes an 8-bit palette PNG whose pixel values are the given colour indices (0..15, one byte a
 // pixel, rows top first) with a 16-entry palette.
 bool WriteIndexedPng(const std::string& path, int width, int height, const uint8_t* pixels,
