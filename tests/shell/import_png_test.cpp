@@ -17,6 +17,7 @@
 #include "tileset/palette.h"
 #include "ui/pointer.h"
 
+#include <filesystem>
 #include <functional>
 #include <random>
 #include <string>
@@ -354,13 +355,21 @@ namespace {
                     tile[y][x] = uint8_t(start.Pixel("blank", kTileAreaX + x, kTileAreaY + y));
             return tile;
         }();
-        const KivrelRun run
-            = RunKivrel("key P\ntype PNG.PCX\nkey Enter\nkey Enter\nshot after\n", true);
-        Tile after {};
-        for (int y = 0; y < 40; ++y)
-            for (int x = 0; x < 40; ++x)
-                after[y][x] = uint8_t(run.Pixel("after", kTileAreaX + x, kTileAreaY + y));
-        EXPECT_EQ(Difference(after, Expected(png.indices, 133, 63)), "");
+        // Also by a whole path far longer than the Name field shows.
+        std::filesystem::create_directories("pictures/from-the-scanner");
+        std::filesystem::copy_file("PNG.PCX", "pictures/from-the-scanner/sheet.png");
+        const std::string longPath
+            = (std::filesystem::current_path() / "pictures/from-the-scanner/sheet.png").string();
+        ASSERT_GT(longPath.size(), 40u);
+        for (const std::string& typed : { std::string("PNG.PCX"), longPath }) {
+            const KivrelRun run
+                = RunKivrel("key P\ntype " + typed + "\nkey Enter\nkey Enter\nshot after\n", true);
+            Tile after {};
+            for (int y = 0; y < 40; ++y)
+                for (int x = 0; x < 40; ++x)
+                    after[y][x] = uint8_t(run.Pixel("after", kTileAreaX + x, kTileAreaY + y));
+            EXPECT_EQ(Difference(after, Expected(png.indices, 133, 63)), "") << typed;
+        }
     }
 
     TEST_F(ImportPng, APngThatCannotBeReadIsReportedAndNothingChanges)
