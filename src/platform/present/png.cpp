@@ -149,7 +149,8 @@ namespace {
     }
 
     // Reads the whole picture into job->pixels: palette indices, or RGBA samples of 8 or 16
-    // bits (16-bit ones as stored, most significant byte first).
+    // bits (16-bit ones as stored, most significant byte first); with a sink, the RGBA rows go
+    // there instead.
     bool ReadPngStream(PngJob* job)
     {
         png_byte signature[8];
