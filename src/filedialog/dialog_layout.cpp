@@ -24,10 +24,16 @@ void ShowPathLine(const std::string& caption)
     TextAt(kPathLine.x1, kPathLine.y2, Clip(caption, kPathChars));
 }
 
+std::string NameFieldView(const std::string& name)
+{
+    const std::size_t shown = static_cast<std::size_t>(kNameChars);
+    return name.size() > shown ? name.substr(name.size() - shown) : name;
+}
+
 void ShowNameField(const std::string& name)
 {
     ClearArea(kNameField);
-    TextAt(kNameField.x1, kNameField.y2, Clip(name, kNameChars));
+    TextAt(kNameField.x1, kNameField.y2, NameFieldView(name));
 }
 
 void PointerShapeInPlace(int shape)

@@ -3,6 +3,7 @@
 // drawn outside the window, which covers the user's work.
 #pragma once
 
+#include <climits>
 #include <string>
 
 namespace kivrel::dialog {
@@ -50,6 +51,9 @@ constexpr int kRowChars = 13;
 constexpr int kPathChars = 28;
 constexpr int kNameChars = 22;
 constexpr int kTitleChars = 28;
+// The Name field holds a path as long as the host takes one (PATH_MAX less its terminating
+// zero); only its last kNameChars characters show once it is longer.
+constexpr int kMaxNameLength = PATH_MAX - 1;
 
 // Screen coordinates of an offset.
 constexpr int ScreenX(int dx) { return kX + dx; }
@@ -67,7 +71,10 @@ void ClearArea(const Area& area);
 void TextAt(int dx, int dy, const std::string& text);
 // The path line cleared and `caption` drawn on it, as much as fits.
 void ShowPathLine(const std::string& caption);
-// The Name field cleared and `name` drawn in it, as much as fits.
+// What the Name field shows of `name`: all of it, or its last kNameChars characters once it is
+// longer, so that the end, where typing goes on, is in sight.
+std::string NameFieldView(const std::string& name);
+// The Name field cleared and NameFieldView(name) drawn in it.
 void ShowNameField(const std::string& name);
 
 // Changes the pointer's picture where it stands, when one is drawn.

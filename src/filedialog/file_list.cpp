@@ -19,8 +19,6 @@ namespace {
 
     using namespace dialog;
 
-    constexpr int kDirTextChars = 25; // of the directory on the path line
-
     int TotalRows()
     {
         return static_cast<int>(fileDialog.dirNames.size() + fileDialog.fileNames.size());
@@ -132,10 +130,18 @@ std::string CurrentDirText()
 std::string PathCaption()
 {
     const std::string dir = CurrentDirText();
-    const std::string start = DriveText(fileDialog.currentDrive) + "\\";
-    if (dir.empty())
-        return start + fileDialog.fileMask;
-    return start + Clip(dir, kDirTextChars) + "\\" + fileDialog.fileMask;
+    const std::string caption = DriveText(fileDialog.currentDrive) + "\\"
+        + (dir.empty() ? "" : dir + "\\") + fileDialog.fileMask;
+    const std::size_t room = static_cast<std::size_t>(kPathChars);
+    if (caption.size() <= room)
+        return caption;
+    const std::string cut = "...";
+    // Whole directories go from the left while they must; a last one too long to keep whole
+    // with the mask loses its start.
+    const std::size_t from = caption.size() - (room - cut.size());
+    const std::size_t slash = caption.find('\\', from);
+    const bool lastDirGoes = !dir.empty() && slash == caption.rfind('\\');
+    return cut + caption.substr(slash == std::string::npos || lastDirGoes ? from : slash);
 }
 
 void DrawFileList()

@@ -26,7 +26,7 @@ struct FileDialogState {
     int driveCount = 0; // drive letters DOS reported when the drive list was last shown
     int currentDrive = 0; // the dialog's drive, 0 = A
     std::string fileMask; // the wildcard of the file list, e.g. "*.TIL"
-    std::string nameField; // the Name field's whole text (only its start may be shown)
+    std::string nameField; // the Name field's whole text (a long one shows its end)
     // Set: acting on the Name field (OK, a second pick) enters the directory it names. Clear:
     // it accepts the field as the chosen file.
     bool changeDirOnOk = false;
@@ -53,8 +53,9 @@ void ListDirectory(const std::string& mask, bool directoriesOnly, std::vector<st
 // The current directory of the dialog's drive, upper-cased, without drive letter and leading
 // backslash; empty at a root.
 std::string CurrentDirText();
-// The path line's text: drive, ":\", up to 25 characters of the directory, "\" and the mask,
-// e.g. "C:\*.TIL" or "C:\TILES\*.TIL". Drawing clips it to the line.
+// The path line's text: drive, ":\", the directory, "\" and the mask, e.g. "C:\*.TIL" or
+// "C:\TILES\*.TIL". One too long for the line loses directories from its left, shown as "...":
+// "...\WITH SPACE\*.TIL", so that the mask and the folder the list shows are always seen.
 std::string PathCaption();
 
 // Redraws the list window and the scroll track.

@@ -120,7 +120,7 @@ namespace {
         SetColor(Blue);
         TextAt(kMarginX, kNameField.y2, "Name:");
         if (!fileDialog.nameField.empty())
-            TextAt(kNameField.x1, kNameField.y2, Clip(fileDialog.nameField, kNameChars));
+            TextAt(kNameField.x1, kNameField.y2, NameFieldView(fileDialog.nameField));
         Line(ScreenX(kNameField.x1), ScreenY(kNameField.y2 + 2), ScreenX(kNameField.x2),
             ScreenY(kNameField.y2 + 2));
         TextAt(kUpArrow.x1 + 5, kUpArrow.y2, "\x18");
@@ -313,8 +313,10 @@ namespace {
             return;
         field.pop_back();
         const int n = static_cast<int>(field.size());
-        if (n < kNameChars) { // a longer name shows its start only, which stays as it was
-            const PointerHidden hidden(PointingHandPointer);
+        const PointerHidden hidden(PointingHandPointer);
+        if (n >= kNameChars) { // the field was scrolled: it scrolls back by a character
+            ShowNameField(field);
+        } else {
             ClearArea({ kNameField.x1 + kCharWidth * n, kNameField.y1,
                 kNameField.x1 + kCharWidth * (n + 1), kNameField.y2 });
         }
@@ -329,11 +331,14 @@ namespace {
             field.assign(1, c);
             const PointerHidden hidden(PointingHandPointer);
             ShowNameField(field);
-        } else if (static_cast<int>(field.size()) < kNameChars) {
+        } else if (static_cast<int>(field.size()) < kMaxNameLength) {
             field.push_back(c);
             const int n = static_cast<int>(field.size());
             const PointerHidden hidden(PointingHandPointer);
-            TextAt(kNameField.x1 + kCharWidth * (n - 1), kNameField.y2, std::string(1, c));
+            if (n > kNameChars) // past the field's end the text scrolls left
+                ShowNameField(field);
+            else
+                TextAt(kNameField.x1 + kCharWidth * (n - 1), kNameField.y2, std::string(1, c));
         } else {
             Beep();
         }
@@ -361,10 +366,13 @@ namespace {
             return cancelChoice;
         if (key == kKeyEnter)
             return EnterRules();
+        // The space bar does nothing here.
         if (key == kKeyBackspace)
             Backspace();
-        else if (key >= 33 && key <= 127)
+        else if (key > kKeySpace && key < kKeyCtrlBackspace)
             Printable(static_cast<char>(key));
+        else if (IsStrayControlKey(key))
+            Beep();
         return std::nullopt;
     }
 

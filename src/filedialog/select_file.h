@@ -48,8 +48,10 @@ extern const std::array<HitRegion, kFileDialogRegionCount> FileDialogRegions;
 // for none); title: the caption, of which the first 28 characters are shown; offeredFile: the
 // exact name of the file the offered name stands for, when it differs from defaultName.
 //
-// Names are typed with "\" or "/" between directories alike. A typed name beginning with "."
-// would make a hidden file that the list never shows: it is refused with a beep.
+// Names are typed with "\" or "/" between directories alike, as long as a path the host takes;
+// the 22 characters of the Name field then show the end of what was typed. A character past
+// that length, or a control character, beeps. A typed name beginning with "." would make a
+// hidden file that the list never shows: it is refused with a beep.
 FileChoice SelectFile(const std::string& mask, const std::string& defaultName,
     const std::string& title, const std::string& offeredFile = "");
 

@@ -81,18 +81,15 @@ namespace {
         WritePagePixels(kPicturePage, 0, 0, kScreenWidth, kScreenHeight, page.data());
     }
 
-    // A PNG in the editor's colours into the view and onto page 1. Colours that are not among
-    // the 16 are matched to the nearest, and the user is told so before the frame appears.
-    bool PngOnPage1(const PictureFile& file, PictureView& view)
+    // A PNG in the editor's colours (decoded into the view) onto page 1. Colours that were not
+    // among the 16 were matched to the nearest, and the user is told so before the frame
+    // appears.
+    bool PngOnPage1(bool decoded, PictureView& view)
     {
-        PngRgba decoded;
-        std::string error;
-        if (file.tooLong
-            || !DecodePngRgba(file.bytes.data(), file.bytes.size(), "", decoded, error)) {
+        if (!decoded) {
             MessageBox(120, 42, Red, "Not a readable PNG picture.");
             return false;
         }
-        view.png = MatchToEditorColours(decoded);
         DrawView(view);
         if (view.png.moved > 0) {
             MessageBox(120, 42, Red, "Colours matched to the nearest of the 16.");
@@ -103,16 +100,22 @@ namespace {
 
     // Reads the picture into page 1 while page 0 is still shown, and answers whether there is a
     // picture to choose from. A file that cannot be read or holds no picture the editor can show
-    // is reported; page 0 is left as it was.
+    // is reported; page 0 is left as it was. Reading and decoding a big picture takes a while:
+    // the watch shows meanwhile, and the pointer is off afterwards.
     bool PictureOnPage1(const std::string& fileName, PictureView& view)
     {
+        ShowWatch();
         const PictureFile file = ReadPictureFile(fileName);
+        std::string error;
+        const bool decoded = file.dosError == 0 && file.png && !file.tooLong
+            && DecodeToEditorColours(file.bytes.data(), file.bytes.size(), view.png, error);
+        PointerHide(pointer.pointerX, pointer.pointerY);
         if (file.dosError != 0) {
             DiskErrorBox(static_cast<unsigned>(file.dosError));
             return false;
         }
         if (file.png)
-            return PngOnPage1(file, view);
+            return PngOnPage1(decoded, view);
         // A smaller picture must not show an older one's pixels beside it.
         SetActivePage(kPicturePage);
         ClearDevice();
@@ -246,7 +249,6 @@ namespace {
 
 void ImportPictureFile(const std::string& fileName)
 {
-    PointerHide(pointer.pointerX, pointer.pointerY);
     PictureView view;
     if (!PictureOnPage1(fileName, view)) {
         // A message box leaves its own pointer drawn; the main screen's shape comes back.

@@ -23,14 +23,6 @@ namespace kivrel {
 
 namespace {
 
-    // The wristwatch where the pointer stands, while the disk is read.
-    void ShowWatch()
-    {
-        if (pointer.pointerDrawn)
-            PointerMove(pointer.pointerX, pointer.pointerY, pointer.pointerX, pointer.pointerY,
-                WatchPointer);
-    }
-
     // The file name at the end of a DOS path.
     std::string LastComponent(const std::string& path)
     {

@@ -2,7 +2,7 @@
 
 #include "tileset/palette.h"
 
-#include <algorithm>
+#include <array>
 
 namespace kivrel {
 
@@ -24,36 +24,51 @@ int ExactColourIndex(const uint16_t* rgba)
     return -1;
 }
 
+namespace {
+
+    // Slots of recently decided colours: a megabyte, at home in the processor's cache.
+    constexpr int kRecentBits = 18;
+
+} // namespace
+
 ColourMatcher::ColourMatcher(Mode mode)
     : mode_(mode)
+    , recent_(size_t(1) << kRecentBits, 0)
 {
+}
+
+uint8_t ColourMatcher::Decided(uint32_t rgb)
+{
+    uint32_t& slot = recent_[(rgb * 2654435761u) >> (32 - kRecentBits)];
+    if ((slot & 0xFF) != 0 && slot >> 8 == rgb)
+        return uint8_t(slot);
+    const Rgb colour { uint8_t(rgb >> 16), uint8_t(rgb >> 8), uint8_t(rgb) };
+    const int nearest = NearestEditorColour(colour);
+    const Rgb editor = EditorColour(nearest);
+    const bool itself = editor.r == colour.r && editor.g == colour.g && editor.b == colour.b;
+    const uint8_t decided = uint8_t((nearest + 1) | (itself ? kIsEditorColour : 0));
+    slot = rgb << 8 | decided;
+    return decided;
 }
 
 int ColourMatcher::Map(const uint16_t* rgba, long& moved)
 {
-    // Neighbouring pixels mostly share a colour.
-    if (std::equal(rgba, rgba + 4, last_.begin()) && lastIndex_ >= 0)
-        return lastIndex_;
-    const int exact = ExactColourIndex(rgba);
-    if (exact >= 0) {
-        std::copy_n(rgba, 4, last_.begin());
-        lastIndex_ = exact;
-        return exact;
+    // A 16-bit sample is an 8-bit one exactly when it is that value times 257.
+    const auto eight = [](uint16_t v) { return uint32_t(v + 128u) / 257u; };
+    const uint32_t r = eight(rgba[0]), g = eight(rgba[1]), b = eight(rgba[2]);
+    const uint32_t rgb = r << 16 | g << 8 | b;
+    const bool opaque = rgba[3] == 0xFFFF;
+    if (opaque && rgba[0] == r * 257 && rgba[1] == g * 257 && rgba[2] == b * 257) {
+        const uint8_t entry = Decided(rgb);
+        if (entry & kIsEditorColour)
+            return (entry & 0x1F) - 1;
     }
     if (mode_ == Mode::Exact)
-        return exact;
+        return -1;
     ++moved;
     if (rgba[3] == 0)
         return 0;
-    const auto eight = [](uint16_t v) { return uint8_t((v + 128u) / 257u); };
-    const Rgb colour { eight(rgba[0]), eight(rgba[1]), eight(rgba[2]) };
-    const uint32_t key = uint32_t(colour.r) << 16 | uint32_t(colour.g) << 8 | colour.b;
-    const auto found = nearest_.find(key);
-    if (found != nearest_.end())
-        return found->second;
-    const int index = NearestEditorColour(colour);
-    nearest_.emplace(key, index);
-    return index;
+    return (Decided(rgb) & 0x1F) - 1;
 }
 
 MatchedPicture MatchToEditorColours(const PngRgba& picture)
@@ -67,6 +82,45 @@ MatchedPicture MatchToEditorColours(const PngRgba& picture)
     for (size_t i = 0; i < count; ++i)
         matched.indices[i] = uint8_t(matcher.Map(&picture.samples[i * 4], matched.moved));
     return matched;
+}
+
+namespace {
+
+    class MatchingRows final : public PngRowSink {
+    public:
+        explicit MatchingRows(MatchedPicture& picture)
+            : picture_(picture)
+        {
+        }
+        void Size(int width, int height) override
+        {
+            picture_.width = width;
+            picture_.height = height;
+            picture_.indices.assign(size_t(width) * size_t(height), 0);
+            picture_.moved = 0;
+        }
+        void Row(int y, const uint16_t* rgba) override
+        {
+            uint8_t* out = picture_.indices.data() + size_t(y) * size_t(picture_.width);
+            for (int x = 0; x < picture_.width; ++x)
+                out[x] = uint8_t(matcher_.Map(rgba + size_t(x) * 4, picture_.moved));
+        }
+
+    private:
+        MatchedPicture& picture_;
+        ColourMatcher matcher_ { ColourMatcher::Mode::Nearest };
+    };
+
+} // namespace
+
+bool DecodeToEditorColours(
+    const uint8_t* data, size_t size, MatchedPicture& picture, std::string& error)
+{
+    MatchingRows rows(picture);
+    if (DecodePngRgbaRows(data, size, "", rows, error))
+        return true;
+    picture = MatchedPicture {};
+    return false;
 }
 
 } // namespace kivrel

@@ -5,9 +5,8 @@
 
 #include "platform/graphics.h"
 
-#include <array>
 #include <cstdint>
-#include <unordered_map>
+#include <string>
 #include <vector>
 
 namespace kivrel {
@@ -15,12 +14,14 @@ namespace kivrel {
 // The index of the editor colour a pixel shows exactly (fully opaque), or -1.
 int ExactColourIndex(const uint16_t* rgba);
 
-// Maps pixels one at a time, remembering each colour once decided.
+// Maps pixels one at a time. Each colour is decided by its 8-bit value, and the colours decided
+// lately are kept by a hash of that value: neighbouring pixels mostly share a few colours, and
+// deciding a colour again costs less than keeping all of a photograph's millions at hand.
 class ColourMatcher {
 public:
     // Exact: only the 16 colours, fully opaque, are taken. Nearest: any other colour becomes
-    // the nearest of the 16 (NearestEditorColour, its alpha ignored), and a wholly transparent
-    // pixel becomes colour 0.
+    // the nearest of the 16 (NearestEditorColour of its 8-bit value, its alpha ignored), and a
+    // wholly transparent pixel becomes colour 0.
     enum class Mode { Exact, Nearest };
     explicit ColourMatcher(Mode mode);
 
@@ -29,10 +30,14 @@ public:
     int Map(const uint16_t* rgba, long& moved);
 
 private:
+    // A decided colour: the nearest index + 1, with kIsEditorColour when the colour is that
+    // editor colour itself.
+    static constexpr uint8_t kIsEditorColour = 0x20;
+    uint8_t Decided(uint32_t rgb);
+
     Mode mode_;
-    std::array<uint16_t, 4> last_ {};
-    int lastIndex_ = -1;
-    std::unordered_map<uint32_t, int> nearest_;
+    // Each slot: the 8-bit colour above its decision (0 for an empty slot).
+    std::vector<uint32_t> recent_;
 };
 
 // A whole picture in the editor's colours, rows top first.
@@ -45,5 +50,9 @@ struct MatchedPicture {
 
 // Every pixel of a decoded picture mapped to the nearest of the 16 colours.
 MatchedPicture MatchToEditorColours(const PngRgba& picture);
+// The same for a PNG file held in memory, matched row by row as it decodes: no more of the
+// picture is held than its indices. False with a reason when the PNG cannot be decoded.
+bool DecodeToEditorColours(
+    const uint8_t* data, size_t size, MatchedPicture& picture, std::string& error);
 
 } // namespace kivrel

@@ -224,6 +224,8 @@ namespace {
                 } else if (key == kKeyEnter && number >= 1 && number <= entry.maxValue
                     && !onButton) {
                     result = BoxAnswer { BoxAnswer::By::Entry, number, {} };
+                } else if (IsStrayControlKey(key)) {
+                    Beep();
                 }
             }
             pointer.lastButtons = pointer.mouseButtons;

@@ -50,6 +50,11 @@ namespace {
         for (;;) {
             DrawCaret(textColour, textColour);
             const uint8_t key = ReadKey();
+            // Ignored whole: an offered default stays offered.
+            if (IsStrayControlKey(key)) {
+                Beep();
+                continue;
+            }
             if (fresh && key != kKeyEnter && key != kKeyBackspace) {
                 text.clear();
                 DrawCaret(background, textColour);
@@ -134,6 +139,12 @@ namespace {
     }
 
 } // namespace
+
+bool IsStrayControlKey(uint8_t code)
+{
+    const bool control = (code >= 1 && code < kKeySpace) || code == kKeyCtrlBackspace;
+    return control && code != kKeyBackspace && code != kKeyEnter && code != kKeyEsc;
+}
 
 void ReadWholeKey()
 {

@@ -3,6 +3,7 @@
 // only through the keyboard and mouse services and moves the software pointer as it waits.
 #pragma once
 
+#include <cstdint>
 #include <string>
 
 namespace kivrel {
@@ -15,11 +16,18 @@ void Beep();
 // The short speaker tick that acknowledges a mouse press.
 void Click();
 
+// A control character typed where text is entered (codes 1 to 31 and 127, Ctrl-Backspace), other
+// than the entries' own Backspace, Enter and Esc: Ctrl-Z or Tab would otherwise be stored as a
+// character that no font draws and no tile set's name may hold. Every entry ignores it with a
+// beep.
+bool IsStrayControlKey(uint8_t code);
+
 // Reads one whole key: an extended key leaves no scan code behind for the caller.
 void ReadWholeKey();
 
 // A line editor at the graphics cursor, typing in the drawing colour with OutText. Enter ends
-// it; Esc ends it with escapeText. At most maxLen characters; more beep.
+// it; Esc ends it with escapeText. At most maxLen characters; more beep, as control characters
+// do.
 void TextEntry(std::string& text, int maxLen);
 // The same, starting with `initial` shown and offered: Enter takes it, Backspace edits it, any
 // other key clears it first.

@@ -280,6 +280,17 @@ void PointerMove(int newX, int newY, int oldX, int oldY, int shape)
     DrawPicture(newX, newY, shape);
 }
 
+void ShowWatch()
+{
+    // The window shows a new picture at most every 8 ms.
+    constexpr int kUntilShown_ms = 10;
+    if (!pointer.pointerDrawn)
+        return;
+    PointerMove(
+        pointer.pointerX, pointer.pointerY, pointer.pointerX, pointer.pointerY, WatchPointer);
+    Delay(kUntilShown_ms);
+}
+
 void TrackPointer(int shape)
 {
     MouseRead(pointer.mouseButtons, pointer.mouseX, pointer.mouseY);

@@ -85,6 +85,12 @@ void PointerHide(int x, int y);
 // Only while the pointer is drawn at (oldX, oldY); with new = old it changes the shape in place.
 void PointerMove(int newX, int newY, int oldX, int oldY, int shape);
 
+// Turns a drawn pointer into the watch where it stands, and has the screen show it at once:
+// for work that keeps the program from its input for more than a moment. The machine shows its
+// page only while the program polls or waits, so this waits a little longer than the window
+// takes between two pictures. A pointer that is off stays off.
+void ShowWatch();
+
 // One pass of the pointer tracking every modal loop makes: read the mouse into mouseButtons,
 // mouseX, mouseY, move the pointer if the mouse moved, and take the new position as the
 // pointer's. Telling a new press (mouseButtons > 0 and differing from lastButtons) is the

@@ -1,6 +1,7 @@
 // Keyboard cursor, Space plots, mirrors and freehand drawing, driven through the whole editor.
 #include "shell/kivrel_run.h"
 
+#include <algorithm>
 #include <set>
 #include <utility>
 
@@ -192,6 +193,35 @@ namespace {
                 if (ix >= 0 && ix < 40 && iy >= 0 && iy < 40)
                     expected.insert({ ix, iy });
         EXPECT_EQ(ChangedTilePixels(mirrored, "before", "after"), expected);
+    }
+
+    // The cell a stroke plotted last is remembered also when it lies in the tile's first column
+    // or row (number 0): a quick move from there is joined like any other.
+    TEST(Freehand, AFastStrokeFromTheFirstColumnOrRowIsJoined)
+    {
+        struct Case {
+            const char* name;
+            int fromX, fromY, toX, toY; // cells; the lines are straight or diagonal
+        } cases[] = {
+            { "from column 0", 0, 20, 12, 20 },
+            { "from row 0", 20, 0, 20, 12 },
+            { "from the corner", 0, 0, 9, 9 },
+        };
+        // Without snapping, a point two pixels into a cell.
+        const auto at = [](int cellX, int cellY) {
+            return std::to_string(52 + 5 * cellX + 2) + " " + std::to_string(22 + 5 * cellY + 2);
+        };
+        for (const Case& c : cases) {
+            const KivrelRun run = RunKivrel("key 4\nkey #\nshot before\nmove "
+                + at(c.fromX, c.fromY) + "\npress\nmove " + at(c.toX, c.toY)
+                + "\nrelease\nmove 600 340\nshot after\n");
+            Pixels line;
+            const int steps = std::max(c.toX - c.fromX, c.toY - c.fromY);
+            for (int i = 0; i <= steps; ++i)
+                line.insert({ c.fromX + (c.toX - c.fromX) * i / steps,
+                    c.fromY + (c.toY - c.fromY) * i / steps });
+            EXPECT_EQ(ChangedTilePixels(run, "before", "after"), line) << c.name;
+        }
     }
 
     TEST(CanvasPress, BothButtonsMoveTheCursorAndPaintNothing)

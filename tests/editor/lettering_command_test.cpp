@@ -10,6 +10,7 @@
 #include "tileset/palette.h"
 #include "ui/pointer.h"
 
+#include <algorithm>
 #include <set>
 #include <utility>
 
@@ -147,6 +148,23 @@ namespace {
             EXPECT_EQ(canvasMismatch, "");
             EXPECT_EQ(ChangedElsewhere(), 0) << "the panel is gone";
         }
+    }
+
+    // Control keys in the word beep and leave no blank letter cells: the word is what was typed
+    // without them.
+    TEST(LetteringCommand, ControlKeysAreNoLetters)
+    {
+        setup = {};
+        RunLettering("type aim\nkey Enter");
+        ASSERT_TRUE(finished);
+        const Tile typed = tileAfter;
+        const ScriptRunReport report
+            = RunLettering("type a\nkey Ctrl-Z\ntype i\nkey Ctrl-Y\nkey Tab\ntype m\nkey Enter");
+        ASSERT_TRUE(finished);
+        EXPECT_EQ(tileAfter, typed);
+        EXPECT_EQ(std::count_if(report.speaker.begin(), report.speaker.end(),
+                      [](const SpeakerEvent& e) { return e.kind == SpeakerEvent::Kind::Sound; }),
+            3);
     }
 
     TEST(LetteringCommand, LetteringToolPressOnTheCanvas)

@@ -123,14 +123,40 @@ namespace {
         for (char& c : expected)
             c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
         EXPECT_EQ(CurrentDirText(), expected);
-        ASSERT_EQ(ChDir("a-very-long-directory-name"), 0);
-        ASSERT_GT(CurrentDirText().size(), 25u);
-        EXPECT_EQ(PathCaption(), "C:\\" + CurrentDirText().substr(0, 25) + "\\*.TIL");
         ASSERT_EQ(ChDir("C:\\"), 0);
         EXPECT_EQ(CurrentDirText(), "");
         EXPECT_EQ(PathCaption(), "C:\\*.TIL");
         fileDialog.currentDrive = 0;
         EXPECT_EQ(PathCaption(), "A:\\*.TIL");
+    }
+
+    // The path line holds 28 characters. A longer path loses whole directories from its left,
+    // so that the folder listed and the mask always show; a last folder too long for that loses
+    // its start instead.
+    TEST_F(FileListTest, APathTooLongForTheLineIsShortenedFromTheLeft)
+    {
+        MakeDir("tiles/with space");
+        MakeDir("tiles/a-very-long-directory-name");
+        ASSERT_GT(DosRoot().size(), 20u); // the temporary folder alone nearly fills the line
+        struct Case {
+            std::string dir; // "" for the root
+            std::string mask;
+            std::string caption;
+        } cases[] = {
+            { "tiles/with space", "*.TIL", "...\\TILES\\WITH SPACE\\*.TIL" },
+            { "tiles/with space", "*.PCX", "...\\TILES\\WITH SPACE\\*.PCX" },
+            { "tiles/with space", "*.T", "...\\TILES\\WITH SPACE\\*.T" },
+            { "tiles/a-very-long-directory-name", "*.TIL", "...LONG-DIRECTORY-NAME\\*.TIL" },
+            { "", std::string(25, 'M'), "C:\\" + std::string(25, 'M') }, // just fits
+            { "", std::string(30, 'M'), "..." + std::string(25, 'M') },
+        };
+        for (const Case& c : cases) {
+            ASSERT_EQ(ChDir(c.dir.empty() ? "C:\\" : DosRoot() + "\\" + c.dir), 0) << c.dir;
+            fileDialog.currentDrive = GetCurrentDrive();
+            fileDialog.fileMask = c.mask;
+            EXPECT_EQ(PathCaption(), c.caption) << c.dir << " " << c.mask;
+            EXPECT_LE(PathCaption().size(), 28u);
+        }
     }
 
     // Where the thumb lies on the track: its first and last row as offsets from the dialog's

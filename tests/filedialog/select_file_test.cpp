@@ -1,6 +1,10 @@
 // The dialog end to end: SelectFile under the script runner, driven by keys and clicks.
 #include "file_dialog_test_support.h"
 
+#include "filedialog/dialog_layout.h"
+
+#include <cctype>
+
 namespace kivrel {
 namespace {
 
@@ -172,9 +176,14 @@ namespace {
             // The drive list: up from the root, pick drive A twice.
             { "type \\\nkey Enter\nkey PgUp\n" + ClickRow(0) + ClickRow(0) + "key Esc\n", none,
                 "A:\\", 0 },
+            // Longer than the field shows, and taken whole.
             { "type abcdefghijklmnopqrstuvw\nkey Enter\n",
-                named("ABCDEFGHIJKLMNOPQRSTUV", "abcdefghijklmnopqrstuv"), top,
-                1 }, // the 23rd key beeps
+                named("ABCDEFGHIJKLMNOPQRSTUVW", "abcdefghijklmnopqrstuvw"), top, 0 },
+            // Control characters beep and add nothing (Ctrl-Backspace is 127); the space bar
+            // does nothing.
+            { "type a\nkey Ctrl-Z\nkey Ctrl-Y\nkey Tab\ncode 127\ncode 1\nkey Space\ntype b\n"
+              "key Enter\n",
+                named("AB", "ab"), top, 5 },
             { "key Up\nkey Down\nkey Esc\n", none, top, 2 }, // nothing to scroll
             // "/" separates as "\\" does, whether Enter or OK takes the name.
             { "type TILES/\nkey Enter\nkey Esc\n", none, tiles, 0 },
@@ -200,6 +209,37 @@ namespace {
             EXPECT_EQ(run.screenAfter, run.screenBefore) << c.script;
         }
         setenv("HOME", savedHome.c_str(), 1);
+    }
+
+    // The Name field takes a path as long as the host takes one. Its 22 characters on the
+    // screen show the end of what was typed, and Backspace scrolls them back; only a key past
+    // the host's length beeps.
+    TEST_F(SelectFileTest, ALongNameScrollsInTheFieldAndIsTakenWhole)
+    {
+        const std::string name = "abcdefghijklmnopqrstuvwxyz0123456789.til"; // 40 characters
+        const auto fieldOf = [](const std::string& typed) {
+            return ShotOf(RunDialog("type " + typed + "\nshot f\nkey Esc\n"), kNameFieldArea);
+        };
+        const DialogRun run
+            = RunDialog("type " + name + "\nshot whole\nkey Backspace\nshot back\nkey Enter\n");
+        ASSERT_TRUE(run.finished);
+        std::string upper = name.substr(0, 39);
+        for (char& c : upper)
+            c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+        EXPECT_EQ(run.choice, (FileChoice { false, upper, name.substr(0, 39) }));
+        EXPECT_EQ(run.Beeps(), 0);
+        EXPECT_EQ(ShotOf(run, kNameFieldArea, "whole"), fieldOf(name.substr(18)));
+        EXPECT_EQ(ShotOf(run, kNameFieldArea, "back"), fieldOf(name.substr(17, 22)));
+        // From 23 characters back to 22, the field shows them from the start again.
+        const DialogRun shorter
+            = RunDialog("type " + name.substr(0, 23) + "\nkey Backspace\nshot f\nkey Esc\n");
+        EXPECT_EQ(ShotOf(shorter, kNameFieldArea), fieldOf(name.substr(0, 22)));
+
+        const std::string longest(static_cast<size_t>(dialog::kMaxNameLength), 'n');
+        const DialogRun full = RunDialog("type " + longest + "x\nkey Enter\n");
+        ASSERT_TRUE(full.finished);
+        EXPECT_EQ(full.Beeps(), 1);
+        EXPECT_EQ(full.choice.exactName, longest);
     }
 
     // Two files whose names differ only in case are two rows, and each row stands for its own

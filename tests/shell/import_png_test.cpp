@@ -9,6 +9,7 @@
 #include "editor/new_tile.h"
 #include "import/pcx_encoder.h"
 #include "import/pcx_fixture.h"
+#include "platform/host.h"
 #include "platform/script/runtime.h"
 #include "shell/kivrel_run.h"
 #include "shell/main_screen.h"
@@ -17,6 +18,7 @@
 #include "tileset/palette.h"
 #include "ui/pointer.h"
 
+#include <filesystem>
 #include <functional>
 #include <random>
 #include <string>
@@ -354,13 +356,100 @@ namespace {
                     tile[y][x] = uint8_t(start.Pixel("blank", kTileAreaX + x, kTileAreaY + y));
             return tile;
         }();
-        const KivrelRun run
-            = RunKivrel("key P\ntype PNG.PCX\nkey Enter\nkey Enter\nshot after\n", true);
-        Tile after {};
-        for (int y = 0; y < 40; ++y)
-            for (int x = 0; x < 40; ++x)
-                after[y][x] = uint8_t(run.Pixel("after", kTileAreaX + x, kTileAreaY + y));
-        EXPECT_EQ(Difference(after, Expected(png.indices, 133, 63)), "");
+        // Also by a whole path far longer than the Name field shows.
+        std::filesystem::create_directories("pictures/from-the-scanner");
+        std::filesystem::copy_file("PNG.PCX", "pictures/from-the-scanner/sheet.png");
+        const std::string longPath
+            = (std::filesystem::current_path() / "pictures/from-the-scanner/sheet.png").string();
+        ASSERT_GT(longPath.size(), 40u);
+        for (const std::string& typed : { std::string("PNG.PCX"), longPath }) {
+            const KivrelRun run
+                = RunKivrel("key P\ntype " + typed + "\nkey Enter\nkey Enter\nshot after\n", true);
+            Tile after {};
+            for (int y = 0; y < 40; ++y)
+                for (int x = 0; x < 40; ++x)
+                    after[y][x] = uint8_t(run.Pixel("after", kTileAreaX + x, kTileAreaY + y));
+            EXPECT_EQ(Difference(after, Expected(png.indices, 133, 63)), "") << typed;
+        }
+    }
+
+    // Hands every call on to the host of the run, and at each Delay notes whether the screen
+    // shows the watch where the pointer stands while the editor's page is still in sight.
+    class WatchSpy final : public Host {
+    public:
+        explicit WatchSpy(Host& run)
+            : run_(run)
+        {
+        }
+        bool OpenDisplay() override { return run_.OpenDisplay(); }
+        void CloseDisplay() override { run_.CloseDisplay(); }
+        void Poll(PollKind kind) override { run_.Poll(kind); }
+        void WaitForKey() override { run_.WaitForKey(); }
+        void Delay(int ms) override
+        {
+            watchShown = watchShown || WatchInSight();
+            run_.Delay(ms);
+        }
+        uint64_t Now_ms() override { return run_.Now_ms(); }
+        void Sound(int hz) override { run_.Sound(hz); }
+        void NoSound() override { run_.NoSound(); }
+        void Click() override { run_.Click(); }
+        bool MouseAvailable() override { return run_.MouseAvailable(); }
+        void WarpPointer(int x, int y) override { run_.WarpPointer(x, y); }
+        void ConfinePointer(int x1, int x2, int y1, int y2) override
+        {
+            run_.ConfinePointer(x1, x2, y1, y2);
+        }
+        void KeepPointerInWindow(bool keep) override { run_.KeepPointerInWindow(keep); }
+        void SetCaption(const std::string& text) override { run_.SetCaption(text); }
+
+        bool watchShown = false;
+
+    private:
+        bool WatchInSight() const
+        {
+            if (GetVisualPage() != 0)
+                return false;
+            const PointerPicture& watch = PointerPictures[WatchPointer - 1];
+            const uint8_t* page = PagePixels(0);
+            for (int y = 0; y < kPointerSize; ++y)
+                for (int x = 0; x < kPointerSize; ++x) {
+                    const uint8_t colour = watch[size_t(y)][size_t(x)];
+                    const int at = (pointer.pointerY + y) * kScreenWidth + pointer.pointerX + x;
+                    if (colour != 0 && page[at] != colour)
+                        return false;
+                }
+            return true;
+        }
+        Host& run_;
+    };
+
+    bool watchShownDuringImport;
+
+    void WatchedImportBody()
+    {
+        StartImportScreen(290, 125);
+        PointerShowForRegion();
+        Host& run = CurrentHost();
+        WatchSpy spy(run);
+        SetHost(&spy);
+        ImportPictureFile(importName);
+        SetHost(&run);
+        watchShownDuringImport = spy.watchShown;
+    }
+
+    // Reading, decoding and matching a big picture takes a while: the watch is on the screen
+    // before that work starts, whatever the file turns out to be (here one that is missing).
+    TEST_F(ImportPng, TheWatchShowsWhileThePictureIsRead)
+    {
+        ASSERT_TRUE(test::WritePng("SHEET.PNG", NoiseSheet(700, 400).png));
+        for (const std::string name : { "SHEET.PNG", "NOPE.PNG" }) {
+            importName = name;
+            watchShownDuringImport = false;
+            ScriptRunReport report;
+            RunScriptText("key Enter", {}, WatchedImportBody, false, report);
+            EXPECT_TRUE(watchShownDuringImport) << name;
+        }
     }
 
     TEST_F(ImportPng, APngThatCannotBeReadIsReportedAndNothingChanges)

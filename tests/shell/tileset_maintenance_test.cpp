@@ -158,8 +158,10 @@ namespace {
             { "Ann, Enter", "type Ann\nkey Enter\nkey Enter\n", "", false },
             { "Esc in the entry", "type Ann\nkey Esc\n", "", false },
             { "empty, Y", "key Enter\nkey Y\n", std::string(21, '\0'), false },
-            { "a Tab inside", "type Ann\nkey Tab\ntype Bo\nkey Enter\nkey y\n",
-                "Ann\tBo" + std::string(15, '\0'), true },
+            // Control keys beep and are not stored: a name holds text alone.
+            { "control keys inside",
+                "type Ann\nkey Tab\nkey Ctrl-Z\nkey Ctrl-Y\ntype Bo\nkey Enter\nkey y\n",
+                "AnnBo" + std::string(16, '\0'), true },
         };
         for (const Case& c : cases) {
             MakeSet("SET.TIL", 2);
@@ -171,13 +173,15 @@ namespace {
             EXPECT_EQ(AuthorShown(run, "s"), c.author) << c.name;
             EXPECT_EQ(Files().size(), 1u) << c.name;
         }
-        // "Ann\tBo" reads back as Ann: the author line ends after "Tile Set By: Ann".
+        // Each control key beeped; the author line reads "Tile Set By: AnnBo" to its end.
         MakeSet("SET.TIL", 2);
-        const KivrelRun tab = Run(ReadSteps("SET")
-            + "key N\nkey Enter\ntype Ann\nkey Tab\ntype "
+        const KivrelRun control = Run(ReadSteps("SET")
+            + "key N\nkey Enter\ntype Ann\nkey Tab\nkey Ctrl-Z\nkey Ctrl-Y\ntype "
               "Bo\nkey Enter\nkey y\n"
             + kPointerAway + "shot s\n");
-        EXPECT_EQ(CountColour(tab, "s", 360 + 8 * 16, 340, 639, 349, 15), 0);
+        EXPECT_EQ(control.Beeps(), 3);
+        EXPECT_GT(CountColour(control, "s", 360 + 8 * 16, 340, 360 + 8 * 18 - 1, 349, 15), 0);
+        EXPECT_EQ(CountColour(control, "s", 360 + 8 * 18, 340, 639, 349, 15), 0);
     }
 
     TEST_F(TileSetMaintenance, AddNameReadsAWholeKeyAndLeavesOtherSetsAlone)

@@ -2,6 +2,7 @@
 // clicks, and the name field kept.
 #include "shell/tileset_fixture.h"
 
+#include <cstdlib>
 #include <filesystem>
 
 namespace kivrel::testing {
@@ -206,6 +207,25 @@ namespace {
             std::filesystem::remove_all("SUB");
             std::filesystem::remove_all("OTHER");
         }
+    }
+
+    // A path typed whole, longer than the 22 characters the Name field shows: the set is made
+    // in the folder it names ("~" the home folder), under its whole name.
+    TEST_F(TileSetSave, ALongTypedPathSavesIntoTheFolderItNames)
+    {
+        MakeDir("home/tile-sets");
+        const std::string savedHome = std::getenv("HOME");
+        setenv("HOME", (root_ / "home").c_str(), 1);
+        const KivrelRun run
+            = Run(kDraw + kPointerAway + "shot before\n" + SaveSteps("~/tile-sets/scratch.til"));
+        setenv("HOME", savedHome.c_str(), 1);
+        // A name no file has yet makes the set in capitals.
+        EXPECT_EQ(Contents("home/tile-sets/SCRATCH.TIL"), AsText(TileInShot(run, "before")));
+        EXPECT_EQ(std::distance(std::filesystem::directory_iterator(root_ / "home/tile-sets"),
+                      std::filesystem::directory_iterator()),
+            1);
+        EXPECT_EQ(editor.tileSetFile.name, "SCRATCH.TIL");
+        EXPECT_FALSE(editor.tileDirty);
     }
 
 } // namespace

@@ -1,9 +1,17 @@
-// Pixels of other programs' pictures taken to the editor's colours: what transparency means.
+// Pixels matched to the editor's colours: exactly, to the nearest by look, transparency, and a
+// PNG matched row by row as it decodes.
 #include "tileset/colour_match.h"
 
+#include "tileset/palette.h"
+
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <array>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <random>
 #include <vector>
 
 namespace kivrel {
@@ -54,6 +62,136 @@ namespace {
         const MatchedPicture matched = MatchToEditorColours(picture);
         EXPECT_EQ(matched.indices, (std::vector<uint8_t> { 15, 0, 15, 15 }));
         EXPECT_EQ(matched.moved, 2);
+    }
+
+    using Pixel = std::array<uint16_t, 4>;
+
+    Pixel Opaque16(int index)
+    {
+        const Rgb c = EditorColour(index);
+        return { uint16_t(c.r * 257), uint16_t(c.g * 257), uint16_t(c.b * 257), 0xFFFF };
+    }
+
+    // What a pixel should become, worked out on its own: one of the 16 exactly and opaque is
+    // itself; any other colour is the nearest to its 8-bit value, a wholly transparent one 0.
+    int Expected(const Pixel& p, bool& moved)
+    {
+        for (int i = 0; i < 16; ++i)
+            if (p == Opaque16(i)) {
+                moved = false;
+                return i;
+            }
+        moved = true;
+        if (p[3] == 0)
+            return 0;
+        const auto eight = [](uint16_t v) { return uint8_t((v + 128) / 257); };
+        return NearestEditorColour({ eight(p[0]), eight(p[1]), eight(p[2]) });
+    }
+
+    TEST(ColourMatcher, EachPixelAsItsColourAndItsTransparencySay)
+    {
+        std::vector<Pixel> pixels;
+        for (int i = 0; i < 16; ++i) {
+            Pixel p = Opaque16(i);
+            pixels.push_back(p); // itself
+            p[3] = 0xFFFE;
+            pixels.push_back(p); // hardly transparent: no longer exactly it, but nearest to it
+            p[3] = 0;
+            pixels.push_back(p); // wholly transparent: colour 0
+            p = Opaque16(i);
+            p[i % 3] = uint16_t(p[i % 3] == 0 ? 1 : p[i % 3] - 1); // a 16-bit step beside it
+            pixels.push_back(p);
+        }
+        // Many colours of every kind, each met twice (once decided, once remembered).
+        std::mt19937 random(11);
+        for (int n = 0; n < 20000; ++n) {
+            Pixel p;
+            for (uint16_t& sample : p)
+                sample = uint16_t(random());
+            if (n % 3 == 0)
+                p[3] = 0xFFFF;
+            pixels.push_back(p);
+        }
+        const std::vector<Pixel> once = pixels;
+        pixels.insert(pixels.end(), once.begin(), once.end());
+
+        ColourMatcher nearest(ColourMatcher::Mode::Nearest);
+        ColourMatcher exact(ColourMatcher::Mode::Exact);
+        long movedNearest = 0, movedExact = 0, expectedMoved = 0;
+        for (const Pixel& p : pixels) {
+            bool moved = false;
+            const int expected = Expected(p, moved);
+            expectedMoved += moved ? 1 : 0;
+            ASSERT_EQ(nearest.Map(p.data(), movedNearest), expected)
+                << p[0] << " " << p[1] << " " << p[2] << " " << p[3];
+            ASSERT_EQ(exact.Map(p.data(), movedExact), moved ? -1 : expected)
+                << p[0] << " " << p[1] << " " << p[2] << " " << p[3];
+        }
+        EXPECT_EQ(movedNearest, expectedMoved);
+        EXPECT_EQ(movedExact, 0) << "the exact mode refuses; it moves nothing";
+    }
+
+    // A palette picture of 256 colours, the last 16 transparent, every entry many times.
+    class MatchedPng : public ::testing::Test {
+    protected:
+        void SetUp() override
+        {
+            path_ = std::filesystem::temp_directory_path()
+                / ("kivrel-match-" + std::to_string(getpid()) + ".png");
+            std::mt19937 random(5);
+            for (Rgb& entry : palette_)
+                entry = { uint8_t(random()), uint8_t(random()), uint8_t(random()) };
+            for (int i = 0; i < 16; ++i)
+                palette_[size_t(i)] = EditorColour(i);
+            indices_.resize(size_t(kWidth) * kHeight);
+            for (uint8_t& index : indices_)
+                index = uint8_t(random());
+            std::string error;
+            ASSERT_TRUE(WriteIndexedPng(
+                path_.string(), kWidth, kHeight, indices_.data(), palette_.data(), 256, 240, error))
+                << error;
+            std::ifstream in(path_, std::ios::binary);
+            file_.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+        }
+        void TearDown() override { std::filesystem::remove(path_); }
+
+        static constexpr int kWidth = 61, kHeight = 47;
+        std::filesystem::path path_;
+        std::array<Rgb, 256> palette_ {};
+        std::vector<uint8_t> indices_;
+        std::vector<uint8_t> file_;
+    };
+
+    TEST_F(MatchedPng, RowByRowAsWholeAndFailingCleanly)
+    {
+        MatchedPicture matched;
+        std::string error;
+        ASSERT_TRUE(DecodeToEditorColours(file_.data(), file_.size(), matched, error)) << error;
+        ASSERT_EQ(matched.width, kWidth);
+        ASSERT_EQ(matched.height, kHeight);
+        ASSERT_EQ(matched.indices.size(), indices_.size());
+        long moved = 0;
+        for (size_t i = 0; i < indices_.size(); ++i) {
+            const Rgb c = palette_[indices_[i]];
+            const Pixel p { uint16_t(c.r * 257), uint16_t(c.g * 257), uint16_t(c.b * 257),
+                uint16_t(indices_[i] < 240 ? 0xFFFF : 0) };
+            bool pixelMoved = false;
+            ASSERT_EQ(matched.indices[i], Expected(p, pixelMoved)) << i;
+            moved += pixelMoved ? 1 : 0;
+        }
+        EXPECT_EQ(matched.moved, moved);
+
+        PngRgba whole;
+        ASSERT_TRUE(DecodePngRgba(file_.data(), file_.size(), "", whole, error));
+        const MatchedPicture fromWhole = MatchToEditorColours(whole);
+        EXPECT_EQ(fromWhole.indices, matched.indices);
+        EXPECT_EQ(fromWhole.moved, matched.moved);
+
+        // A file that breaks off leaves no half picture behind.
+        EXPECT_FALSE(DecodeToEditorColours(file_.data(), file_.size() - 40, matched, error));
+        EXPECT_FALSE(error.empty());
+        EXPECT_EQ(matched.width, 0);
+        EXPECT_TRUE(matched.indices.empty());
     }
 
 } // namespace

@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
+#include <cmath>
+
 using namespace kivrel;
 
 namespace {
@@ -34,6 +37,65 @@ TEST(NearestEditorColour, ChoosesByLookNotByRgbDistance)
     for (const auto& c : cases)
         EXPECT_EQ(NearestEditorColour(c.colour), c.nearest)
             << int(c.colour.r) << "," << int(c.colour.g) << "," << int(c.colour.b);
+}
+
+// The CIE76 distance worked out plainly, each step as written in the textbook, to the
+// full precision of the library's cube root: the nearest colour must be this one's for every
+// colour however it is found, ties going to the lower index.
+struct PlainLab {
+    double l, a, b;
+};
+
+PlainLab PlainLabOf(Rgb colour)
+{
+    const auto linear = [](uint8_t value) {
+        const double v = value / 255.0;
+        return v <= 0.04045 ? v / 12.92 : std::pow((v + 0.055) / 1.055, 2.4);
+    };
+    const auto curve = [](double t) {
+        constexpr double delta = 6.0 / 29.0;
+        return t > delta * delta * delta ? std::cbrt(t) : t / (3 * delta * delta) + 4.0 / 29.0;
+    };
+    const double r = linear(colour.r), g = linear(colour.g), b = linear(colour.b);
+    const double x = (0.4124564 * r + 0.3575761 * g + 0.1804375 * b) / 0.95047;
+    const double y = 0.2126729 * r + 0.7151522 * g + 0.0721750 * b;
+    const double z = (0.0193339 * r + 0.1191920 * g + 0.9503041 * b) / 1.08883;
+    return { 116 * curve(y) - 16, 500 * (curve(x) - curve(y)), 200 * (curve(y) - curve(z)) };
+}
+
+int PlainNearest(Rgb colour)
+{
+    static const std::array<PlainLab, 16> editor = [] {
+        std::array<PlainLab, 16> labs {};
+        for (int i = 0; i < 16; ++i)
+            labs[size_t(i)] = PlainLabOf(EditorColour(i));
+        return labs;
+    }();
+    const PlainLab lab = PlainLabOf(colour);
+    int nearest = 0;
+    double best = 0;
+    for (int i = 0; i < 16; ++i) {
+        const PlainLab& other = editor[size_t(i)];
+        const double dl = lab.l - other.l, da = lab.a - other.a, db = lab.b - other.b;
+        const double distance = dl * dl + da * da + db * db;
+        if (i == 0 || distance < best) {
+            best = distance;
+            nearest = i;
+        }
+    }
+    return nearest;
+}
+
+TEST(NearestEditorColour, AsTheDistanceWorkedOutPlainly)
+{
+    // Every third value of each channel: over 600,000 colours across the whole cube.
+    for (int r = 0; r < 256; r += 3)
+        for (int g = 0; g < 256; g += 3)
+            for (int b = 0; b < 256; b += 3) {
+                const Rgb colour { uint8_t(r), uint8_t(g), uint8_t(b) };
+                ASSERT_EQ(NearestEditorColour(colour), PlainNearest(colour))
+                    << r << "," << g << "," << b;
+            }
 }
 
 } // namespace

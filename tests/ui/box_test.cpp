@@ -5,6 +5,8 @@
 #include "ui/boxes.h"
 #include "ui_test_support.h"
 
+#include <algorithm>
+
 namespace kivrel {
 namespace {
 
@@ -172,8 +174,11 @@ namespace {
             const char* script;
             By by;
             int answer;
+            int beeps = 0;
         } cases[] = {
             { "type 42\nkey Enter", By::Entry, 42 },
+            // Control characters beep and type nothing.
+            { "type 4\nkey Ctrl-Z\nkey Tab\ncode 127\ntype 2\nkey Enter", By::Entry, 42, 3 },
             { "type 5\nkey Backspace\ntype 7\nkey Enter", By::Entry, 7 },
             { "type 123\nkey Enter", By::Entry, 12 }, // two digits at most
             { "type 0\nkey Enter\nkey Backspace\ntype 43\nkey Enter\nkey Esc", By::Escape,
@@ -190,12 +195,17 @@ namespace {
             box.entry = EntryAt(110 + 8 * 12, 130, Blue, 2);
             box.entry.maxValue = 42;
             box.entry.promptColour = Magenta;
-            RunScript(c.script);
+            const ScriptOutcome run = RunScript(c.script);
             ASSERT_TRUE(finished) << c.script;
             EXPECT_EQ(answer.by, c.by) << c.script;
             EXPECT_EQ(answer.answer, c.answer) << c.script;
             EXPECT_TRUE(screenAfter == screenBefore) << c.script;
             EXPECT_EQ(driverButtons, 0) << c.script;
+            EXPECT_EQ(
+                std::count_if(run.report.speaker.begin(), run.report.speaker.end(),
+                    [](const SpeakerEvent& e) { return e.kind == SpeakerEvent::Kind::Sound; }),
+                c.beeps)
+                << c.script;
         }
     }
 

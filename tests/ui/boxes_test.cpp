@@ -135,6 +135,9 @@ namespace {
             { "key Backspace\nkey a\nkey Backspace\nkey Enter", 20, "", 0, nullptr },
             { "key a\nkey Left\nkey Enter", 20, "a", 0, &typedA }, // arrow ignored
             { "type a1\nkey Backspace\nkey Esc", 20, escapeText, 0, &typedA },
+            // Control characters (Ctrl-Backspace is 127) beep and leave text and screen alone.
+            { "key a\nkey Ctrl-Z\nkey Ctrl-Y\nkey Tab\ncode 127\ncode 1\nkey Enter", 20, "a", 5,
+                &typedA },
         };
         for (const Case& c : cases) {
             const ScriptRun run = RunEntry(c.script, c.maxLen);
@@ -164,6 +167,7 @@ namespace {
             { "key Esc", escapeText, nullptr },
             { "key Left\nkey Enter", "", nullptr }, // cleared, nothing added
             { "key Left\nkey 5\nkey Enter", "5", &typed5 },
+            { "key Ctrl-Z\nkey Enter", "12", &typed12 }, // a control key leaves it offered
         };
         for (const Case& c : cases) {
             const ScriptRun run = RunEntry(c.script, 2, true, "12");
@@ -175,8 +179,9 @@ namespace {
                 EXPECT_TRUE(screenAfter == screenBefore) << c.script;
             }
         }
-        // "13" after Backspace: the 4 beeped.
+        // "13" after Backspace: the 4 beeped. A control key beeps too.
         EXPECT_EQ(RunEntry("key Backspace\nkey 3\nkey 4\nkey Enter", 2, true, "12").Beeps(), 1);
+        EXPECT_EQ(RunEntry("key Ctrl-Z\nkey Enter", 2, true, "12").Beeps(), 1);
     }
 
     // --- Confirm box ------------------------------------------------------------------------

@@ -39,7 +39,60 @@ namespace {
         uint8_t* pixels = nullptr; // malloc'd by the reader, freed by the wrapper
         png_color palette[256] = {};
         int paletteCount = 0;
+        // With a sink, RGBA rows go there as they are read: `pixels` holds one row (the whole
+        // picture when interlaced) and `wide` the row in 16-bit samples.
+        PngRowSink* sink = nullptr;
+        uint16_t* wide = nullptr;
     };
+
+    // A row's samples as stored (16-bit ones most significant byte first) to 16 bits each;
+    // 8-bit samples are scaled exactly (v * 257).
+    void WidenSamples(const uint8_t* bytes, size_t count, int bitDepth, uint16_t* samples)
+    {
+        for (size_t i = 0; i < count; ++i)
+            samples[i] = bitDepth == 16 ? uint16_t(bytes[2 * i] << 8 | bytes[2 * i + 1])
+                                        : uint16_t(bytes[i] * 257);
+    }
+
+    void FreeRows(PngJob* job)
+    {
+        std::free(job->pixels);
+        job->pixels = nullptr;
+        std::free(job->wide);
+        job->wide = nullptr;
+    }
+
+    // Reads the rows into job->pixels, or with a sink hands them on one at a time.
+    void ReadRows(png_structp png, PngJob* job, size_t rowBytes, int passes)
+    {
+        const bool whole = job->sink == nullptr || passes > 1;
+        job->pixels = static_cast<uint8_t*>(std::malloc(rowBytes * (whole ? job->height : 1)));
+        if (!job->pixels)
+            png_error(png, "out of memory");
+        const size_t samples = size_t(job->width) * 4;
+        if (job->sink != nullptr) {
+            job->wide = static_cast<uint16_t*>(std::malloc(samples * sizeof(uint16_t)));
+            if (!job->wide)
+                png_error(png, "out of memory");
+            job->sink->Size(int(job->width), int(job->height));
+        }
+        for (int pass = 0; pass < passes; ++pass) {
+            for (uint32_t y = 0; y < job->height; ++y) {
+                uint8_t* row = job->pixels + (whole ? y * rowBytes : 0);
+                png_read_row(png, row, nullptr);
+                if (!whole) {
+                    WidenSamples(row, samples, job->bitDepth, job->wide);
+                    job->sink->Row(int(y), job->wide);
+                }
+            }
+        }
+        if (job->sink != nullptr && whole) {
+            for (uint32_t y = 0; y < job->height; ++y) {
+                WidenSamples(job->pixels + y * rowBytes, samples, job->bitDepth, job->wide);
+                job->sink->Row(int(y), job->wide);
+            }
+        }
+    }
 
     void OnPngError(png_structp png, png_const_charp message)
     {
@@ -96,7 +149,8 @@ namespace {
     }
 
     // Reads the whole picture into job->pixels: palette indices, or RGBA samples of 8 or 16
-    // bits (16-bit ones as stored, most significant byte first).
+    // bits (16-bit ones as stored, most significant byte first); with a sink, the RGBA rows go
+    // there instead.
     bool ReadPngStream(PngJob* job)
     {
         png_byte signature[8];
@@ -114,8 +168,7 @@ namespace {
         }
         if (setjmp(png_jmpbuf(png))) {
             png_destroy_read_struct(&png, &info, nullptr);
-            std::free(job->pixels);
-            job->pixels = nullptr;
+            FreeRows(job);
             return false;
         }
         png_init_io(png, job->file);
@@ -173,15 +226,11 @@ namespace {
             png_error(png, "picture too large");
         if (rowBytes != size_t(job->width) * size_t(job->channels) * size_t(job->bitDepth / 8))
             png_error(png, "unexpected row layout");
-        job->pixels = static_cast<uint8_t*>(std::malloc(rowBytes * job->height));
-        if (!job->pixels)
-            png_error(png, "out of memory");
-        for (int pass = 0; pass < passes; ++pass) {
-            for (uint32_t y = 0; y < job->height; ++y)
-                png_read_row(png, job->pixels + y * rowBytes, nullptr);
-        }
+        ReadRows(png, job, rowBytes, passes);
         png_read_end(png, nullptr);
         png_destroy_read_struct(&png, &info, nullptr);
+        if (job->sink != nullptr)
+            FreeRows(job);
         return true;
     }
 
@@ -209,13 +258,8 @@ namespace {
         picture.bitDepth = job.bitDepth;
         const size_t count = size_t(job.width) * job.height * 4;
         picture.samples.resize(count);
-        for (size_t i = 0; i < count; ++i) {
-            picture.samples[i] = job.bitDepth == 16
-                ? uint16_t(job.pixels[2 * i] << 8 | job.pixels[2 * i + 1])
-                : uint16_t(job.pixels[i] * 257);
-        }
-        std::free(job.pixels);
-        job.pixels = nullptr;
+        WidenSamples(job.pixels, count, job.bitDepth, picture.samples.data());
+        FreeRows(&job);
     }
 
 } // namespace
@@ -307,6 +351,28 @@ bool DecodePngRgba(
     }
     const bool ok = ReadPngRgba(stream, name, picture, error);
     std::fclose(stream);
+    return ok;
+}
+
+bool DecodePngRgbaRows(
+    const uint8_t* data, size_t size, const std::string& name, PngRowSink& sink, std::string& error)
+{
+    if (!HasPngSignature(data, size)) {
+        error = name + ": not a PNG file";
+        return false;
+    }
+    FILE* stream = fmemopen(const_cast<uint8_t*>(data), size, "rb");
+    if (stream == nullptr) {
+        error = name + ": " + std::strerror(errno);
+        return false;
+    }
+    PngJob job;
+    job.file = stream;
+    job.sink = &sink;
+    const bool ok = ReadPngStream(&job);
+    std::fclose(stream);
+    if (!ok)
+        error = name + ": " + job.message;
     return ok;
 }
 

@@ -50,6 +50,22 @@ bool ReadPngRgba(FILE* stream, const std::string& name, PngRgba& picture, std::s
 bool DecodePngRgba(const uint8_t* data, size_t size, const std::string& name, PngRgba& picture,
     std::string& error);
 
+// Where DecodePngRgbaRows hands a picture: its size first, then its rows from the top, each as
+// RGBA with 16 bits a sample, as ReadPngRgba gives them. A row's samples last until the next
+// call.
+class PngRowSink {
+public:
+    virtual ~PngRowSink() = default;
+    virtual void Size(int width, int height) = 0;
+    virtual void Row(int y, const uint16_t* rgba) = 0;
+};
+
+// DecodePngRgba for a picture too big to hold whole at 16 bits a sample: only a row is held
+// at a time (all of an interlaced picture, until its last pass is read). A picture that fails
+// part way may have handed some rows already.
+bool DecodePngRgbaRows(const uint8_t* data, size_t size, const std::string& name, PngRowSink& sink,
+    std::string& error);
+
 // Whether bytes begin with the PNG signature (the first 8 bytes of every PNG file).
 bool HasPngSignature(const uint8_t* data, size_t size);
 

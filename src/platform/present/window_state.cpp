@@ -4,9 +4,13 @@
 #include "platform/present/present_geometry.h"
 #include "platform/present/replace_file.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
-#include <fstream>
 #include <sstream>
 
 namespace kivrel {
@@ -15,7 +19,7 @@ namespace {
 
     constexpr const char* kFirstLine = "kivrel-window 1";
     // The state is a few dozen bytes; a larger file is not ours.
-    constexpr std::streamsize kMaxFileBytes = 256;
+    constexpr size_t kMaxFileBytes = 256;
 
     bool ParseSide(const std::string& word, int& value)
     {
@@ -74,15 +78,28 @@ bool ParseWindowState(const std::string& text, WindowState& state)
 
 bool ReadWindowState(const std::string& path, WindowState& state)
 {
-    std::ifstream in(path, std::ios::binary);
-    if (!in)
+    // Opened without waiting, and read only when it is a regular file: a FIFO or a device in
+    // its place would hold the start up for ever.
+    const int fd = open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0)
         return false;
-    std::string text(static_cast<size_t>(kMaxFileBytes) + 1, '\0');
-    in.read(text.data(), kMaxFileBytes + 1);
-    const std::streamsize length = in.gcount();
-    if (length > kMaxFileBytes || length <= 0)
+    struct stat info { };
+    std::string text(kMaxFileBytes + 1, '\0');
+    size_t length = 0;
+    bool readable = fstat(fd, &info) == 0 && S_ISREG(info.st_mode);
+    while (readable && length < text.size()) {
+        const ssize_t got = read(fd, text.data() + length, text.size() - length);
+        if (got < 0 && errno == EINTR)
+            continue;
+        readable = got >= 0;
+        if (got <= 0)
+            break;
+        length += static_cast<size_t>(got);
+    }
+    close(fd);
+    if (!readable || length > kMaxFileBytes || length == 0)
         return false;
-    text.resize(static_cast<size_t>(length));
+    text.resize(length);
     return ParseWindowState(text, state);
 }
 

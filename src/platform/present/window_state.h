@@ -27,7 +27,8 @@ std::string WindowStateText(const WindowState& state);
 // for sizes from 1 to kMaxRememberedSide.
 bool ParseWindowState(const std::string& text, WindowState& state);
 
-// Reads the state at `path`; false when it is missing, unreadable or damaged.
+// Reads the state at `path`; false when it is missing, unreadable, damaged or not a regular
+// file (a FIFO there is not waited on).
 bool ReadWindowState(const std::string& path, WindowState& state);
 // Writes the state to `path`, making its folder; the file before stays whole until the new one
 // is complete. Answers false with a reason.

@@ -128,6 +128,19 @@ bool DecodePngRgba(
     return Decode(std::vector<uint8_t>(data, data + size), name, picture, error, 0, 0);
 }
 
+// The browser decodes a picture whole; its rows are handed on from there.
+bool DecodePngRgbaRows(
+    const uint8_t* data, size_t size, const std::string& name, PngRowSink& sink, std::string& error)
+{
+    PngRgba picture;
+    if (!DecodePngRgba(data, size, name, picture, error))
+        return false;
+    sink.Size(picture.width, picture.height);
+    for (int y = 0; y < picture.height; ++y)
+        sink.Row(y, picture.samples.data() + size_t(y) * size_t(picture.width) * 4);
+    return true;
+}
+
 bool HasPngSignature(const uint8_t* data, size_t size)
 {
     static constexpr uint8_t kSignature[8] = { 0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n' };

@@ -4,6 +4,8 @@
 #include <png.h>
 #include <unistd.h>
 
+#include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -174,6 +176,106 @@ TEST_F(PngFiles, FailuresAreReportedAndLeaveNoFile)
     EXPECT_FALSE(WriteIndexedPng(At("zero.png"), 0, 2, bad.data(), palette_, error));
     EXPECT_FALSE(WriteIndexedPng(At("no/dir/x.png"), 2, 2, pixels.data(), palette_, error));
     EXPECT_NE(error.find("no/dir/x.png"), std::string::npos) << error;
+}
+
+// An RGBA picture of `bitDepth` bits a sample (8 or 16), interlaced or not, as file bytes.
+// No object with a destructor lives between setjmp and a libpng error.
+bool EncodeRgba(
+    int width, int height, int bitDepth, bool interlaced, const Samples& samples, Bytes& file)
+{
+    const size_t rowBytes = size_t(width) * 4 * size_t(bitDepth / 8);
+    std::vector<Bytes> rows(static_cast<size_t>(height), Bytes(rowBytes));
+    std::vector<png_bytep> rowPointers;
+    for (int y = 0; y < height; ++y) {
+        for (size_t i = 0; i < size_t(width) * 4; ++i) {
+            const uint16_t v = samples[size_t(y) * size_t(width) * 4 + i];
+            if (bitDepth == 16) {
+                rows[size_t(y)][2 * i] = uint8_t(v >> 8);
+                rows[size_t(y)][2 * i + 1] = uint8_t(v);
+            } else {
+                rows[size_t(y)][i] = uint8_t(v);
+            }
+        }
+        rowPointers.push_back(rows[size_t(y)].data());
+    }
+    char* buffer = nullptr;
+    size_t length = 0;
+    FILE* stream = open_memstream(&buffer, &length);
+    png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
+    png_infop info = png ? png_create_info_struct(png) : nullptr;
+    if (!info || setjmp(png_jmpbuf(png))) {
+        png_destroy_write_struct(&png, &info);
+        std::fclose(stream);
+        std::free(buffer);
+        return false;
+    }
+    png_init_io(png, stream);
+    png_set_IHDR(png, info, png_uint_32(width), png_uint_32(height), bitDepth,
+        PNG_COLOR_TYPE_RGB_ALPHA, interlaced ? PNG_INTERLACE_ADAM7 : PNG_INTERLACE_NONE,
+        PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
+    png_write_info(png, info);
+    png_write_image(png, rowPointers.data());
+    png_write_end(png, info);
+    png_destroy_write_struct(&png, &info);
+    std::fclose(stream);
+    file.assign(buffer, buffer + length);
+    std::free(buffer);
+    return true;
+}
+
+// Keeps the size it is told and every row handed to it, with the order they came in.
+class KeptRows final : public PngRowSink {
+public:
+    void Size(int w, int h) override
+    {
+        width = w;
+        height = h;
+    }
+    void Row(int y, const uint16_t* rgba) override
+    {
+        order.push_back(y);
+        samples.insert(samples.end(), rgba, rgba + size_t(width) * 4);
+    }
+    int width = -1, height = -1;
+    std::vector<int> order;
+    Samples samples;
+};
+
+// A picture decoded a row at a time is the picture decoded whole, row by row from the top:
+// both sample depths, interlaced or not. One that breaks off says so.
+TEST(PngRows, HandedOnOneAtATimeAsTheWholePictureHasThem)
+{
+    constexpr int kWidth = 37, kHeight = 23;
+    for (const int bitDepth : { 8, 16 }) {
+        for (const bool interlaced : { false, true }) {
+            Samples samples(size_t(kWidth) * kHeight * 4);
+            for (size_t i = 0; i < samples.size(); ++i)
+                samples[i] = uint16_t((i * 7919 + i / 4 * 131) % (bitDepth == 16 ? 65536 : 256));
+            Bytes file;
+            ASSERT_TRUE(EncodeRgba(kWidth, kHeight, bitDepth, interlaced, samples, file));
+            const std::string what = std::to_string(bitDepth) + (interlaced ? " interlaced" : "");
+            std::string error;
+            PngRgba whole;
+            ASSERT_TRUE(DecodePngRgba(file.data(), file.size(), "p", whole, error)) << error;
+            KeptRows rows;
+            ASSERT_TRUE(DecodePngRgbaRows(file.data(), file.size(), "p", rows, error)) << error;
+            EXPECT_EQ(rows.width, kWidth) << what;
+            EXPECT_EQ(rows.height, kHeight) << what;
+            std::vector<int> topDown(kHeight);
+            for (int y = 0; y < kHeight; ++y)
+                topDown[size_t(y)] = y;
+            EXPECT_EQ(rows.order, topDown) << what;
+            EXPECT_EQ(rows.samples, whole.samples) << what;
+            // As stored: 16-bit samples whole, 8-bit ones times 257.
+            EXPECT_EQ(rows.samples[5], bitDepth == 16 ? samples[5] : uint16_t(samples[5] * 257))
+                << what;
+
+            KeptRows cut;
+            EXPECT_FALSE(DecodePngRgbaRows(file.data(), file.size() - 30, "cut.png", cut, error))
+                << what;
+            EXPECT_NE(error.find("cut.png"), std::string::npos) << error;
+        }
+    }
 }
 
 } // namespace

@@ -4,6 +4,9 @@
 
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <pthread.h>
+#include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -11,6 +14,7 @@
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <thread>
 
 namespace kivrel {
 namespace {
@@ -103,6 +107,35 @@ namespace {
         EXPECT_FALSE(ReadWindowState(root_.string(), state)) << "a folder";
     }
 
+    // Another program may have put a FIFO where the file belongs. Read as it stands, its writer
+    // would hand over a state (or, with none, the start would wait for ever); it is not a file
+    // of ours and is refused at once, whatever comes through it.
+    TEST_F(WindowStateTest, AFifoInItsPlaceIsRefusedWithoutWaiting)
+    {
+        const std::string path = (root_ / "window").string();
+        ASSERT_EQ(mkfifo(path.c_str(), 0600), 0);
+        std::thread writer([&] {
+            // A reader gone before the write must not end the test with SIGPIPE.
+            sigset_t pipe;
+            sigemptyset(&pipe);
+            sigaddset(&pipe, SIGPIPE);
+            pthread_sigmask(SIG_BLOCK, &pipe, nullptr);
+            const int fd = open(path.c_str(), O_WRONLY | O_CLOEXEC); // waits for a reader
+            if (fd < 0)
+                return;
+            const std::string text = WindowStateText({ 800, 600, false });
+            [[maybe_unused]] const ssize_t written = write(fd, text.data(), text.size());
+            close(fd);
+        });
+        WindowState state { 5, 6, false };
+        EXPECT_FALSE(ReadWindowState(path, state));
+        EXPECT_EQ(state, (WindowState { 5, 6, false }));
+        // A reader of the test's own lets the writer finish.
+        const int reader = open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+        writer.join();
+        close(reader);
+    }
+
     TEST_F(WindowStateTest, KeptInTheUsersConfigFolder)
     {
         const std::string home = std::getenv("HOME") != nullptr ? std::getenv("HOME") : "";
@@ -126,6 +159,8 @@ namespace {
         const WindowState big { 2000, 1500, false };
         const WindowState small { 900, 700, true };
         const WindowState tiny { 100, 50, false };
+        const WindowState narrow { 159, 700, false };
+        const WindowState shallow { 900, 86, false };
         struct Case {
             int scale;
             int usableW, usableH;
@@ -142,6 +177,11 @@ namespace {
             { 0, 1920, 1080, &big, 1280, 960, false }, // no longer fits the desktop
             { 0, 3840, 2160, &big, 2000, 1500, true },
             { 0, 1920, 1080, &tiny, 1280, 960, false }, // below the smallest window
+            // Each side on its own: too tall or too wide, too short or too narrow.
+            { 0, 2100, 1080, &big, 1280, 960, false }, { 0, 1920, 1600, &big, 1920, 1440, false },
+            { 0, 1920, 1080, &narrow, 1280, 960, false },
+            { 0, 1920, 1080, &shallow, 1280, 960, false },
+            { 0, 2000, 1500, &big, 2000, 1500, true }, // exactly the usable area
         };
         for (const Case& c : cases) {
             int w = 0;
