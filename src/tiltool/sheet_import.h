@@ -2,6 +2,7 @@
 // locked, atomic update of the set.
 #pragma once
 
+#include "tileset/set_versions.h"
 #include "tiltool/sheet.h"
 
 #include <optional>
@@ -18,6 +19,7 @@ struct ImportOptions {
     Remap remap = Remap::Exact;
     bool replaceName = false; // tile 1 overwrites the set's 21-byte name field
     bool skipEmpty = false; // an empty cell (see CutSheet) leaves its position as it was
+    Versioning versioning = Versioning::Keep; // Skip: no version of the set is kept
 };
 
 // Reads the sheet (a regular file), cuts it (see CutSheet) and writes its tiles into the set,

@@ -14,7 +14,9 @@ namespace kivrel {
 
 struct TilOutcome {
     int status = 0; // 0; 1 when the work failed (or a check or comparison found something)
-    std::string message; // when it failed: one line, without the program's name
+    // When it failed: one line, without the program's name, saying why. After a success, a note
+    // worth a line on standard error, or nothing.
+    std::string message;
     std::string output; // what goes to standard output, whole lines
 };
 
