@@ -10,8 +10,25 @@
 #include <cstdio>
 #include <filesystem>
 #include <new>
+#include <optional>
+#include <string>
 
 namespace {
+
+// A keep setting the versions do not use is said once, at the start: it keeps every version.
+void SayUnusedVersionLimit()
+{
+    const std::optional<std::string> setting = kivrel::UnusedVersionLimit();
+    if (!setting)
+        return;
+    std::string shown;
+    for (const char c : *setting)
+        shown += c >= 32 && c <= 126 ? c : '?';
+    std::fprintf(stderr,
+        "kivrel: KIVREL_KEEP_VERSIONS=\"%s\" is not a number from 0 to %d and is not used: a "
+        "version is kept of every change and none is removed\n",
+        shown.c_str(), kivrel::kMostKeptVersions);
+}
 
 int Run(int argc, char** argv)
 {
@@ -42,6 +59,8 @@ int Run(int argc, char** argv)
         state = kivrel::HostStateDirectory();
     kivrel::KeepSetVersionsIn(state);
     kivrel::KeepJournalsIn(state);
+    if (!state.empty())
+        SayUnusedVersionLimit();
     if (!options.scriptFile.empty())
         return kivrel::RunUnderScript(options, kivrel::KivrelMain);
     return kivrel::RunInWindow(options, kivrel::KivrelMain);

@@ -107,6 +107,14 @@ void ExpectPlain(const Arguments& arguments, size_t least, size_t most)
         Usage("unexpected argument " + ShownArgument(arguments.plain[most]) + usage);
 }
 
+// --no-version: the set is written without a version of what it held.
+constexpr OptionRule kNoVersion { "--no-version", false };
+
+Versioning VersioningOf(const Arguments& arguments)
+{
+    return arguments.Has(kNoVersion.name) ? Versioning::Skip : Versioning::Keep;
+}
+
 int Number(const std::string& text, int low, int high, const std::string& what)
 {
     if (text.empty() || text.size() > 6
@@ -270,6 +278,7 @@ TilOutcome Import(const Arguments& arguments)
     options.replaceName = arguments.Has("--replace-name");
     options.skipEmpty = arguments.Has("--skip-empty");
     options.strict = arguments.Has("--strict");
+    options.versioning = VersioningOf(arguments);
     return ImportSheet(arguments.plain[0], arguments.plain[1], options);
 }
 
@@ -299,7 +308,9 @@ TilOutcome Author(const Arguments& arguments)
             || !std::all_of(name->begin(), name->end(), [](char c) { return c >= 32 && c <= 126; }))
             Usage("an author name is printable ASCII text (use --clear for none)");
     }
-    return kivrel::Author(arguments.plain[0], name);
+    if (!name && arguments.Has(kNoVersion.name))
+        Usage("--no-version needs a NAME or --clear: showing the name writes nothing");
+    return kivrel::Author(arguments.plain[0], name, VersioningOf(arguments));
 }
 
 // Prints a single outcome; the status is the program's. A status without a message is a
@@ -339,6 +350,15 @@ int Run(int argc, char** argv)
             return 0;
         }
     }
+    // A version limit that is not used is said once, by the commands that keep or list
+    // versions.
+    static const char* const kKeepingVersions[]
+        = { "import", "swap", "move", "clear", "author", "versions", "restore" };
+    if (std::find(std::begin(kKeepingVersions), std::end(kKeepingVersions), command)
+        != std::end(kKeepingVersions)) {
+        if (const std::string note = UnusedVersionLimitNote(); !note.empty())
+            std::cerr << "kivrel-til: " << note << '\n';
+    }
     if (command == "info")
         return Info(ParseArguments(argc, argv, { { "--json", false } }));
     if (command == "check")
@@ -352,7 +372,7 @@ int Run(int argc, char** argv)
         return Finish(Import(ParseArguments(argc, argv,
             With(kSheetOptions,
                 { { "--at", true }, { "--remap", true }, { "--replace-name", false },
-                    { "--skip-empty", false }, { "--strict", false } }))));
+                    { "--skip-empty", false }, { "--strict", false }, kNoVersion }))));
     if (command == "palette")
         return Finish(Palette(ParseArguments(argc, argv, {})));
     if (command == "diff") {
@@ -369,32 +389,35 @@ int Run(int argc, char** argv)
         return Finish(NewSet(arguments.plain[0], count));
     }
     if (command == "swap" || command == "move") {
-        const Arguments arguments = ParseArguments(argc, argv, {});
+        const Arguments arguments = ParseArguments(argc, argv, { kNoVersion });
         ExpectPlain(arguments, 3, 3);
         const int a = Position(arguments.plain[1]);
         const int b = Position(arguments.plain[2]);
-        return Finish(command == "swap" ? SwapTiles(arguments.plain[0], a, b)
-                                        : MoveTile(arguments.plain[0], a, b));
+        const Versioning versioning = VersioningOf(arguments);
+        return Finish(command == "swap" ? SwapTiles(arguments.plain[0], a, b, versioning)
+                                        : MoveTile(arguments.plain[0], a, b, versioning));
     }
     if (command == "clear") {
-        const Arguments arguments = ParseArguments(argc, argv, {});
+        const Arguments arguments = ParseArguments(argc, argv, { kNoVersion });
         ExpectPlain(arguments, 2, 2);
-        return Finish(ClearTile(arguments.plain[0], Position(arguments.plain[1])));
+        return Finish(
+            ClearTile(arguments.plain[0], Position(arguments.plain[1]), VersioningOf(arguments)));
     }
     if (command == "author")
-        return Finish(Author(ParseArguments(argc, argv, { { "--clear", false } })));
+        return Finish(Author(ParseArguments(argc, argv, { { "--clear", false }, kNoVersion })));
     if (command == "versions") {
         const Arguments arguments = ParseArguments(argc, argv, {});
         ExpectPlain(arguments, 1, 1);
         return Finish(ListVersions(arguments.plain[0]));
     }
     if (command == "restore") {
-        const Arguments arguments = ParseArguments(argc, argv, { { "--version", true } });
+        const Arguments arguments
+            = ParseArguments(argc, argv, { { "--version", true }, kNoVersion });
         ExpectPlain(arguments, 1, 1);
         std::optional<int> number;
         if (auto value = arguments.Value("--version"))
             number = Number(*value, 1, 999999, "--version");
-        return Finish(RestoreVersion(arguments.plain[0], number));
+        return Finish(RestoreVersion(arguments.plain[0], number, VersioningOf(arguments)));
     }
     Usage("unknown command " + ShownArgument(command) + " (see kivrel-til --help)");
 }

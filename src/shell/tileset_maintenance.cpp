@@ -1,5 +1,6 @@
 // Work on whole sets: swapping two tiles, writing the author's name, deleting a set.
 #include "shell/tileset_commands.h"
+#include "shell/tileset_writes.h"
 
 #include "editor/canvas.h"
 #include "editor/edit_history.h"
@@ -29,7 +30,7 @@ namespace {
     // The confirmation and message boxes of Delete.
     constexpr int kAskX = 90, kAskY = 94;
     constexpr std::size_t kQuestionNameChars = 14; // with "?" the line fills the box's width
-    constexpr std::size_t kMessageNameChars = 58; // the message box stays on the screen
+    constexpr std::size_t kMessageChars = 66; // the message box stays on the screen
 
     constexpr int kNotChosen = 99;
     constexpr int kGaveUp = -1;
@@ -120,15 +121,17 @@ namespace {
     {
         const SetFileName set = editor.displayedSetFile;
         std::string hostPath;
-        int result = HostPathOf(set.path, hostPath);
-        std::array<TileRecord, 2> written {};
-        SetWriteOutcome outcome;
-        if (result == 0)
-            result = SwapSetRecords(hostPath, first + 1, second + 1, written, &outcome);
-        if (result != 0) {
+        if (int result = HostPathOf(set.path, hostPath)) {
             DiskErrorBox(unsigned(result));
             return;
         }
+        std::array<TileRecord, 2> written {};
+        const SetWriteStep step = [&](Versioning versioning, SetWriteOutcome& found) {
+            return SwapSetRecords(hostPath, first + 1, second + 1, written, &found, versioning);
+        };
+        SetWriteOutcome outcome;
+        if (WriteKeepingVersion(set.name, "Swap without keeping a version?", step, outcome) != 0)
+            return;
         // The edited tile keeps its place in the set: it moved with its tile.
         if (SameSetFile(editor.tileSetFile, set)) {
             if (editor.currentTileNumber == first + 1)
@@ -137,17 +140,35 @@ namespace {
                 editor.currentTileNumber = first + 1;
         }
         editor.tileSetFile = set;
-        const std::array<int, 2> positions { first + 1, second + 1 };
-        for (size_t i = 0; i < 2; ++i) {
-            DrawGridRecord(positions[i], written[i].data());
-            if (positions[i] == 1 && !outcome.nameKept)
-                ShowAuthorLine(ExtractAuthorName(written[i].data(), size_t(kAuthorNameBytes)));
-        }
+        ShowSetContents(outcome.now);
         ShowImageLabel(editor.chosenSetFile.name, editor.currentTileNumber);
         FollowTileContext(true);
     }
 
+    // Add Name's write: whether it was made, with what the set now holds.
+    bool WriteName(const SetFileName& set, const std::string& name, SetWriteOutcome& outcome)
+    {
+        std::string hostPath;
+        if (int result = HostPathOf(set.path, hostPath)) {
+            DiskErrorBox(unsigned(result));
+            return false;
+        }
+        const SetWriteStep step = [&](Versioning versioning, SetWriteOutcome& found) {
+            return WriteSetAuthorName(hostPath, name, &found, versioning);
+        };
+        return WriteKeepingVersion(set.name, "Write without keeping a version?", step, outcome)
+            == 0;
+    }
+
     std::string Clip(const std::string& text, std::size_t count) { return text.substr(0, count); }
+
+    // 2 or 3 for a set that is not there (or whose folder is not), else 0.
+    int Missing(const SetFileName& set)
+    {
+        ByteFile probe;
+        const int found = probe.Reset(set.path);
+        return found == kFileNotFound || found == kPathNotFound ? found : 0;
+    }
 
     // The set is gone: where the grid showed it, the grid shows a set with no tiles, and an
     // edited tile that belonged to it belongs to no set now. Its pixels are the only copy left,
@@ -229,6 +250,8 @@ void AddNameCommand()
     box.entry = EntryAt(130, 82, Blue, kAuthorNameBytes);
 
     const PointerHidden hidden(PointerShowForRegion);
+    bool written = false;
+    SetWriteOutcome outcome;
     ShowBox(box);
     const BoxAnswer answer = WaitInBox(box);
     const std::string& name = answer.text;
@@ -240,21 +263,13 @@ void AddNameCommand()
         const uint8_t key = ReadKey();
         if (key == 0)
             ReadKey();
-        if (key == 'Y' || key == 'y') {
-            std::string hostPath;
-            result = HostPathOf(set.path, hostPath);
-            if (result == 0)
-                result = WriteSetAuthorName(hostPath, name);
-            if (result != 0) {
-                DiskErrorBox(unsigned(result));
-            } else if (SameSetFile(set, editor.displayedSetFile)) {
-                // As the name will read back: it ends at the first byte outside 32..126.
-                const auto field = EncodeAuthorName(name);
-                ShowAuthorLine(ExtractAuthorName(field.data(), field.size()));
-            }
-        }
+        if (key == 'Y' || key == 'y')
+            written = WriteName(set, name, outcome);
     }
     TakeBoxAway(box);
+    // Only once the box is gone: it covers cells of the grid, and what it saved of them is old.
+    if (written && SameSetFile(set, editor.displayedSetFile))
+        ShowSetContents(outcome.now);
 }
 
 void DeleteTileSetCommand()
@@ -264,23 +279,36 @@ void DeleteTileSetCommand()
         return;
     // The question names the file by its real name: another may differ from it only in case.
     SetFileName set;
-    if (int result = HoldSetFile(choice, set)) {
+    std::string hostPath;
+    int result = HoldSetFile(choice, set);
+    // A name that is not there is said at once, not after a question about deleting it.
+    if (result == 0)
+        result = Missing(set);
+    if (result == 0)
+        result = HostPathOf(set.path, hostPath);
+    if (result != 0) {
         ReportDiskError(result);
         return;
     }
     const std::string fileName = set.path.substr(set.path.rfind('\\') + 1);
     // The set goes to the desktop's trash; where no trash can take it, the question says that
     // it goes for good.
-    std::string hostPath;
     TrashPlace trash;
-    const bool toTrash = HostPathOf(set.path, hostPath) == 0 && FindTrashFor(hostPath, trash);
-    const std::string ask = toTrash ? "Delete\r" : "Delete for good\r";
-    if (ConfirmBox(kAskX, kAskY, ask + Clip(fileName, kQuestionNameChars) + "?")) {
-        if (int result = toTrash ? MoveToTrash(hostPath) : Erase(set.path)) {
-            ReportDiskError(result);
-        } else {
+    const bool toTrash = FindTrashFor(hostPath, trash);
+    const std::string ask = toTrash
+        ? "Move\r" + Clip(fileName, kQuestionNameChars) + "\rto the trash?"
+        : "Delete for good\r" + Clip(fileName, kQuestionNameChars) + "?";
+    if (ConfirmBox(kAskX, kAskY, ask)) {
+        const SetRemoval how = toTrash ? SetRemoval::ToTrash : SetRemoval::ForGood;
+        const SetWriteStep step = [&](Versioning versioning, SetWriteOutcome& found) {
+            return DeleteSet(hostPath, how, versioning, &found.version);
+        };
+        SetWriteOutcome outcome;
+        if (WriteKeepingVersion(fileName, "Delete without keeping a version?", step, outcome)
+            == 0) {
             ForgetDeletedSet(set);
-            MessageBox(kAskX, kAskY, 4, Clip(fileName, kMessageNameChars) + " deleted");
+            const std::string told = toTrash ? " moved to the trash" : " deleted";
+            MessageBox(kAskX, kAskY, Red, Clip(fileName, kMessageChars - told.size()) + told);
         }
     }
     PointerBackForRegion();

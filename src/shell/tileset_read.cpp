@@ -1,5 +1,6 @@
 // Reading a set into the grid and taking a tile from the grid into the editor.
 #include "shell/tileset_commands.h"
+#include "shell/tileset_writes.h"
 
 #include "editor/canvas.h"
 #include "editor/confirm_discard.h"
@@ -110,18 +111,9 @@ bool ReadTileSet(const SetFileName& file)
 
     editor.tileSetFile = file;
     editor.displayedSetFile = file;
-    const int count = TileCount(actual);
-    const std::string author
-        = count >= 1 ? ExtractAuthorName(bytes.data(), size_t(kAuthorNameBytes)) : std::string();
     // Nothing of the pointer may end up in or under the cells.
     const PointerHidden hidden(WatchPointer);
-    for (int position = 1; position <= kMaxTiles; ++position) {
-        if (position <= count)
-            DrawGridRecord(position, bytes.data() + size_t(position - 1) * kTileRecordBytes);
-        else
-            DrawEmptyCell(position);
-    }
-    ShowAuthorLine(author);
+    ShowSetContents(ParseTileSet(bytes.data(), size_t(actual)));
     return true;
 }
 

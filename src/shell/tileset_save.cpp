@@ -1,5 +1,6 @@
 // Saving the edited tile into a set: the file, then the position, then the write.
 #include "shell/tileset_commands.h"
+#include "shell/tileset_writes.h"
 
 #include "editor/canvas.h"
 #include "editor/edit_history.h"
@@ -96,50 +97,29 @@ namespace {
         }
     }
 
-    // The chosen set does not exist: it is made with the tile as its only record, and only
-    // then does the grid show it.
-    bool SaveAsNewSet(const std::string& hostPath, const TileRecord& record)
-    {
-        const RecordWrite write { 1, record };
-        SetWriteOutcome outcome;
-        if (int result = WriteSetRecords(
-                hostPath, std::span(&write, 1), NameField::Keep, MissingSet::Create, &outcome)) {
-            ReportDiskError(result);
-            return false;
-        }
-        if (outcome.created) {
-            {
-                const PointerHidden hidden(PointerShowForRegion);
-                for (int position = 1; position <= kMaxTiles; ++position)
-                    DrawEmptyCell(position);
-                DrawGridRecord(1, record.data());
-            }
-            editor.displayedSetFile = editor.chosenSetFile;
-            ShowAuthorLine(ExtractAuthorName(record.data(), size_t(kAuthorNameBytes)));
-        } else {
-            // Another program made the set meanwhile and the tile went into it: show it whole.
-            ReadTileSet(editor.chosenSetFile);
-            PointerBackForRegion();
-        }
-        editor.currentTileNumber = 1;
-        return true;
-    }
+    const char kSaveQuestion[] = "Save without keeping a version?";
 
-    bool SaveIntoPosition(const std::string& hostPath, const TileRecord& record, int position)
+    // Writes the tile at its position, the set made when `missing` says so, and shows the set
+    // in the grid as the write found it: a tile another program saved meanwhile shows too.
+    bool SaveRecord(
+        const std::string& hostPath, const TileRecord& record, int position, MissingSet missing)
     {
         const RecordWrite write { position, record };
+        const SetWriteStep step = [&](Versioning versioning, SetWriteOutcome& found) {
+            return WriteSetRecords(
+                hostPath, std::span(&write, 1), NameField::Keep, missing, &found, versioning);
+        };
         SetWriteOutcome outcome;
-        if (int result = WriteSetRecords(
-                hostPath, std::span(&write, 1), NameField::Keep, MissingSet::Refuse, &outcome)) {
-            ReportDiskError(result);
+        if (WriteKeepingVersion(editor.chosenSetFile.name, kSaveQuestion, step, outcome) != 0) {
+            PointerBackForRegion();
             return false;
         }
+        {
+            const PointerHidden hidden(PointerShowForRegion);
+            ShowSetContents(outcome.now);
+        }
+        editor.displayedSetFile = editor.chosenSetFile;
         editor.currentTileNumber = position;
-        const PointerHidden hidden(PointerShowForRegion);
-        DrawGridRecord(position, record.data());
-        // The author line shows the name as the file holds it now.
-        if (position == 1 && !outcome.nameKept)
-            ShowAuthorLine(ExtractAuthorName(record.data(), size_t(kAuthorNameBytes)));
         return true;
     }
 
@@ -181,14 +161,16 @@ void SaveTileCommand()
     probe.Close();
     int position = 1;
     if (result == kFileNotFound) {
-        if (!SaveAsNewSet(hostPath, record))
+        // The chosen set does not exist: it is made with the tile as its only record, and
+        // only then does the grid show it.
+        if (!SaveRecord(hostPath, record, 1, MissingSet::Create))
             return;
     } else if (result != 0) {
         ReportDiskError(result);
         return;
     } else {
         position = AskPosition();
-        if (position == 0 || !SaveIntoPosition(hostPath, record, position))
+        if (position == 0 || !SaveRecord(hostPath, record, position, MissingSet::Refuse))
             return;
     }
     ShowImageLabel(chosen.name, position);

@@ -71,10 +71,66 @@ namespace {
         return 0;
     }
 
+    // The plan, and what the set will hold once its patches are written: its first 33600 bytes
+    // as read under the lock, the patches laid over them as the update writes them (a cut ends
+    // the content, bytes a later patch reaches again keep what they held, a gap reads as zeros).
+    FilePatchPlan Observed(FilePatchPlan plan, TileSetContents& now)
+    {
+        return [plan = std::move(plan), &now](
+                   const LockedFileInfo& file, std::vector<FilePatch>& patches) {
+            if (int result = plan(file, patches))
+                return result;
+            std::vector<uint8_t> bytes;
+            if (int result = file.read(0, size_t(kMaxSetBytes), bytes))
+                return result;
+            uint64_t length = file.length;
+            for (const FilePatch& patch : patches) {
+                if (patch.cut) {
+                    length = patch.offset;
+                    continue;
+                }
+                const uint64_t end = patch.offset + patch.bytes.size();
+                length = std::max(length, end);
+                if (patch.offset >= uint64_t(kMaxSetBytes))
+                    continue;
+                const uint64_t stop = std::min<uint64_t>(end, kMaxSetBytes);
+                if (bytes.size() < stop)
+                    bytes.resize(size_t(stop), 0);
+                std::copy_n(patch.bytes.begin(), long(stop - patch.offset),
+                    bytes.begin() + long(patch.offset));
+            }
+            bytes.resize(size_t(std::min<uint64_t>(length, kMaxSetBytes)), 0);
+            now = ParseTileSet(bytes.data(), bytes.size(), length);
+            return 0;
+        };
+    }
+
+    // The update of a set: its version kept as asked, what it holds afterwards observed.
+    int UpdateSet(const std::string& hostPath, MissingFile missing, const FilePatchPlan& plan,
+        SetWriteOutcome& found, Versioning versioning)
+    {
+        return UpdateKeepingVersion(
+            hostPath, missing, Observed(plan, found.now), versioning, &found.version);
+    }
+
+    // Hands the caller what the write found: all of it after a success, what became of the
+    // version after a failure.
+    void Tell(SetWriteOutcome* outcome, SetWriteOutcome& found, int result)
+    {
+        if (outcome == nullptr)
+            return;
+        if (result != 0) {
+            const VersionReport version = found.version;
+            found = SetWriteOutcome {};
+            found.version = version;
+        }
+        *outcome = std::move(found);
+    }
+
 } // namespace
 
 int WriteSetRecords(const std::string& hostPath, std::span<const RecordWrite> writes,
-    NameField name, MissingSet missing, SetWriteOutcome* outcome)
+    NameField name, MissingSet missing, SetWriteOutcome* outcome, Versioning versioning)
 {
     for (const RecordWrite& write : writes) {
         if (!ValidPosition(write.position))
@@ -82,8 +138,8 @@ int WriteSetRecords(const std::string& hostPath, std::span<const RecordWrite> wr
     }
     SetWriteOutcome found;
     const auto plan = [&](const LockedFileInfo& file, std::vector<FilePatch>& patches) {
-        found = SetWriteOutcome {};
         found.created = !file.existed;
+        found.nameKept = false;
         bool named = false;
         if (name == NameField::Keep) {
             if (int result = HoldsName(file, named))
@@ -95,22 +151,22 @@ int WriteSetRecords(const std::string& hostPath, std::span<const RecordWrite> wr
         }
         return 0;
     };
-    const int result = UpdateKeepingVersion(
-        hostPath, missing == MissingSet::Create ? MissingFile::Create : MissingFile::Refuse, plan);
-    if (result == 0 && outcome)
-        *outcome = found;
+    const int result = UpdateSet(hostPath,
+        missing == MissingSet::Create ? MissingFile::Create : MissingFile::Refuse, plan, found,
+        versioning);
+    Tell(outcome, found, result);
     return result;
 }
 
 int SwapSetRecords(const std::string& hostPath, int first, int second,
-    std::array<TileRecord, 2>& written, SetWriteOutcome* outcome)
+    std::array<TileRecord, 2>& written, SetWriteOutcome* outcome, Versioning versioning)
 {
     if (!ValidPosition(first) || !ValidPosition(second))
         return kInvalidFunction;
     std::array<TileRecord, 2> now {};
     SetWriteOutcome found;
     const auto plan = [&](const LockedFileInfo& file, std::vector<FilePatch>& patches) {
-        found = SetWriteOutcome {};
+        found.nameKept = false;
         bool named = false;
         std::array<TileRecord, 2> held {};
         if (int result = HoldsName(file, named))
@@ -134,16 +190,15 @@ int SwapSetRecords(const std::string& hostPath, int first, int second,
         }
         return 0;
     };
-    const int result = UpdateKeepingVersion(hostPath, MissingFile::Refuse, plan);
-    if (result == 0) {
+    const int result = UpdateSet(hostPath, MissingFile::Refuse, plan, found, versioning);
+    if (result == 0)
         written = now;
-        if (outcome)
-            *outcome = found;
-    }
+    Tell(outcome, found, result);
     return result;
 }
 
-int WriteSetAuthorName(const std::string& hostPath, const std::string& name)
+int WriteSetAuthorName(const std::string& hostPath, const std::string& name,
+    SetWriteOutcome* outcome, Versioning versioning)
 {
     const auto plan = [&](const LockedFileInfo& file, std::vector<FilePatch>& patches) {
         if (file.length < kTileRecordBytes)
@@ -152,7 +207,10 @@ int WriteSetAuthorName(const std::string& hostPath, const std::string& name)
         patches.push_back(FilePatch { 0, std::vector<uint8_t>(field.begin(), field.end()) });
         return 0;
     };
-    return UpdateKeepingVersion(hostPath, MissingFile::Refuse, plan);
+    SetWriteOutcome found;
+    const int result = UpdateSet(hostPath, MissingFile::Refuse, plan, found, versioning);
+    Tell(outcome, found, result);
+    return result;
 }
 
 namespace {
@@ -184,8 +242,8 @@ namespace {
 
 } // namespace
 
-int UpdateSetRecords(
-    const std::string& hostPath, NameField name, MissingSet missing, const SetRecordPlan& plan)
+int UpdateSetRecords(const std::string& hostPath, NameField name, MissingSet missing,
+    const SetRecordPlan& plan, SetWriteOutcome* outcome, Versioning versioning)
 {
     const auto patchPlan = [&](const LockedFileInfo& file, std::vector<FilePatch>& patches) {
         LockedSet set;
@@ -209,8 +267,27 @@ int UpdateSetRecords(
         }
         return 0;
     };
-    return UpdateKeepingVersion(hostPath,
-        missing == MissingSet::Create ? MissingFile::Create : MissingFile::Refuse, patchPlan);
+    SetWriteOutcome found;
+    const int result = UpdateSet(hostPath,
+        missing == MissingSet::Create ? MissingFile::Create : MissingFile::Refuse, patchPlan, found,
+        versioning);
+    Tell(outcome, found, result);
+    return result;
+}
+
+int DeleteSet(
+    const std::string& hostPath, SetRemoval how, Versioning versioning, VersionReport* report)
+{
+    PendingVersion pending;
+    const BeforeDelete keep = [&](const LockedFileInfo& file) {
+        return versioning == Versioning::Skip ? 0 : KeepSetVersion(hostPath, file, pending);
+    };
+    const int result = how == SetRemoval::ToTrash ? MoveToTrash(hostPath, nullptr, keep)
+                                                  : EraseHostFile(hostPath, keep);
+    SettleVersion(pending, result);
+    if (report)
+        *report = pending.report;
+    return result;
 }
 
 } // namespace kivrel

@@ -6,9 +6,13 @@
 // Paths are host paths. Every function answers 0 or a DOS error code (platform/dos_codes.h; see
 // UpdateHostFile in platform/dos.h): kFileNotFound or kPathNotFound for a missing set or folder,
 // kAccessDenied for a read-only set or folder or something that is not a regular file,
-// kDiskWriteError for a full disk, kInvalidFunction for a position outside 1..42.
+// kDiskWriteError for a full disk, kInvalidFunction for a position outside 1..42. Each write keeps
+// a version of what it replaces first (set_versions.h); a version that cannot be kept stops the
+// write with its own code, told apart by the outcome's `version.failure`, unless the caller
+// asks to skip it.
 #pragma once
 
+#include "tileset/set_versions.h"
 #include "tileset/tilerecord.h"
 
 #include <array>
@@ -37,10 +41,15 @@ enum class MissingSet {
     Create, // a missing set is made from the records alone
 };
 
-// What a successful write found.
+// What a write found. `created`, `nameKept` and `now` tell of a successful write; `version`
+// tells of every write what became of the version of what it replaced (set_versions.h).
 struct SetWriteOutcome {
     bool created = false; // the set did not exist and was made
     bool nameKept = false; // position 1 was written and its name field left as it was
+    // What the set holds now: what it held under the lock with this write laid over it, so that
+    // a change another program made since the set was shown shows too.
+    TileSetContents now;
+    VersionReport version;
 };
 
 // Writes the records at their positions. Positions past the end extend the set; the records
@@ -48,7 +57,8 @@ struct SetWriteOutcome {
 // at least one whole record and its first bytes read as a name: otherwise the record is written
 // whole.
 int WriteSetRecords(const std::string& hostPath, std::span<const RecordWrite> writes,
-    NameField name, MissingSet missing, SetWriteOutcome* outcome = nullptr);
+    NameField name, MissingSet missing, SetWriteOutcome* outcome = nullptr,
+    Versioning versioning = Versioning::Keep);
 
 // Exchanges the records at positions `first` and `second` (1..42) as the set holds them under
 // its lock, so that a change another program made since the set was shown is kept. A position
@@ -57,11 +67,13 @@ int WriteSetRecords(const std::string& hostPath, std::span<const RecordWrite> wr
 // set: tile 1 moves away with zero bytes in its place. `written` receives the records as the
 // set now holds them at first and at second.
 int SwapSetRecords(const std::string& hostPath, int first, int second,
-    std::array<TileRecord, 2>& written, SetWriteOutcome* outcome = nullptr);
+    std::array<TileRecord, 2>& written, SetWriteOutcome* outcome = nullptr,
+    Versioning versioning = Versioning::Keep);
 
 // Writes EncodeAuthorName(name) into the first 21 bytes; nothing else changes. A set shorter
 // than one record has no name field and gives 100.
-int WriteSetAuthorName(const std::string& hostPath, const std::string& name);
+int WriteSetAuthorName(const std::string& hostPath, const std::string& name,
+    SetWriteOutcome* outcome = nullptr, Versioning versioning = Versioning::Keep);
 
 // The set as it is once the lock is held, for changes that depend on what it holds.
 struct LockedSet {
@@ -75,7 +87,19 @@ using SetRecordPlan = std::function<int(const LockedSet& set, std::vector<Record
 
 // WriteSetRecords with the records chosen under the lock, so that no other writer's change
 // made between reading the set and writing it is lost.
-int UpdateSetRecords(
-    const std::string& hostPath, NameField name, MissingSet missing, const SetRecordPlan& plan);
+int UpdateSetRecords(const std::string& hostPath, NameField name, MissingSet missing,
+    const SetRecordPlan& plan, SetWriteOutcome* outcome = nullptr,
+    Versioning versioning = Versioning::Keep);
+
+enum class SetRemoval {
+    ToTrash, // into the desktop's trash (platform/dos/trash.h)
+    ForGood,
+};
+
+// Deletes the set under its lock, once what it holds is kept as a version, so that its last
+// state is never only in the trash, or nowhere: a set deleted by mistake comes back with
+// kivrel-til restore. Answers as MoveToTrash and EraseHostFile do, or the version's failure.
+int DeleteSet(const std::string& hostPath, SetRemoval how, Versioning versioning = Versioning::Keep,
+    VersionReport* report = nullptr);
 
 } // namespace kivrel

@@ -5,6 +5,7 @@
 
 #include <dirent.h>
 #include <sys/stat.h>
+#include <sys/statvfs.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -21,7 +22,6 @@ namespace kivrel {
 namespace {
 
     constexpr int kDefaultLimit = 10;
-    constexpr int kHighestLimit = 1000;
     // Paths meeting on one hash are told apart by a number; far more than will ever be needed.
     constexpr int kMostNamesakes = 100;
 
@@ -118,6 +118,61 @@ namespace {
         return kAccessDenied;
     }
 
+    // Bytes of the file system holding `path` that this user may still fill, or -1 unknown.
+    long long FreeBytes(const std::string& path)
+    {
+        struct statvfs fs;
+        if (statvfs(path.c_str(), &fs) != 0)
+            return -1;
+        return static_cast<long long>(fs.f_bavail) * static_cast<long long>(fs.f_frsize);
+    }
+
+    // The room a version of `length` bytes takes in `folder`, whole blocks counted; twice that
+    // where the set lives on the same file system, as the set's new copy is written there next.
+    uint64_t RoomNeeded(const std::string& folder, const std::string& hostPath, uint64_t length)
+    {
+        struct statvfs fs;
+        const uint64_t block
+            = statvfs(folder.c_str(), &fs) == 0 && fs.f_frsize > 0 ? uint64_t(fs.f_frsize) : 4096;
+        const uint64_t room = (length + block - 1) / block * block;
+        const size_t slash = hostPath.rfind('/');
+        const std::string setFolder
+            = slash == std::string::npos ? "." : hostPath.substr(0, slash + 1);
+        struct stat state;
+        struct stat set;
+        const bool shared = stat(folder.c_str(), &state) == 0 && stat(setFolder.c_str(), &set) == 0
+            && state.st_dev == set.st_dev;
+        return shared ? 2 * room : room;
+    }
+
+    // On a full disk the set's own oldest versions make way for its newest, oldest first, as
+    // many as it takes; but only when the disk is short of room and removing them would make
+    // enough: a failure for some other reason (a file-size limit), or a disk too full for them
+    // to help, keeps them all. Answers how many were removed.
+    int MakeRoom(const std::string& folder, const std::vector<SetVersion>& older, uint64_t needed)
+    {
+        long long free = FreeBytes(folder);
+        if (free < 0 || uint64_t(free) >= needed)
+            return 0;
+        uint64_t removable = 0;
+        for (const SetVersion& version : older) {
+            struct stat st;
+            if (stat(version.path.c_str(), &st) == 0)
+                removable += uint64_t(st.st_blocks) * 512;
+        }
+        if (uint64_t(free) + removable < needed)
+            return 0;
+        int removed = 0;
+        for (const SetVersion& version : older) {
+            if (free < 0 || uint64_t(free) >= needed)
+                break;
+            if (unlink(version.path.c_str()) == 0)
+                ++removed;
+            free = FreeBytes(folder);
+        }
+        return removed;
+    }
+
     // The versions in a folder, oldest first.
     int VersionsIn(const std::string& folder, std::vector<SetVersion>& versions)
     {
@@ -157,33 +212,69 @@ const std::string& SetVersionsStateDirectory() { return StateDirectory(); }
 int KeptVersionLimit()
 {
     const char* text = std::getenv("KIVREL_KEEP_VERSIONS");
-    if (text == nullptr || *text == '\0' || std::string(text).size() > 4
-        || std::string(text).find_first_not_of("0123456789") != std::string::npos)
+    if (text == nullptr || *text == '\0')
         return kDefaultLimit;
-    const int limit = std::atoi(text);
-    return limit <= kHighestLimit ? limit : kDefaultLimit;
+    if (UnusedVersionLimit())
+        return kKeepEveryVersion;
+    return std::atoi(text);
 }
+
+std::optional<std::string> UnusedVersionLimit()
+{
+    const char* text = std::getenv("KIVREL_KEEP_VERSIONS");
+    if (text == nullptr || *text == '\0')
+        return std::nullopt;
+    const std::string setting = text;
+    // Plain digits only: no sign, no blanks, and few enough to be read without overflow.
+    const bool number
+        = setting.size() <= 4 && setting.find_first_not_of("0123456789") == std::string::npos;
+    if (number && std::atoi(text) <= kMostKeptVersions)
+        return std::nullopt;
+    return setting;
+}
+
+namespace {
+
+    int KeepVersionOf(
+        const std::string& hostPath, const LockedFileInfo& file, PendingVersion& pending)
+    {
+        pending.folder = StateDirectory() + "/versions";
+        const std::string keyPath = KeyPathOf(hostPath);
+        if (keyPath.empty())
+            return kPathNotFound;
+        std::string folder;
+        const int made = VersionFolder(keyPath, true, folder);
+        pending.folder = folder;
+        if (made != 0)
+            return made;
+        std::vector<SetVersion> versions;
+        if (int result = VersionsIn(folder, versions))
+            return result;
+        const int next = versions.empty() ? 1 : versions.back().number + 1;
+        const std::string path = folder + "/" + std::to_string(next) + ".til";
+        int result = WriteKeptCopy(path, file.length, file.read);
+        if (result == kDiskWriteError) {
+            pending.report.removed
+                = MakeRoom(folder, versions, RoomNeeded(folder, hostPath, file.length));
+            if (pending.report.removed > 0)
+                result = WriteKeptCopy(path, file.length, file.read);
+        }
+        if (result == 0)
+            pending.path = path;
+        return result;
+    }
+
+} // namespace
 
 int KeepSetVersion(const std::string& hostPath, const LockedFileInfo& file, PendingVersion& pending)
 {
     pending = PendingVersion {};
     if (StateDirectory().empty() || KeptVersionLimit() == 0 || !file.existed)
         return 0;
-    const std::string keyPath = KeyPathOf(hostPath);
-    if (keyPath.empty())
-        return kPathNotFound;
-    std::string folder;
-    if (int result = VersionFolder(keyPath, true, folder))
-        return result;
-    std::vector<SetVersion> versions;
-    if (int result = VersionsIn(folder, versions))
-        return result;
-    const int next = versions.empty() ? 1 : versions.back().number + 1;
-    const std::string path = folder + "/" + std::to_string(next) + ".til";
-    if (int result = WriteKeptCopy(path, file.length, file.read))
-        return result;
-    pending = PendingVersion { path, folder };
-    return 0;
+    const int result = KeepVersionOf(hostPath, file, pending);
+    pending.report.failure = result;
+    pending.report.folder = pending.folder;
+    return result;
 }
 
 FilePatchPlan KeepingVersion(
@@ -209,21 +300,27 @@ void SettleVersion(const PendingVersion& pending, int writeResult)
         unlink(pending.path.c_str());
         return;
     }
-    // The newest are kept; one that cannot be removed now goes after the next write.
+    // The newest are kept; one that cannot be removed now goes after the next write. A limit
+    // that was not understood removes none.
+    const int setting = KeptVersionLimit();
     std::vector<SetVersion> versions;
-    if (VersionsIn(pending.folder, versions) != 0)
+    if (setting < 0 || VersionsIn(pending.folder, versions) != 0)
         return;
-    const size_t limit = size_t(KeptVersionLimit());
+    const size_t limit = size_t(setting);
     for (size_t i = 0; versions.size() > limit && i < versions.size() - limit; ++i)
         unlink(versions[i].path.c_str());
 }
 
-int UpdateKeepingVersion(
-    const std::string& hostPath, MissingFile missing, const FilePatchPlan& plan)
+int UpdateKeepingVersion(const std::string& hostPath, MissingFile missing,
+    const FilePatchPlan& plan, Versioning versioning, VersionReport* report)
 {
     PendingVersion pending;
-    const int result = UpdateHostFile(hostPath, missing, KeepingVersion(hostPath, plan, pending));
+    const int result = versioning == Versioning::Skip
+        ? UpdateHostFile(hostPath, missing, plan)
+        : UpdateHostFile(hostPath, missing, KeepingVersion(hostPath, plan, pending));
     SettleVersion(pending, result);
+    if (report)
+        *report = pending.report;
     return result;
 }
 
@@ -244,7 +341,8 @@ int ListSetVersions(const std::string& hostPath, std::vector<SetVersion>& versio
     return VersionsIn(folder, versions);
 }
 
-int RestoreSetVersion(const std::string& hostPath, const SetVersion& version)
+int RestoreSetVersion(const std::string& hostPath, const SetVersion& version, Versioning versioning,
+    VersionReport* report)
 {
     std::string text;
     if (!ReadWhole(version.path, text))
@@ -256,7 +354,7 @@ int RestoreSetVersion(const std::string& hostPath, const SetVersion& version)
         patches.push_back(FilePatch { 0, std::vector<uint8_t>(text.begin(), text.end()) });
         return 0;
     };
-    return UpdateKeepingVersion(hostPath, MissingFile::Create, plan);
+    return UpdateKeepingVersion(hostPath, MissingFile::Create, plan, versioning, report);
 }
 
 } // namespace kivrel

@@ -59,6 +59,9 @@ std::string SetUpdateReason(int code)
 {
     switch (code) {
     case 2:
+        // Every command reads the set before it writes it: it went while the lock was awaited
+        // (deleted, or moved to the trash).
+        return "the set no longer exists";
     case 3:
         return "the folder does not exist";
     case 5:

@@ -3,6 +3,7 @@
 #include "platform/colours.h"
 #include "platform/dos_codes.h"
 #include "tileset/set_update.h"
+#include "tiltool/versions.h"
 
 #include <algorithm>
 #include <functional>
@@ -15,11 +16,12 @@ namespace {
     constexpr int kSetExists = 80;
     constexpr int kNoSuchTile = 1000; // our own code: a position outside the set
 
-    TilOutcome UpdateFailed(const std::string& setPath, int code, const std::string& detail)
+    TilOutcome Updated(const std::string& setPath, int code, const std::string& detail,
+        const VersionReport& version)
     {
         if (code == kNoSuchTile)
             return Failed(ShownArgument(setPath) + ": " + detail);
-        return Failed(ShownArgument(setPath) + ": cannot write the set: " + SetUpdateReason(code));
+        return SetWritten(setPath, code, version);
     }
 
     // The record that lands at `to` when the tile from `from` moves there.
@@ -32,7 +34,7 @@ namespace {
     }
 
     // Runs a change that needs the set's tiles, naming a missing tile in its message.
-    TilOutcome Rearrange(const std::string& setPath, std::vector<int> needed,
+    TilOutcome Rearrange(const std::string& setPath, std::vector<int> needed, Versioning versioning,
         const std::function<void(const TileSetContents&, std::vector<RecordWrite>&)>& choose)
     {
         std::string missing;
@@ -61,11 +63,10 @@ namespace {
         // A set that is not a regular file is refused before the update is tried.
         if (!ReadSet(setPath, probe, error))
             return Failed(error);
-        const int result
-            = UpdateSetRecords(setPath, NameField::Overwrite, MissingSet::Refuse, plan);
-        if (result != 0)
-            return UpdateFailed(setPath, result, missing);
-        return {};
+        SetWriteOutcome outcome;
+        const int result = UpdateSetRecords(
+            setPath, NameField::Overwrite, MissingSet::Refuse, plan, &outcome, versioning);
+        return Updated(setPath, result, missing, outcome.version);
     }
 
 } // namespace
@@ -112,24 +113,22 @@ TilOutcome NewSet(const std::string& setPath, int count)
         if (lstat(setPath.c_str(), &existing) == 0)
             return Failed(ShownArgument(setPath) + ": exists already, not replaced");
     }
-    if (result != 0)
-        return UpdateFailed(setPath, result, "");
-    return {};
+    return Updated(setPath, result, "", {});
 }
 
-TilOutcome SwapTiles(const std::string& setPath, int a, int b)
+TilOutcome SwapTiles(const std::string& setPath, int a, int b, Versioning versioning)
 {
-    return Rearrange(
-        setPath, { a, b }, [&](const TileSetContents& set, std::vector<RecordWrite>& writes) {
+    return Rearrange(setPath, { a, b }, versioning,
+        [&](const TileSetContents& set, std::vector<RecordWrite>& writes) {
             writes.push_back({ a, Moved(set, b, a) });
             writes.push_back({ b, Moved(set, a, b) });
         });
 }
 
-TilOutcome MoveTile(const std::string& setPath, int from, int to)
+TilOutcome MoveTile(const std::string& setPath, int from, int to, Versioning versioning)
 {
-    return Rearrange(
-        setPath, { from, to }, [&](const TileSetContents& set, std::vector<RecordWrite>& writes) {
+    return Rearrange(setPath, { from, to }, versioning,
+        [&](const TileSetContents& set, std::vector<RecordWrite>& writes) {
             const int step = from < to ? 1 : -1;
             // Each tile between takes the place next to it towards `from`.
             for (int position = from; position != to; position += step)
@@ -138,16 +137,17 @@ TilOutcome MoveTile(const std::string& setPath, int from, int to)
         });
 }
 
-TilOutcome ClearTile(const std::string& setPath, int position)
+TilOutcome ClearTile(const std::string& setPath, int position, Versioning versioning)
 {
     const TileRecord blank = PackPixels(BlankTile().data());
-    return Rearrange(
-        setPath, { position }, [&](const TileSetContents&, std::vector<RecordWrite>& writes) {
+    return Rearrange(setPath, { position }, versioning,
+        [&](const TileSetContents&, std::vector<RecordWrite>& writes) {
             writes.push_back({ position, blank });
         });
 }
 
-TilOutcome Author(const std::string& setPath, const std::optional<std::string>& name)
+TilOutcome Author(
+    const std::string& setPath, const std::optional<std::string>& name, Versioning versioning)
 {
     SetFile set;
     std::string error;
@@ -161,11 +161,9 @@ TilOutcome Author(const std::string& setPath, const std::optional<std::string>& 
     }
     if (set.contents.tileCount < 1)
         return Failed(ShownArgument(setPath) + ": holds no tile, so it has no name field");
-    const int result = WriteSetAuthorName(setPath, *name);
-    if (result != 0)
-        return Failed(
-            ShownArgument(setPath) + ": cannot write the set: " + SetUpdateReason(result));
-    return {};
+    SetWriteOutcome outcome;
+    const int result = WriteSetAuthorName(setPath, *name, &outcome, versioning);
+    return SetWritten(setPath, result, outcome.version);
 }
 
 } // namespace kivrel

@@ -1,6 +1,6 @@
 // Set maintenance without the window: a new set, tiles swapped, moved or cleared, the author
 // name. Each change is one locked, atomic update of the set, decided from what the set holds
-// once the lock is held.
+// once the lock is held, keeping a version of what the set held unless told to skip it.
 //
 // The author name belongs to the set, not to tile 1: when tile 1 moves, a set whose first 21
 // bytes hold a name (printable text, then zero bytes) keeps them, the tile that comes to
@@ -8,6 +8,7 @@
 // shows it. A set without a name moves its first 21 bytes with tile 1 as pixels.
 #pragma once
 
+#include "tileset/set_versions.h"
 #include "tiltool/files.h"
 
 #include <optional>
@@ -23,17 +24,21 @@ TilePixels BlankTile();
 TilOutcome NewSet(const std::string& setPath, int count);
 
 // Exchanges tiles a and b (both within the set).
-TilOutcome SwapTiles(const std::string& setPath, int a, int b);
+TilOutcome SwapTiles(
+    const std::string& setPath, int a, int b, Versioning versioning = Versioning::Keep);
 
 // Takes tile `from` out and puts it back at `to`; the tiles between shift by one towards
 // `from`, as a tile dragged along a list.
-TilOutcome MoveTile(const std::string& setPath, int from, int to);
+TilOutcome MoveTile(
+    const std::string& setPath, int from, int to, Versioning versioning = Versioning::Keep);
 
 // Makes tile `position` the blank tile; the name field is kept.
-TilOutcome ClearTile(const std::string& setPath, int position);
+TilOutcome ClearTile(
+    const std::string& setPath, int position, Versioning versioning = Versioning::Keep);
 
 // With a name: writes it (printable ASCII, at most 21 characters) into the name field as the
 // editor's Add Name does; with an empty name, 21 zero bytes; without one, tells the name.
-TilOutcome Author(const std::string& setPath, const std::optional<std::string>& name);
+TilOutcome Author(const std::string& setPath, const std::optional<std::string>& name,
+    Versioning versioning = Versioning::Keep);
 
 } // namespace kivrel

@@ -2,6 +2,7 @@
 
 #include "tileset/set_update.h"
 #include "tiltool/files.h"
+#include "tiltool/versions.h"
 
 namespace kivrel {
 
@@ -59,13 +60,15 @@ TilOutcome ImportSheet(
     if (writes.empty())
         return Failed(shown + ": every cell is empty, nothing to write");
 
+    SetWriteOutcome written;
     const int result = WriteSetRecords(setPath, writes,
-        options.replaceName ? NameField::Overwrite : NameField::Keep, MissingSet::Create);
+        options.replaceName ? NameField::Overwrite : NameField::Keep, MissingSet::Create, &written,
+        options.versioning);
+    TilOutcome outcome = SetWritten(setPath, result, written.version);
     if (result != 0)
-        return Failed(
-            ShownArgument(setPath) + ": cannot write the set: " + SetUpdateReason(result));
-    TilOutcome outcome;
-    outcome.message = cells.note;
+        return outcome;
+    if (!cells.note.empty())
+        outcome.message += (outcome.message.empty() ? "" : "\nkivrel-til: ") + cells.note;
     if (options.remap == Remap::Nearest) {
         outcome.output = std::to_string(cells.moved)
             + (cells.moved == 1 ? " pixel moved" : " pixels moved")

@@ -2,6 +2,7 @@
 // locked, atomic update of the set.
 #pragma once
 
+#include "tileset/set_versions.h"
 #include "tiltool/sheet.h"
 
 #include <optional>
@@ -19,6 +20,7 @@ struct ImportOptions {
     bool replaceName = false; // tile 1 overwrites the set's 21-byte name field
     bool skipEmpty = false; // an empty cell (see CutSheet) leaves its position as it was
     bool strict = false; // a margin or spacing of another colour refuses the sheet
+    Versioning versioning = Versioning::Keep; // Skip: no version of the set is kept
 };
 
 // Reads the sheet (a regular file), cuts it (see CutSheet) and writes its tiles into the set,

@@ -76,6 +76,7 @@ whole tiles: a trailing piece and records past 42 are never exported).
                   which is otherwise kept
   --skip-empty    an empty cell leaves its position as it was
   --strict        refuses a sheet whose margin or spacing is another colour
+  --no-version    keep no version of what the set held (see kivrel-til versions)
 
 A cell is empty when it is wholly transparent or wholly #800080, the fill of
 exported sheets. Empty cells at the end of the sheet (an unfilled last row) are
@@ -112,42 +113,56 @@ Exit status: 0 when the sets hold the same, 1 when they differ, 2 for trouble.
             R"(Makes a new set of N (1..42, default 1) blank tiles, as the editor's New draws
 them. An existing file is never replaced.
 )" },
-        { "swap", "kivrel-til swap SET A B",
+        { "swap", "kivrel-til swap SET A B [--no-version]",
             R"(Exchanges tiles A and B. The author name stays with the set: the tile that comes
 to position 1 gives up its first 21 bytes to it.
+
+  --no-version    keep no version of what the set held
 )" },
-        { "move", "kivrel-til move SET FROM TO",
+        { "move", "kivrel-til move SET FROM TO [--no-version]",
             R"(Moves tile FROM to position TO; the tiles between shift by one, as a tile
 dragged along a list. The author name stays with the set, as for swap.
+
+  --no-version    keep no version of what the set held
 )" },
-        { "clear", "kivrel-til clear SET N",
+        { "clear", "kivrel-til clear SET N [--no-version]",
             R"(Makes tile N the blank tile, as the editor's New draws it. Tile 1 keeps the
 author name.
+
+  --no-version    keep no version of what the set held
 )" },
-        { "author", "kivrel-til author SET [NAME | --clear]",
+        { "author", "kivrel-til author SET [NAME | --clear] [--no-version]",
             R"(Shows the set's author name, or writes NAME (printable ASCII, at most 21
 characters) into its first 21 bytes as the editor's Add Name does; --clear
 writes 21 zero bytes (no name).
+
+  --no-version    keep no version of what the set held
 )" },
         { "versions", "kivrel-til versions SET",
             R"(Lists the versions of the set kept before each change to it (by the editor's
 saves, swaps and Add Name, and by kivrel-til), oldest first: the version's number,
 when it was kept, its size, its tile count and its author name. They are kept in
 $XDG_STATE_HOME/kivrel/versions (~/.local/state/kivrel/versions when unset), the
-last 10 of each set; KIVREL_KEEP_VERSIONS sets how many (0 keeps none).
+last 10 of each set; KIVREL_KEEP_VERSIONS sets how many, 0 to 1000 (0 keeps
+none; any other setting is not used: a version is kept of every change and
+none is removed). Deleting a set in the editor keeps a version of it too.
 )" },
-        { "restore", "kivrel-til restore SET [--version N]",
+        { "restore", "kivrel-til restore SET [--version N] [--no-version]",
             R"(Puts back the kept version N of the set (see kivrel-til versions), the newest
 when none is named. What the set holds is kept as a version first, so a restore
 can be taken back too. A set that is gone is made again.
+
+  --no-version    keep no version of what the set held
 )" },
     };
 
     const char kCommon[] = R"(
 Every change to a set is one update under the lock the editor uses, through a copy
 beside the set that replaces it when complete: a failure leaves every file as it
-was. What the set held is kept as a version first (see kivrel-til versions). No
-output may be one of the command's inputs. Inputs must be regular files.
+was. What the set held is kept as a version first (see kivrel-til versions); when
+no version can be kept, the set is not changed unless --no-version is given. On
+a full disk the set's own oldest versions make room for the new one. No output
+may be one of the command's inputs. Inputs must be regular files.
 Exit status: 0 on success, 1 when the work failed, 2 for a wrong command line.
 )";
 

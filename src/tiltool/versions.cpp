@@ -1,12 +1,15 @@
 #include "tiltool/versions.h"
 
+#include "platform/dos_codes.h"
 #include "tileset/set_versions.h"
 #include "tileset/tilerecord.h"
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <cstdio>
 #include <ctime>
 #include <vector>
@@ -80,7 +83,8 @@ TilOutcome ListVersions(const std::string& setPath)
     return outcome;
 }
 
-TilOutcome RestoreVersion(const std::string& setPath, std::optional<int> number)
+TilOutcome RestoreVersion(
+    const std::string& setPath, std::optional<int> number, Versioning versioning)
 {
     if (SetVersionsStateDirectory().empty())
         return NoState(setPath);
@@ -98,10 +102,65 @@ TilOutcome RestoreVersion(const std::string& setPath, std::optional<int> number)
             return Failed(ShownArgument(setPath) + ": no version " + std::to_string(*number)
                 + " (see kivrel-til versions)");
     }
-    if (int result = RestoreSetVersion(setPath, *chosen))
-        return Failed(
-            ShownArgument(setPath) + ": cannot write the set: " + SetUpdateReason(result));
-    return {};
+    struct stat held { };
+    const bool gone = lstat(setPath.c_str(), &held) != 0 && errno == ENOENT;
+    VersionReport version;
+    TilOutcome outcome
+        = SetWritten(setPath, RestoreSetVersion(setPath, *chosen, versioning, &version), version);
+    if (outcome.status == 0 && gone) {
+        outcome.output = ShownArgument(setPath) + ": the set was gone; made again from version "
+            + std::to_string(chosen->number) + ", kept " + LocalTime(chosen->kept) + "\n";
+    }
+    return outcome;
+}
+
+std::string SetWriteFailure(const std::string& setPath, int code, const VersionReport& version)
+{
+    if (version.failure == 0)
+        return ShownArgument(setPath) + ": cannot write the set: " + SetUpdateReason(code);
+    std::string why;
+    switch (version.failure) {
+    case kDiskWriteError:
+        why = "the disk is full (or a file-size limit was reached)";
+        break;
+    case kAccessDenied:
+        why = "access denied (a read-only folder, or not this user's)";
+        break;
+    case kFileNotFound:
+    case kPathNotFound:
+        why = "the folder cannot be made (something else is in its place)";
+        break;
+    default:
+        why = DosErrorText(version.failure);
+        break;
+    }
+    return ShownArgument(setPath) + ": no version of the set could be kept in "
+        + ShownArgument(version.folder) + ": " + why
+        + "; the set is unchanged (--no-version writes it without keeping one)";
+}
+
+TilOutcome SetWritten(const std::string& setPath, int code, const VersionReport& version)
+{
+    if (code != 0)
+        return Failed(SetWriteFailure(setPath, code, version));
+    TilOutcome outcome;
+    if (version.removed > 0) {
+        outcome.message = ShownArgument(setPath) + ": the disk of " + ShownArgument(version.folder)
+            + " was full: its " + std::to_string(version.removed) + " oldest "
+            + (version.removed == 1 ? "version was" : "versions were")
+            + " removed to keep this one";
+    }
+    return outcome;
+}
+
+std::string UnusedVersionLimitNote()
+{
+    const std::optional<std::string> setting = UnusedVersionLimit();
+    if (!setting)
+        return "";
+    return "KIVREL_KEEP_VERSIONS=\"" + ShownArgument(*setting) + "\" is not a number from 0 to "
+        + std::to_string(kMostKeptVersions)
+        + " and is not used: a version is kept of every change and none is removed";
 }
 
 } // namespace kivrel

@@ -1,6 +1,8 @@
-// The kept versions of a set on the command line: listing them and putting one back.
+// The kept versions of a set on the command line: listing them, putting one back, and what a
+// write says about the version it was to keep.
 #pragma once
 
+#include "tileset/set_versions.h"
 #include "tiltool/files.h"
 
 #include <optional>
@@ -13,7 +15,22 @@ namespace kivrel {
 TilOutcome ListVersions(const std::string& setPath);
 
 // Puts back the version numbered `number` (the newest when none is given); what the set held is
-// kept as a version first.
-TilOutcome RestoreVersion(const std::string& setPath, std::optional<int> number);
+// kept as a version first, unless `versioning` skips it. A set that is gone is made again, and
+// the output says so, naming the version it was made from.
+TilOutcome RestoreVersion(
+    const std::string& setPath, std::optional<int> number, Versioning versioning);
+
+// Why a write into the set failed, in one line: when the version could not be kept, which
+// folder would not take it, why, and the way past it (--no-version); otherwise as
+// SetUpdateReason tells it.
+std::string SetWriteFailure(const std::string& setPath, int code, const VersionReport& version);
+
+// The outcome of a write into the set that answered `code`: a failure as SetWriteFailure says,
+// or success, with a note as its message when the set's oldest versions made room for the
+// newest.
+TilOutcome SetWritten(const std::string& setPath, int code, const VersionReport& version);
+
+// The line saying that KIVREL_KEEP_VERSIONS is set to something not used, or "".
+std::string UnusedVersionLimitNote();
 
 } // namespace kivrel

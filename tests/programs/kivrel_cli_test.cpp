@@ -240,3 +240,17 @@ TEST_F(KivrelCli, AScriptRunKeepsVersionsOnlyWhereStateSays)
     }
     EXPECT_EQ(versions, 1);
 }
+
+// A keep setting the versions do not use is said once where versions are kept, and not at all
+// where none are.
+TEST_F(KivrelCli, AKeepSettingNotUnderstoodIsSaidOnce)
+{
+    WriteScript("key Enter\n");
+    const Outcome kept = Run("--script s.txt --state st", "KIVREL_KEEP_VERSIONS=' 3'");
+    EXPECT_EQ(kept.status, 0);
+    EXPECT_EQ(kept.err,
+        "kivrel: KIVREL_KEEP_VERSIONS=\" 3\" is not a number from 0 to 1000 and is not used: a "
+        "version is kept of every change and none is removed\n");
+    EXPECT_EQ(Run("--script s.txt", "KIVREL_KEEP_VERSIONS=' 3'").err, "");
+    EXPECT_EQ(Run("--script s.txt --state st", "KIVREL_KEEP_VERSIONS=30").err, "");
+}

@@ -293,8 +293,10 @@ TEST_F(KivrelTil, AFileSizeLimitIsAnErrorNotAnEnd)
     const Outcome result
         = Run({ "import", "good.png", "SET.TIL", "--tile", "2" }, "ulimit -f 2 && ");
     EXPECT_EQ(result.status, 1) << "153 when the file-size signal ended it";
-    EXPECT_NE(result.err.find("SET.TIL: cannot write the set: disk write error"), std::string::npos)
+    // The version of the set, written first, meets the limit.
+    EXPECT_NE(result.err.find("SET.TIL: no version of the set could be kept in"), std::string::npos)
         << result.err;
+    EXPECT_NE(result.err.find("a file-size limit was reached"), std::string::npos) << result.err;
     EXPECT_EQ(std::count(result.err.begin(), result.err.end(), '\n'), 1) << result.err;
     EXPECT_EQ(Snapshot(), before);
     // An export larger than the limit: no picture, and no piece of one.

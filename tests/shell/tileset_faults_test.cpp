@@ -100,8 +100,8 @@ namespace {
                 kDraw + ReadSteps("SET") + "key Alt-D\ntype SET\nkey Enter\nkey y\nkey Enter\n"
                     + "key Alt-S\n",
                 2 },
-            { "delete a set that is not there", kDraw + "key Alt-D\ntype GONE\nkey Enter\nkey y\n",
-                2 },
+            // Said at once, before any question about deleting it.
+            { "delete a set that is not there", kDraw + "key Alt-D\ntype GONE\nkey Enter\n", 2 },
             // Typed and taken with OK, a name keeps its folder.
             { "read a set in a folder that is not there",
                 kDraw + "key R\ntype NODIR\\SET\nclick 308 138\n", 3 },

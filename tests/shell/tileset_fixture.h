@@ -4,6 +4,7 @@
 
 #include "editor/editor_state.h"
 #include "editor/screen_layout.h"
+#include "platform/colours.h"
 #include "platform/dos/disk_test_support.h"
 #include "platform/dos/dos_test_support.h"
 #include "platform/graphics.h"
@@ -12,8 +13,8 @@
 
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <map>
-
 #include <string>
 #include <vector>
 
@@ -129,6 +130,54 @@ inline int ErrorBoxCode(const KivrelRun& run, const std::string& shot)
     }
     ResetGraphicsState();
     return found;
+}
+
+// Whether the shot shows `text` in `colour` as the program draws it: bottom-justified at y, from
+// x or centred on it, with a dark grey shadow when `shadowed`. The line is drawn again on a page
+// of our own, and the pixels of its colour over the line's rows are compared.
+inline bool TextShows(const KivrelRun& run, const std::string& shot, int x, int y, int colour,
+    const std::string& text, bool centred = false, bool shadowed = false)
+{
+    const int width = int(text.size()) * 8;
+    const int left = std::max(0, (centred ? x - width / 2 : x) - 2);
+    const int right = std::min(kScreenWidth - 1, left + width + 4);
+    const auto mask = [&](auto pixelAt) {
+        std::vector<bool> found;
+        for (int row = y - 8; row <= y; ++row)
+            for (int column = left; column <= right; ++column)
+                found.push_back(pixelAt(column, row) == colour);
+        return found;
+    };
+    ResetGraphicsState();
+    int driver = EGA, mode = EGAHi;
+    InitGraph(driver, mode, "");
+    SetTextStyle(DefaultFont, HorizDir, 1);
+    SetTextJustify(centred ? CenterText : LeftText, BottomText);
+    if (shadowed) {
+        SetColor(DarkGrey);
+        OutTextXY(x + 1, y + 1, text);
+    }
+    SetColor(colour);
+    OutTextXY(x, y, text);
+    const std::vector<bool> expected = mask([](int px, int py) { return GetPixel(px, py); });
+    CloseGraph();
+    ResetGraphicsState();
+    return mask([&](int px, int py) { return run.Pixel(shot, px, py); }) == expected;
+}
+
+// Line `line` (1..3) of the confirm boxes the tile set commands open at (90, 94): green,
+// centred, shadowed.
+inline bool ConfirmLineShows(
+    const KivrelRun& run, const std::string& shot, int line, const std::string& text)
+{
+    return TextShows(run, shot, 90 + 65, 94 + 13 + 11 * line, Green, text, true, true);
+}
+
+// The text of the message box at (90, 94): red, centred in a box as wide as the text.
+inline bool MessageShows(const KivrelRun& run, const std::string& shot, const std::string& text)
+{
+    const int centre = 90 + (int(text.size()) * 8 + 20) / 2;
+    return TextShows(run, shot, centre, 94 + 24, Red, text, true, true);
 }
 
 class TileSetCommandTest : public DosTempDirTest {

@@ -23,30 +23,6 @@ namespace {
         return bytes;
     }
 
-    // Whether the shot shows `text` as the second line of the Delete question, in the light
-    // green of the question's lines: the line is drawn again on a page of our own to compare.
-    bool QuestionLineShows(const KivrelRun& run, const std::string& shot, const std::string& text)
-    {
-        constexpr int kX1 = 92, kY1 = 120, kX2 = 218, kY2 = 131;
-        const auto greenMask = [](auto pixelAt) {
-            std::vector<bool> mask;
-            for (int y = kY1; y <= kY2; ++y)
-                for (int x = kX1; x <= kX2; ++x)
-                    mask.push_back(pixelAt(x, y) == 10);
-            return mask;
-        };
-        ResetGraphicsState();
-        int driver = EGA, mode = EGAHi;
-        InitGraph(driver, mode, "");
-        SetTextStyle(DefaultFont, HorizDir, 1);
-        SetTextJustify(CenterText, BottomText);
-        ShadowText(90 + 65, 94 + 13 + 22, 10, 8, text);
-        const std::vector<bool> expected = greenMask([](int x, int y) { return GetPixel(x, y); });
-        CloseGraph();
-        ResetGraphicsState();
-        return greenMask([&](int x, int y) { return run.Pixel(shot, x, y); }) == expected;
-    }
-
     class TileSetNames : public TileSetCommandTest {
     protected:
         void SetUp() override
@@ -135,12 +111,12 @@ namespace {
 
         // Alt-D asks by the file's own name and deletes that file.
         const KivrelRun erase = Run("key Alt-D\n" + PickRowTwice(3) + "shot ask\nkey y\n");
-        EXPECT_TRUE(QuestionLineShows(erase, "ask", "set.til?"));
+        EXPECT_TRUE(ConfirmLineShows(erase, "ask", 2, "set.til"));
         EXPECT_FALSE(Exists("set.til"));
         ExpectUntouched("delete", "set.til");
         MakeFile("set.til", LowerBytes(6));
         const KivrelRun eraseUpper = Run("key Alt-D\n" + PickRowTwice(2) + "shot ask\nkey y\n");
-        EXPECT_TRUE(QuestionLineShows(eraseUpper, "ask", "SET.TIL?"));
+        EXPECT_TRUE(ConfirmLineShows(eraseUpper, "ask", 2, "SET.TIL"));
         EXPECT_FALSE(Exists("SET.TIL"));
         ExpectUntouched("delete", "SET.TIL");
     }

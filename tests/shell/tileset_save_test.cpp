@@ -55,17 +55,21 @@ namespace {
         EXPECT_EQ(set.substr(0, 2400), SetBytes(3));
         EXPECT_EQ(RecordOf(set, 4), std::string(800, '\0'));
         EXPECT_EQ(RecordOf(set, 5), AsText(TileInShot(run, "before")));
-        // Only cell 5 changed on the screen; the grid was not read again.
+        // The grid shows the set as it now is: cells 4 and 5 changed and nothing else; the
+        // zero record at 4 is a black tile, no longer an empty cell.
+        const CellOrigin four = GridCellOrigin(4);
         const CellOrigin five = GridCellOrigin(5);
+        const auto inCell = [](const CellOrigin& cell, int x, int y) {
+            return x >= cell.x && x < cell.x + 40 && y >= cell.y && y < cell.y + 40;
+        };
         for (int y = 20; y < 320; ++y) {
             for (int x = 354; x < 640; ++x) {
-                const bool inFive
-                    = x >= five.x && x < five.x + 40 && y >= five.y && y < five.y + 40;
-                if (!inFive && run.Pixel("s", x, y) != run.Pixel("before", x, y))
+                if (!inCell(four, x, y) && !inCell(five, x, y)
+                    && run.Pixel("s", x, y) != run.Pixel("before", x, y))
                     ADD_FAILURE() << "changed at " << x << "," << y;
             }
         }
-        EXPECT_TRUE(EmptyCell(run, "s", 4));
+        EXPECT_EQ(CountColour(run, "s", four.x, four.y, four.x + 39, four.y + 39, Black), 1600);
         EXPECT_EQ(editor.currentTileNumber, 5);
         EXPECT_FALSE(editor.tileDirty);
     }

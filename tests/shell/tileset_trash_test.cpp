@@ -42,20 +42,20 @@ namespace {
 
         fs::path Trash() const { return root_ / "data/Trash"; }
 
-        // Pixels of the question's light green text in the delete box.
-        static int QuestionInk(const KivrelRun& run, const char* shot)
-        {
-            return CountColour(run, shot, 91, 95, 219, 163, 10);
-        }
-
         std::optional<std::string> savedData_;
     };
 
     TEST_F(TileSetTrash, DeleteMovesTheSetIntoTheTrashWithItsInfo)
     {
         MakeSet("SET.TIL", 3);
-        const KivrelRun run = Run("key Alt-D\ntype SET\nkey Enter\nkey y\nkey Enter\n");
+        const KivrelRun run
+            = Run("key Alt-D\ntype SET\nkey Enter\nshot ask\nkey y\nshot told\nkey Enter\n");
         EXPECT_EQ(run.exitCode, 0);
+        // The question and the message say where the set goes.
+        EXPECT_TRUE(ConfirmLineShows(run, "ask", 1, "Move"));
+        EXPECT_TRUE(ConfirmLineShows(run, "ask", 2, "SET.TIL"));
+        EXPECT_TRUE(ConfirmLineShows(run, "ask", 3, "to the trash?"));
+        EXPECT_TRUE(MessageShows(run, "told", "SET.TIL moved to the trash"));
         EXPECT_FALSE(Exists("SET.TIL"));
         EXPECT_EQ(ReadFile(Trash() / "files/SET.TIL"), SetBytes(3));
         const std::string info = ReadFile(Trash() / "info/SET.TIL.trashinfo");
@@ -70,16 +70,16 @@ namespace {
     {
         MakeSet("SET.TIL", 2);
         const std::string ask = "key Alt-D\ntype SET\nkey Enter\nshot ask\n";
-        const KivrelRun toTrash = Run(ask + "key n\n");
         // The home trash's place is taken by a file: the set's file system has no trash.
         fs::create_directories(root_ / "data");
         std::ofstream(Trash()) << "not a folder";
         const KivrelRun kept = Run(ask + "key n\n");
         EXPECT_EQ(Contents("SET.TIL"), SetBytes(2)) << "No keeps the set";
-        // "Delete for good" is the first line instead of "Delete": nine more letters.
-        EXPECT_GT(QuestionInk(kept, "ask"), QuestionInk(toTrash, "ask") + 9 * 8);
+        EXPECT_TRUE(ConfirmLineShows(kept, "ask", 1, "Delete for good"));
+        EXPECT_TRUE(ConfirmLineShows(kept, "ask", 2, "SET.TIL?"));
 
-        const KivrelRun erased = Run(ask + "key y\nkey Enter\n");
+        const KivrelRun erased = Run(ask + "key y\nshot told\nkey Enter\n");
+        EXPECT_TRUE(MessageShows(erased, "told", "SET.TIL deleted"));
         EXPECT_FALSE(Exists("SET.TIL"));
         EXPECT_EQ(ReadFile(Trash()), "not a folder");
         EXPECT_EQ(erased.exitCode, 0);
@@ -104,31 +104,6 @@ namespace {
         EXPECT_EQ(ReadFile(versions[0].path), SetBytes(4));
         EXPECT_EQ(ReadFile(versions[1].path), swapped);
         EXPECT_EQ(Contents("SET.TIL"), SetBytes(4));
-    }
-
-    // A version that cannot be kept (its folder's place is taken by a file) stops each write with
-    // the disk error box, every file as it was.
-    TEST_F(TileSetTrash, AWriteWhoseVersionCannotBeKeptShowsTheErrorAndChangesNothing)
-    {
-        KeepSetVersionsIn((root_ / "state").string());
-        MakeSet("SET.TIL", 12);
-        MakeDir("state");
-        MakeFile("state/versions", "in the way");
-        const std::string read = ReadSteps("SET") + "key 4\nkey Center\nkey Space\n";
-        const struct {
-            const char* name;
-            std::string steps;
-        } writes[] = {
-            { "save", read + "key S\nkey Enter\ntype 2\nkey Enter\n" },
-            { "swap", read + "key Alt-S\ntype 1\nkey Enter\ntype 2\nkey Enter\nkey y\n" },
-            { "name", read + "key N\nkey Enter\ntype Ann\nkey Enter\nkey y\n" },
-        };
-        const auto files = Snapshot(root_);
-        for (const auto& write : writes) {
-            const KivrelRun run = Run(write.steps + "shot box\nkey Enter\n");
-            EXPECT_EQ(ErrorBoxCode(run, "box"), 3) << write.name;
-            EXPECT_EQ(Snapshot(root_), files) << write.name;
-        }
     }
 
 } // namespace

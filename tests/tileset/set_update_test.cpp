@@ -6,6 +6,8 @@
 
 #include <sys/stat.h>
 
+#include <functional>
+
 namespace kivrel {
 namespace {
 
@@ -195,6 +197,78 @@ namespace {
         EXPECT_EQ(Contents("short.til"), std::string(799, 'x'));
         EXPECT_EQ(WriteSetAuthorName(Host("missing.til"), "Ann"), 2);
         EXPECT_FALSE(Exists("missing.til"));
+    }
+
+    // What a write tells the set now holds is what reading it afresh gives, though another
+    // program changed the set between the caller's reading it and the write.
+    TEST_F(SetUpdateTest, EachWriteTellsWhatTheSetNowHoldsWithOthersChangesIn)
+    {
+        const std::string named = "Ann" + std::string(18, '\0') + SetBytes(3).substr(21);
+        struct Case {
+            const char* name;
+            std::string before;
+            std::function<int(const std::string&, SetWriteOutcome&)> write;
+        };
+        const RecordWrite far { 6, Filled('z') };
+        const Case cases[] = {
+            { "a record past the end", SetBytes(3) + "tail",
+                [&](const std::string& set, SetWriteOutcome& outcome) {
+                    return WriteSetRecords(
+                        set, std::span(&far, 1), NameField::Keep, MissingSet::Refuse, &outcome);
+                } },
+            { "tile 1 under a name", named,
+                [](const std::string& set, SetWriteOutcome& outcome) {
+                    const RecordWrite first { 1, Filled('y') };
+                    return WriteSetRecords(
+                        set, std::span(&first, 1), NameField::Keep, MissingSet::Refuse, &outcome);
+                } },
+            { "a swap", named,
+                [](const std::string& set, SetWriteOutcome& outcome) {
+                    std::array<TileRecord, 2> written {};
+                    return SwapSetRecords(set, 1, 3, written, &outcome);
+                } },
+            { "a name", SetBytes(3),
+                [](const std::string& set, SetWriteOutcome& outcome) {
+                    return WriteSetAuthorName(set, "Zed", &outcome);
+                } },
+            { "records chosen under the lock", SetBytes(3),
+                [](const std::string& set, SetWriteOutcome& outcome) {
+                    return UpdateSetRecords(
+                        set, NameField::Keep, MissingSet::Refuse,
+                        [](const LockedSet& held, std::vector<RecordWrite>& writes) {
+                            writes.push_back({ held.contents.tileCount + 1, Filled('x') });
+                            return 0;
+                        },
+                        &outcome);
+                } },
+        };
+        for (const Case& c : cases) {
+            MakeFile("set.til", c.before);
+            // Another program's tile 2, written after the caller last read the set.
+            std::string changed = c.before;
+            changed.replace(800, 800, std::string(800, 'q'));
+            MakeFile("set.til", changed);
+            SetWriteOutcome outcome;
+            ASSERT_EQ(c.write(Host("set.til"), outcome), 0) << c.name;
+            const std::string now = Contents("set.til");
+            const TileSetContents read = ParseTileSet(
+                reinterpret_cast<const uint8_t*>(now.data()), now.size(), now.size());
+            EXPECT_EQ(outcome.now.tileCount, read.tileCount) << c.name;
+            EXPECT_EQ(outcome.now.records, read.records) << c.name;
+            EXPECT_EQ(outcome.now.authorName, read.authorName) << c.name;
+            EXPECT_EQ(outcome.now.recordsInFile, read.recordsInFile) << c.name;
+            EXPECT_EQ(outcome.now.trailingBytes, read.trailingBytes) << c.name;
+            ASSERT_GE(outcome.now.tileCount, 2) << c.name;
+            EXPECT_EQ(outcome.now.records[1], Filled('q')) << c.name;
+        }
+        // A set made anew holds the write alone.
+        SetWriteOutcome made;
+        ASSERT_EQ(
+            Write("new.til", { { 2, Filled('n') } }, NameField::Keep, MissingSet::Create, &made),
+            0);
+        EXPECT_EQ(made.now.tileCount, 2);
+        EXPECT_EQ(made.now.records[0], Filled(0));
+        EXPECT_EQ(made.now.records[1], Filled('n'));
     }
 
     TEST_F(SetUpdateTest, PositionsOutsideTheGridAreRefused)

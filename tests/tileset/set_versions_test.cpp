@@ -10,6 +10,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <optional>
 
 namespace kivrel {
 namespace {
@@ -127,12 +128,60 @@ namespace {
         const struct {
             const char* text;
             int limit;
-        } cases[] = { { "", 10 }, { "0", 0 }, { "25", 25 }, { "1000", 1000 }, { "1001", 10 },
-            { "-1", 10 }, { "3x", 10 }, { " 3", 10 } };
+        } cases[] = { { "", 10 }, { "0", 0 }, { "25", 25 }, { "1000", 1000 }, { "007", 7 },
+            { "1001", kKeepEveryVersion }, { "5000", kKeepEveryVersion },
+            { "-1", kKeepEveryVersion }, { "3x", kKeepEveryVersion }, { "abc", kKeepEveryVersion },
+            { " 3", kKeepEveryVersion }, { "99999999999", kKeepEveryVersion } };
         for (const auto& c : cases) {
             setenv("KIVREL_KEEP_VERSIONS", c.text, 1);
             EXPECT_EQ(KeptVersionLimit(), c.limit) << '"' << c.text << '"';
+            const bool unused = c.limit == kKeepEveryVersion;
+            EXPECT_EQ(
+                UnusedVersionLimit(), unused ? std::optional<std::string>(c.text) : std::nullopt)
+                << '"' << c.text << '"';
         }
+        unsetenv("KIVREL_KEEP_VERSIONS");
+        EXPECT_EQ(KeptVersionLimit(), 10);
+        EXPECT_EQ(UnusedVersionLimit(), std::nullopt);
+    }
+
+    // A setting that is not understood may have meant more than the default: the versions a
+    // larger setting kept all stay, and each write still keeps its own.
+    TEST_F(SetVersionsTest, ASettingNotUnderstoodRemovesNoVersion)
+    {
+        MakeFile("SET.TIL", SetBytes(2));
+        setenv("KIVREL_KEEP_VERSIONS", "20", 1);
+        for (uint8_t fill = 1; fill <= 12; ++fill)
+            ASSERT_EQ(WriteTile("SET.TIL", fill), 0);
+        size_t kept = 12;
+        for (const char* setting : { "-1", "abc", " 3", "1001", "5000" }) {
+            setenv("KIVREL_KEEP_VERSIONS", setting, 1);
+            ASSERT_EQ(WriteTile("SET.TIL", 100), 0) << setting;
+            const std::vector<SetVersion> versions = Versions("SET.TIL");
+            EXPECT_EQ(versions.size(), ++kept) << setting;
+            EXPECT_EQ(versions.front().number, 1) << setting;
+        }
+        // Understood again, the limit applies once more.
+        unsetenv("KIVREL_KEEP_VERSIONS");
+        ASSERT_EQ(WriteTile("SET.TIL", 101), 0);
+        EXPECT_EQ(Versions("SET.TIL").size(), 10u);
+    }
+
+    // A part of a version left by a writer that was killed is no reason to refuse the next.
+    TEST_F(SetVersionsTest, APartLeftByAKilledWriterGivesWayToTheNextVersion)
+    {
+        MakeFile("SET.TIL", SetBytes(2));
+        ASSERT_EQ(WriteTile("SET.TIL", 1), 0);
+        const std::string after = Contents("SET.TIL");
+        const fs::path folder = fs::path(Versions("SET.TIL").at(0).path).parent_path();
+        std::ofstream(folder / "2.til.part") << "half of a version";
+        ASSERT_EQ(WriteTile("SET.TIL", 2), 0);
+        const std::vector<SetVersion> versions = Versions("SET.TIL");
+        ASSERT_EQ(versions.size(), 2u);
+        EXPECT_EQ(Bytes(versions[1].path), after);
+        EXPECT_FALSE(fs::exists(folder / "2.til.part"));
+        EXPECT_EQ(
+            Contents("SET.TIL"), std::string(kTileRecordBytes, '\x02') + SetBytes(2).substr(800));
     }
 
     TEST_F(SetVersionsTest, RestorePutsBackAVersionByteForByteAndKeepsTheSetFirst)

@@ -71,7 +71,7 @@ namespace {
         const Bytes set = Records(12);
         const struct {
             const char* what;
-            TilOutcome (*run)(const std::string&, int, int);
+            TilOutcome (*run)(const std::string&, int, int, Versioning);
             int a, b;
             std::initializer_list<int> order;
         } cases[] = {
@@ -84,7 +84,7 @@ namespace {
         };
         for (const auto& c : cases) {
             Write(set);
-            const TilOutcome outcome = c.run(At("SET.TIL"), c.a, c.b);
+            const TilOutcome outcome = c.run(At("SET.TIL"), c.a, c.b, Versioning::Keep);
             EXPECT_EQ(outcome.status, 0) << c.what << ": " << outcome.message;
             EXPECT_EQ(Read(), Arranged(set, c.order)) << c.what;
         }

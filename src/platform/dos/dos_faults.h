@@ -21,8 +21,9 @@ void LimitLockWait(long milliseconds);
 
 // Calls `watcher` with the name of each step an update takes on the disk, just before it takes
 // it: "create temporary", "flush temporary", "rename", "place", "flush folder", "place backup",
-// "write in place", "flush set", "remove backup", "restore backup", "remove leftover". An empty
-// function stops the watching.
+// "write in place", "flush set", "remove backup", "restore backup", "remove leftover", and for a
+// delete (with the file's lock held) "move to trash" or "erase". An empty function stops the
+// watching.
 void WatchUpdateSteps(std::function<void(const std::string& step)> watcher);
 
 } // namespace kivrel

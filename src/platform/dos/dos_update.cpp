@@ -20,8 +20,6 @@ namespace {
 
     using namespace update;
 
-    constexpr auto kLockPoll = std::chrono::milliseconds(10);
-    using Deadline = std::chrono::steady_clock::time_point;
     constexpr int kSymlinkHops = 40;
     // Answered by the steps below when the file changed identity and the update starts over.
     constexpr int kStartAgain = -1;
@@ -85,43 +83,6 @@ namespace {
         if (lstat(path.c_str(), &now) != 0)
             return errno == ENOENT ? MissingCode(path) : DosErrorFromErrno(errno);
         return SameFile(now, held) ? 0 : kStartAgain;
-    }
-
-    // Waits for the exclusive lock. A file system without flock is written all the same: the
-    // rename keeps it whole, only concurrent writers are not kept apart there.
-    int Lock(int fd, Deadline deadline)
-    {
-        while (flock(fd, LOCK_EX | LOCK_NB) != 0) {
-            if (errno == EINTR)
-                continue;
-            if (errno != EWOULDBLOCK)
-                return 0;
-            if (std::chrono::steady_clock::now() >= deadline)
-                return kSharingViolation;
-            std::this_thread::sleep_for(kLockPoll);
-        }
-        return 0;
-    }
-
-    // Reads of the file under the lock, for the plan.
-    LockedFileInfo::Reader ReaderOf(int fd)
-    {
-        return [fd](uint64_t offset, std::size_t count, std::vector<uint8_t>& bytes) {
-            bytes.resize(fd < 0 ? 0 : count);
-            std::size_t got = 0;
-            while (got < count) {
-                const ssize_t n = pread(fd, bytes.data() + got, count - got, off_t(offset + got));
-                if (n < 0 && errno == EINTR)
-                    continue;
-                if (n < 0)
-                    return kDiskReadError;
-                if (n == 0)
-                    break;
-                got += std::size_t(n);
-            }
-            bytes.resize(got);
-            return 0;
-        };
     }
 
     // The set cannot be replaced by a file that is the same to everyone (another owner, or a
@@ -266,6 +227,49 @@ namespace {
     }
 
 } // namespace
+
+namespace update {
+
+    // A file system without flock is written all the same: the rename keeps it whole, only
+    // concurrent writers are not kept apart there.
+    int Lock(int fd, Deadline deadline)
+    {
+        while (flock(fd, LOCK_EX | LOCK_NB) != 0) {
+            if (errno == EINTR)
+                continue;
+            if (errno != EWOULDBLOCK)
+                return 0;
+            if (std::chrono::steady_clock::now() >= deadline)
+                return kSharingViolation;
+            std::this_thread::sleep_for(kLockPoll);
+        }
+        return 0;
+    }
+
+    LockedFileInfo::Reader ReaderOf(int fd)
+    {
+        return [fd](uint64_t offset, std::size_t count, std::vector<uint8_t>& bytes) {
+            // A file being created holds nothing yet.
+            bytes.resize(fd < 0 ? 0 : count);
+            if (fd < 0)
+                return 0;
+            std::size_t got = 0;
+            while (got < count) {
+                const ssize_t n = pread(fd, bytes.data() + got, count - got, off_t(offset + got));
+                if (n < 0 && errno == EINTR)
+                    continue;
+                if (n < 0)
+                    return kDiskReadError;
+                if (n == 0)
+                    break;
+                got += std::size_t(n);
+            }
+            bytes.resize(got);
+            return 0;
+        };
+    }
+
+} // namespace update
 
 int UpdateHostFile(const std::string& hostPath, MissingFile missing, const FilePatchPlan& plan)
 {

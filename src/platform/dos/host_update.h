@@ -3,6 +3,8 @@
 // leftovers of updates that were killed. Not for use above the platform.
 #pragma once
 
+#include "platform/dos.h"
+
 #include <sys/stat.h>
 
 #include <chrono>
@@ -12,8 +14,6 @@
 
 namespace kivrel {
 
-struct FilePatch;
-
 namespace update {
 
     std::string DirOf(const std::string& path);
@@ -21,6 +21,13 @@ namespace update {
 
     // How long another program's lock may keep a file from us (10 s unless a test shortened it).
     std::chrono::milliseconds LockWait();
+    using Deadline = std::chrono::steady_clock::time_point;
+    constexpr auto kLockPoll = std::chrono::milliseconds(10);
+    // Waits for the exclusive lock (flock) every writer of a set takes: 0, or 32 when another
+    // program still holds it at the deadline.
+    int Lock(int fd, Deadline deadline);
+    // Reads of a file the caller holds locked, as a plan sees them (none for fd -1).
+    LockedFileInfo::Reader ReaderOf(int fd);
 
     // Tells a test's watcher the step about to be taken on the disk.
     void NoteStep(const char* step);

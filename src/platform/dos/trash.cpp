@@ -11,6 +11,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -216,7 +217,107 @@ bool FindTrashFor(const std::string& hostPath, TrashPlace& place)
     return false;
 }
 
-int MoveToTrash(const std::string& hostPath, std::string* trashedName)
+namespace {
+
+    // What no delete takes: a folder, and a file without any write permission bit (read-only,
+    // as DOS has it).
+    bool Refused(const struct stat& st)
+    {
+        return S_ISDIR(st.st_mode) || (S_ISREG(st.st_mode) && (st.st_mode & 0222) == 0);
+    }
+
+    // Runs `remove` holding the lock of the file `path` names, `before` first. A file another
+    // writer replaced while we waited (its copy renamed over it) is taken again as it is now.
+    int UnderLock(
+        const std::string& path, const BeforeDelete& before, const std::function<int()>& remove)
+    {
+        const update::Deadline deadline = std::chrono::steady_clock::now() + update::LockWait();
+        for (;;) {
+            const update::Descriptor fd(open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC));
+            struct stat held;
+            // Nothing to lock (a link to nothing, a FIFO, a file this user may not read): it
+            // goes as it is.
+            if (fd.Get() < 0 || fstat(fd.Get(), &held) != 0 || !S_ISREG(held.st_mode))
+                return remove();
+            if (int result = update::Lock(fd.Get(), deadline))
+                return result;
+            struct stat now;
+            if (stat(path.c_str(), &now) != 0)
+                return DosErrorFromErrno(errno);
+            if (now.st_dev != held.st_dev || now.st_ino != held.st_ino) {
+                if (std::chrono::steady_clock::now() >= deadline)
+                    return kSharingViolation;
+                continue;
+            }
+            if (fstat(fd.Get(), &held) != 0)
+                return DosErrorFromErrno(errno);
+            if (before) {
+                const LockedFileInfo file { true, uint64_t(held.st_size),
+                    update::ReaderOf(fd.Get()) };
+                if (int result = before(file))
+                    return result;
+            }
+            return remove();
+        }
+    }
+
+    int PlaceInTrash(const std::string& path, const TrashPlace& place, std::string* trashedName)
+    {
+        std::string recorded = path;
+        if (!place.topDirectory.empty())
+            recorded = path.substr(place.topDirectory == "/" ? 1 : place.topDirectory.size() + 1);
+        const std::string files = place.trash + "/files";
+        const std::string info = place.trash + "/info";
+        // A missing home trash is made with the folders above it, private to the user.
+        if (int result = MakeHostDirectories(place.trash))
+            return result;
+        for (const std::string& dir : { files, info }) {
+            if (int result = MakeFolder(dir))
+                return result;
+        }
+        const std::string text = InfoText(recorded);
+        const std::string base = update::BaseOf(path);
+        for (int n = 1; n <= kMostNamesakes; ++n) {
+            const std::string name = EntryName(base, n);
+            std::string infoPath = info;
+            infoPath.append("/").append(name).append(".trashinfo");
+            // The .trashinfo is made first and exclusively: the name is ours once it exists.
+            const int fd = open(infoPath.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+            if (fd < 0) {
+                if (errno == EEXIST)
+                    continue;
+                return DosErrorFromErrno(errno);
+            }
+            int result = WriteAll(fd, text);
+            close(fd);
+            std::string entry = files;
+            entry.append("/").append(name);
+            update::NoteStep("move to trash");
+            if (result == 0 && PlaceEntry(path, entry) != 0) {
+                // An entry without its .trashinfo (left by another program) keeps its name.
+                if (errno == EEXIST) {
+                    unlink(infoPath.c_str());
+                    continue;
+                }
+                result = errno == EXDEV ? 17 : DosErrorFromErrno(errno);
+            }
+            if (result != 0) {
+                unlink(infoPath.c_str());
+                return result;
+            }
+            update::FlushFolder(files);
+            update::FlushFolder(info);
+            update::FlushFolder(update::DirOf(path));
+            if (trashedName != nullptr)
+                *trashedName = name;
+            return 0;
+        }
+        return kAccessDenied;
+    }
+
+} // namespace
+
+int MoveToTrash(const std::string& hostPath, std::string* trashedName, const BeforeDelete& before)
 {
     std::string path;
     struct stat st;
@@ -224,60 +325,28 @@ int MoveToTrash(const std::string& hostPath, std::string* trashedName)
         return kPathNotFound;
     if (lstat(path.c_str(), &st) != 0)
         return DosErrorFromErrno(errno);
-    if (S_ISDIR(st.st_mode) || (S_ISREG(st.st_mode) && (st.st_mode & 0222) == 0))
+    if (Refused(st))
         return kAccessDenied;
     TrashPlace place;
     if (!FindTrashFor(path, place))
         return kAccessDenied;
-    std::string recorded = path;
-    if (!place.topDirectory.empty())
-        recorded = path.substr(place.topDirectory == "/" ? 1 : place.topDirectory.size() + 1);
-    const std::string files = place.trash + "/files";
-    const std::string info = place.trash + "/info";
-    // A missing home trash is made with the folders above it, private to the user.
-    if (int result = MakeHostDirectories(place.trash))
-        return result;
-    for (const std::string& dir : { files, info }) {
-        if (int result = MakeFolder(dir))
-            return result;
-    }
-    const std::string text = InfoText(recorded);
-    const std::string base = update::BaseOf(path);
-    for (int n = 1; n <= kMostNamesakes; ++n) {
-        const std::string name = EntryName(base, n);
-        std::string infoPath = info;
-        infoPath.append("/").append(name).append(".trashinfo");
-        // The .trashinfo is made first and exclusively: the name is ours once it exists.
-        const int fd = open(infoPath.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
-        if (fd < 0) {
-            if (errno == EEXIST)
-                continue;
+    return UnderLock(path, before, [&] { return PlaceInTrash(path, place, trashedName); });
+}
+
+int EraseHostFile(const std::string& hostPath, const BeforeDelete& before)
+{
+    struct stat st;
+    if (lstat(hostPath.c_str(), &st) != 0)
+        return DosErrorFromErrno(errno);
+    if (Refused(st))
+        return kAccessDenied;
+    return UnderLock(hostPath, before, [&] {
+        update::NoteStep("erase");
+        if (unlink(hostPath.c_str()) != 0)
             return DosErrorFromErrno(errno);
-        }
-        int result = WriteAll(fd, text);
-        close(fd);
-        std::string entry = files;
-        entry.append("/").append(name);
-        if (result == 0 && PlaceEntry(path, entry) != 0) {
-            // An entry without its .trashinfo (left by another program) keeps its name.
-            if (errno == EEXIST) {
-                unlink(infoPath.c_str());
-                continue;
-            }
-            result = errno == EXDEV ? 17 : DosErrorFromErrno(errno);
-        }
-        if (result != 0) {
-            unlink(infoPath.c_str());
-            return result;
-        }
-        update::FlushFolder(files);
-        update::FlushFolder(info);
-        update::FlushFolder(update::DirOf(path));
-        if (trashedName != nullptr)
-            *trashedName = name;
+        update::FlushFolder(update::DirOf(hostPath));
         return 0;
-    }
-    return kAccessDenied;
+    });
 }
 
 } // namespace kivrel

@@ -8,9 +8,16 @@
 // a shared ".Trash" (a sticky folder, not a link), "$topdir/.Trash-$uid" otherwise. A file is
 // never copied between file systems: where no trash on its own can take it, it has none.
 //
+// Both ways a file goes, to the trash and for good, take the file's lock as every update of it
+// does (UpdateHostFile): a writer still at work finishes first, and one that waits finds the file
+// gone once it has the lock, instead of writing into a file nobody can find any more.
+//
 // Paths are host paths; the answers are 0 or DOS codes, as Erase gives them.
 #pragma once
 
+#include "platform/dos.h"
+
+#include <functional>
 #include <string>
 
 namespace kivrel {
@@ -30,11 +37,23 @@ void SetTrashAvailable(bool available);
 // (no home, a trash that is not a folder, a file system that cannot be written).
 bool FindTrashFor(const std::string& hostPath, TrashPlace& place);
 
+// A step taken with the file's lock held, just before the file goes (a set keeps a version of
+// what it holds): 0, or a DOS code that stops the delete with nothing changed. It reads the file
+// as an update's plan does. Not taken for what cannot be locked: a link to nothing, a FIFO.
+using BeforeDelete = std::function<int(const LockedFileInfo& file)>;
+
 // Moves the file into its trash under a name no other entry has, its .trashinfo made first
-// (exclusively, so two deletes never take one name). Answers 0, or a DOS code with nothing
-// changed: 2 for a missing file, 5 for a read-only file, a folder, or no trash to take it.
-// `trashedName` receives the entry's name in the trash's "files" folder.
-int MoveToTrash(const std::string& hostPath, std::string* trashedName = nullptr);
+// (exclusively, so two deletes never take one name), holding the file's lock meanwhile (10
+// seconds at most waiting for it). Answers 0, or a DOS code with nothing changed: 2 for a
+// missing file (also one that went while the lock was awaited), 5 for a read-only file, a
+// folder, or no trash to take it, 32 when another program kept it locked. `trashedName`
+// receives the entry's name in the trash's "files" folder.
+int MoveToTrash(const std::string& hostPath, std::string* trashedName = nullptr,
+    const BeforeDelete& before = {});
+
+// Deletes the file for good, under its lock likewise; a link goes, not the file it names.
+// Answers as Erase does (2, 5), or 32 as above.
+int EraseHostFile(const std::string& hostPath, const BeforeDelete& before = {});
 
 // A path as a .trashinfo's Path= holds it: bytes other than letters, digits, "/" and
 // "-_.!~*'()" as %XX.

@@ -48,6 +48,15 @@ inline std::map<std::string, std::string> Snapshot(const std::filesystem::path& 
     return entries;
 }
 
+// Mounts made from here on are seen by this process (and the programs it starts) only, and
+// vanish with it. False where this process may not have mounts of its own.
+inline bool PrivateMounts()
+{
+    static const bool done = geteuid() == 0 && unshare(CLONE_NEWNS) == 0
+        && mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) == 0;
+    return done;
+}
+
 // A file system with no room left, at a fresh directory: a tmpfs mounted in a mount namespace
 // of this test program's own when it runs as root (as CI does), filled up with a filler file.
 // Elsewhere the directory is an ordinary one and file updates are made to fail as on a full
@@ -60,8 +69,8 @@ public:
         if (mkdtemp(pattern) == nullptr)
             ADD_FAILURE() << "no temporary directory";
         dir_ = pattern;
-        mounted_ = geteuid() == 0 && PrivateMounts()
-            && mount("kivrel-full", dir_.c_str(), "tmpfs", 0, "size=64k") == 0;
+        mounted_
+            = PrivateMounts() && mount("kivrel-full", dir_.c_str(), "tmpfs", 0, "size=64k") == 0;
     }
     FullDisk(const FullDisk&) = delete;
     FullDisk& operator=(const FullDisk&) = delete;
@@ -95,14 +104,36 @@ public:
     }
 
 private:
-    // Mounts made from here on are seen by this process only and vanish with it.
-    static bool PrivateMounts()
-    {
-        static const bool done = unshare(CLONE_NEWNS) == 0
-            && mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) == 0;
-        return done;
-    }
+    std::filesystem::path dir_;
+    bool mounted_ = false;
+};
 
+// A folder nothing may be written into, not even by root: a read-only tmpfs where this test
+// program may mount, else a folder without write permission (which holds for other users).
+class ReadOnlyFolder {
+public:
+    explicit ReadOnlyFolder(const std::filesystem::path& dir)
+        : dir_(dir)
+    {
+        std::filesystem::create_directories(dir_);
+        mounted_ = PrivateMounts()
+            && mount("kivrel-read-only", dir_.c_str(), "tmpfs", MS_RDONLY, "size=64k") == 0;
+        if (!mounted_)
+            chmod(dir_.c_str(), 0555);
+    }
+    ReadOnlyFolder(const ReadOnlyFolder&) = delete;
+    ReadOnlyFolder& operator=(const ReadOnlyFolder&) = delete;
+    ~ReadOnlyFolder()
+    {
+        if (mounted_)
+            umount2(dir_.c_str(), MNT_DETACH);
+        else
+            chmod(dir_.c_str(), 0755);
+    }
+    // Whether writing into it fails for this process, root included.
+    bool Holds() const { return mounted_ || geteuid() != 0; }
+
+private:
     std::filesystem::path dir_;
     bool mounted_ = false;
 };

@@ -3,6 +3,7 @@
 #include "platform/dos/trash.h"
 
 #include "platform/dos/disk_test_support.h"
+#include "platform/dos/dos_faults.h"
 #include "platform/dos/dos_test_support.h"
 
 #include <gtest/gtest.h>
@@ -10,13 +11,16 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <cstdlib>
 #include <ctime>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <map>
+#include <memory>
 #include <sstream>
+#include <thread>
 
 namespace kivrel {
 namespace {
@@ -190,6 +194,72 @@ namespace {
         EXPECT_FALSE(FindTrashFor(set, place));
         EXPECT_EQ(MoveToTrash(set), 5);
         EXPECT_EQ(testing::Snapshot(root_), before);
+    }
+
+    // Both ways a file goes wait for the lock every writer of the file takes; what they do under
+    // it first sees the file as it is then, and its failure stops the delete.
+    TEST_F(TrashTest, DeletesTakeTheFilesLock)
+    {
+        MakeFile("sets/SET.TIL", "tiles");
+        const std::string set = (root_ / "sets/SET.TIL").string();
+        {
+            const testing::LockHolder holder(root_ / "sets/SET.TIL");
+            ASSERT_TRUE(holder.Holding());
+            LimitLockWait(100);
+            EXPECT_EQ(MoveToTrash(set), 32);
+            EXPECT_EQ(EraseHostFile(set), 32);
+            LimitLockWait(-1);
+        }
+        std::string seen;
+        bool lockHeld = false;
+        const BeforeDelete refuse = [&](const LockedFileInfo& file) {
+            std::vector<uint8_t> bytes;
+            EXPECT_EQ(file.read(0, 100, bytes), 0);
+            seen.assign(bytes.begin(), bytes.end());
+            const int other = open(set.c_str(), O_RDONLY | O_CLOEXEC);
+            lockHeld = flock(other, LOCK_EX | LOCK_NB) != 0;
+            close(other);
+            return 101;
+        };
+        EXPECT_EQ(MoveToTrash(set, nullptr, refuse), 101);
+        EXPECT_EQ(seen, "tiles");
+        EXPECT_TRUE(lockHeld);
+        lockHeld = false;
+        EXPECT_EQ(EraseHostFile(set, refuse), 101);
+        EXPECT_TRUE(lockHeld);
+        EXPECT_EQ(ReadFile(root_ / "sets/SET.TIL"), "tiles");
+        EXPECT_FALSE(fs::exists(HomeTrash()));
+        ASSERT_EQ(EraseHostFile(set), 0);
+        EXPECT_FALSE(fs::exists(root_ / "sets/SET.TIL"));
+    }
+
+    // While a delete waits for the lock, the writer holding it may replace the file (the delete
+    // then takes the file as it now is) or remove it (nothing is left to delete).
+    TEST_F(TrashTest, ADeleteThatWaitedTakesTheFileAsItIsNow)
+    {
+        const std::string set = (root_ / "sets/SET.TIL").string();
+        for (const bool replaced : { true, false }) {
+            MakeFile("sets/SET.TIL", "old");
+            int result = -1;
+            {
+                auto holder = std::make_unique<testing::LockHolder>(root_ / "sets/SET.TIL");
+                ASSERT_TRUE(holder->Holding());
+                std::thread deleting([&] { result = MoveToTrash(set); });
+                std::this_thread::sleep_for(std::chrono::milliseconds(200));
+                if (replaced) {
+                    MakeFile("sets/new", "new");
+                    fs::rename(root_ / "sets/new", root_ / "sets/SET.TIL");
+                } else {
+                    fs::remove(root_ / "sets/SET.TIL");
+                }
+                holder.reset();
+                deleting.join();
+            }
+            EXPECT_EQ(result, replaced ? 0 : 2) << replaced;
+            EXPECT_FALSE(fs::exists(root_ / "sets/SET.TIL")) << replaced;
+        }
+        EXPECT_EQ(ReadFile(HomeTrash() / "files/SET.TIL"), "new");
+        EXPECT_FALSE(fs::exists(HomeTrash() / "files/SET.2.TIL"));
     }
 
     // Where no trash is wanted at all (the web page), a file with a good trash has none either.
