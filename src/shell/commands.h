@@ -38,6 +38,16 @@ enum class CommandId : uint8_t {
     ToggleMirrorTopBottom,
     FillAtCursor,
     LetteringAtCursor,
+    CyclePattern,
+    OutlineOutside,
+    OutlineInside,
+    TogglePixelPerfect,
+    // Selection, copy and paste
+    Select,
+    DropSelection,
+    Copy,
+    Cut,
+    Paste,
     // Undo and transforms
     Undo,
     RestoreUndoCopy,

@@ -1,10 +1,12 @@
 #include "shell/startup.h"
 
 #include "editor/canvas.h"
+#include "editor/clipboard_commands.h"
 #include "editor/cursor.h"
 #include "editor/edit_history.h"
 #include "editor/editor_state.h"
 #include "editor/new_tile.h"
+#include "editor/selection.h"
 #include "editor/tool_colour_panels.h"
 #include "filedialog/file_list.h"
 #include "help/help_lookup.h"
@@ -92,6 +94,8 @@ void ResetProgramState()
     ResetEditorState();
     ResetEditHistory();
     ResetCursorState();
+    ResetSelectionState();
+    ResetClipboardState();
     ResetPointerState();
     ResetSaveSlots();
     ResetShellState();
