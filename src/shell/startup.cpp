@@ -18,6 +18,7 @@
 #include "shell/main_loop.h"
 #include "shell/main_screen.h"
 #include "shell/tileset_commands.h"
+#include "shell/user_keys.h"
 #include "tileset/palette.h"
 #include "ui/boxes.h"
 #include "ui/panels.h"
@@ -150,6 +151,7 @@ void KivrelMain()
     ReadCommandLineSet();
     StartEditHistory();
     OfferLeftJournals();
+    ReportUserKeyProblems();
 
     MainLoop();
 }
