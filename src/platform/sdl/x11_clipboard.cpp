@@ -136,6 +136,10 @@ struct X11Clipboard::Xlib {
             std::vector<uint8_t> piece;
             if (!TakeProperty(type, piece))
                 return false;
+            // The news of an earlier value (the INCR itself) may come after it was taken: no
+            // property stands there then, and the piece is still to come.
+            if (type == None)
+                continue;
             if (piece.empty())
                 return type == png;
             if (picture.size() + piece.size() > kMaxPictureBytes)
