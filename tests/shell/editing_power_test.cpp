@@ -284,6 +284,44 @@ namespace {
             << "back to solid, the display is as it always was";
     }
 
+    // The filled circle through a pattern covers exactly the pixels the solid one paints.
+    TEST_F(EditingPower, TheFilledCircleThroughAPatternCoversTheSolidOnesPixels)
+    {
+        const std::string circle = "click 121 262\nmove " + At(20, 17) + "\npress\nmove "
+            + At(27, 19) + "\nrelease\n" + kPointerAway + "shot after\n";
+        const KivrelRun solid = Run("key 2\nkey 4\n" + kPointerAway + "shot before\n" + circle);
+        const KivrelRun dotted = Run("key 2\nkey 4\nkey H\nkey H\n" + circle);
+        const Pixels painted = ChangedTilePixels(solid, "before", "after");
+        ASSERT_GT(painted.size(), 100U);
+        for (int y = 0; y < 40; ++y)
+            for (int x = 0; x < 40; ++x) {
+                const bool in = painted.contains({ x, y });
+                const int dots = x % 2 == 0 && y % 2 == 0 ? 4 : 2;
+                EXPECT_EQ(
+                    TilePixel(dotted, "after", x, y), in ? dots : TilePixel(solid, "before", x, y))
+                    << x << "," << y;
+            }
+    }
+
+    // The outlines by their keys, each one step that Ctrl-Z takes back and Ctrl-Y does again.
+    TEST_F(EditingPower, OutlinesAreStepsOfTheHistory)
+    {
+        const std::string steps = "key E\n" + CursorTo(20, 17) + "key O\nshot outside\nkey 1\n"
+            + "key I\nshot inside\nkey Ctrl-Z\nshot back1\nkey Ctrl-Z\nshot back2\n"
+            + "key Ctrl-Y\nshot again1\nkey Ctrl-Y\nshot again2\n";
+        const KivrelRun run = Run(load + steps, set);
+        // Every pixel the outside outline changed is in the current colour.
+        const Pixels outside = ChangedTilePixels(run, "back2", "outside");
+        EXPECT_FALSE(outside.empty());
+        for (const auto& [x, y] : outside)
+            EXPECT_EQ(TilePixel(run, "outside", x, y), 14);
+        EXPECT_EQ(TileIn(run, "back1"), TileIn(run, "outside"));
+        EXPECT_EQ(TileIn(run, "back2"), art);
+        EXPECT_EQ(TileIn(run, "again1"), TileIn(run, "outside"));
+        EXPECT_EQ(TileIn(run, "again2"), TileIn(run, "inside"));
+        EXPECT_NE(TileIn(run, "inside"), TileIn(run, "outside"));
+    }
+
     // A staircase stroke drawn with the mouse: pixel-perfect drops every corner, off keeps them.
     TEST_F(EditingPower, PixelPerfectStrokesDropTheCornersOfTheirSteps)
     {
