@@ -8,6 +8,7 @@
 #include "platform/present/png.h"
 #include "shell/png_writer.h"
 #include "shell/tileset_fixture.h"
+#include "shell/window_title.h"
 #include "tileset/palette.h"
 
 #include <random>
@@ -340,6 +341,7 @@ namespace {
         for (int i = 0; i <= 6; ++i)
             EXPECT_EQ(TilePixel(clean, "s", 10 + i, 10 + i), 12) << "diagonal " << i;
         EXPECT_EQ(TilePixel(clean, "undone", 13, 13), 7) << "the stroke is one step";
+        EXPECT_EQ(WindowTitle(editor), "Kivrel [pixel-perfect]") << "the title tells it is on";
     }
 
 } // namespace
