@@ -944,7 +944,8 @@ TEST_F(WindowTest, TheClipboardBothWaysWithXclip)
     std::array<kivrel::Rgb, 16> palette {};
     for (int i = 0; i < 16; ++i)
         palette[size_t(i)] = kivrel::EgaValueToRgb(kivrel::EditorPalette[size_t(i)]);
-    ASSERT_TRUE(kivrel::WriteIndexedPng(dir + "/yellow.png", 3, 1, yellow.data(), palette.data(), error))
+    ASSERT_TRUE(
+        kivrel::WriteIndexedPng(dir + "/yellow.png", 3, 1, yellow.data(), palette.data(), error))
         << error;
     Capture(clip + "-loops 1 -t image/png -i " + dir + "/yellow.png >/dev/null 2>&1 &");
     std::this_thread::sleep_for(300ms);
