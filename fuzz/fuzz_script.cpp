@@ -44,6 +44,8 @@ std::string LineOf(const ScriptStep& step)
         return "wheel " + std::to_string(step.notches);
     case StepKind::Drop:
         return "drop " + step.file;
+    case StepKind::Clip:
+        return "clip " + step.file;
     }
     return "";
 }
@@ -64,6 +66,7 @@ bool SameSteps(const ScriptStep& a, const ScriptStep& b)
         return a.ms == b.ms;
     case StepKind::Shot:
     case StepKind::Drop:
+    case StepKind::Clip:
         return a.file == b.file;
     case StepKind::Wheel:
         return a.notches == b.notches;
@@ -109,6 +112,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
             break;
         case StepKind::Shot:
         case StepKind::Drop:
+        case StepKind::Clip:
             Check(!step.file.empty());
             Check(step.file.find('\n') == std::string::npos);
             Check(step.file.front() != ' ' && step.file.front() != '\t');

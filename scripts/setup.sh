@@ -13,7 +13,7 @@ if [ "${1:-}" = "--test" ]; then
   # the window measurements' probe; jq to read kivrel-til's JSON; setfacl for the test that a
   # save keeps a set's ACL; Emscripten for the web page, chromium, node and npm for its tests
   # (puppeteer-core from npm, installed in tests/web).
-  packages+=(libgtest-dev libbenchmark-dev clang xvfb xdotool netpbm x11-apps
+  packages+=(libgtest-dev libbenchmark-dev clang xvfb xdotool xclip netpbm x11-apps
     desktop-file-utils appstream shared-mime-info libxml2-utils man-db groff-base libxtst-dev
     dpkg-dev lintian jq acl emscripten chromium)
   # A Node.js and npm already on the machine (from Debian or elsewhere) serve; Debian's npm

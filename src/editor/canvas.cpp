@@ -33,6 +33,8 @@ namespace {
 
 } // namespace
 
+void PaintCanvasCell(int tileX, int tileY, int colour) { PaintCell(tileX, tileY, colour); }
+
 void PutTilePixel(int tileX, int tileY, int colour)
 {
     PutPixel(kTileAreaX + tileX, kTileAreaY + tileY, colour);

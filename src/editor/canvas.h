@@ -23,6 +23,10 @@ void PlotAt(int x, int y, int colour, bool withMirrors);
 // PlotAt the cursor in currentColour.
 void PlotAtCursor(bool withMirrors);
 
+// Paints the canvas cell of tile pixel (x, y) in a colour, leaving the tile alone: a preview.
+// Callers hide the pointer first.
+void PaintCanvasCell(int tileX, int tileY, int colour);
+
 // Repaints all 1600 canvas cells from the tile area. Callers hide the pointer first.
 void RenderCanvas();
 

@@ -10,7 +10,10 @@
 #include "ui/panels.h"
 #include "ui/pointer.h"
 
+#include <algorithm>
+#include <cstdlib>
 #include <optional>
+#include <vector>
 
 namespace kivrel {
 
@@ -83,6 +86,72 @@ namespace {
             if (move.scanCode == scanCode)
                 return &move;
         return nullptr;
+    }
+
+    // Plots the freehand colour at a cell and its mirror images, remembering what they were.
+    StrokePlot PlotRemembered(int x, int y)
+    {
+        StrokePlot plot;
+        plot.cell = { x, y };
+        const bool lr = editor.mirrorLeftRight, tb = editor.mirrorTopBottom;
+        const Cell images[4] = { { x, y }, { lr ? 43 - x : -1, y }, { x, tb ? 35 - y : -1 },
+            { lr && tb ? 43 - x : -1, 35 - y } };
+        for (const Cell image : images) {
+            if (image.x < 0 || image.x >= 40 || image.y < 0 || image.y >= 40)
+                continue;
+            plot.pixels[plot.count] = image;
+            plot.before[plot.count] = GetTilePixel(image.x, image.y);
+            ++plot.count;
+        }
+        PlotAt(x, y, editor.currentColour, true);
+        return plot;
+    }
+
+    void TakeBack(const StrokePlot& plot)
+    {
+        // Newest first, so a pixel that was its own mirror image gets its first colour back.
+        for (int i = plot.count - 1; i >= 0; --i)
+            PlotAt(plot.pixels[i].x, plot.pixels[i].y, plot.before[i], false);
+    }
+
+    bool SameCell(Cell a, Cell b) { return a.x == b.x && a.y == b.y; }
+
+    // One cell of a freehand stroke.
+    void StrokePoint(int x, int y)
+    {
+        if (!editor.pixelPerfect) {
+            PlotAt(x, y, editor.currentColour, true);
+            return;
+        }
+        const Cell cell { x, y };
+        // The pointer resting in a cell, and each join starting at the last cell, plot it again.
+        if (cursor.plots > 0 && SameCell(cursor.recent[cursor.plots - 1].cell, cell))
+            return;
+        if (cursor.plots == 2 && IsStepCorner(cursor.recent[0].cell, cursor.recent[1].cell, cell)) {
+            TakeBack(cursor.recent[1]);
+            cursor.plots = 1;
+        }
+        if (cursor.plots == 2) {
+            cursor.recent[0] = cursor.recent[1];
+            cursor.plots = 1;
+        }
+        cursor.recent[cursor.plots++] = PlotRemembered(x, y);
+    }
+
+    // The line from the stroke's last cell to the new one. A pixel-perfect stroke needs its
+    // cells in the order drawn, while the line is walked from one fixed end.
+    void JoinStroke(int fromX, int fromY, int toX, int toY)
+    {
+        if (!editor.pixelPerfect) {
+            ForEachLinePoint(fromX, fromY, toX, toY, StrokePoint);
+            return;
+        }
+        std::vector<Cell> cells;
+        ForEachLinePoint(fromX, fromY, toX, toY, [&](int x, int y) { cells.push_back({ x, y }); });
+        if (!cells.empty() && !SameCell(cells.front(), { fromX, fromY }))
+            std::reverse(cells.begin(), cells.end());
+        for (const Cell cell : cells)
+            StrokePoint(cell.x, cell.y);
     }
 
     int StepWithin(int value, int delta)
@@ -168,10 +237,9 @@ void FreehandPlot()
         // cell plotted last joins them, so a fast stroke has no gaps. A slow one moves a cell
         // at a time, where the line is just the new cell.
         if (cursor.strokeX >= 0)
-            ForEachLinePoint(cursor.strokeX, cursor.strokeY, cell.x, cell.y,
-                [](int x, int y) { PlotAt(x, y, editor.currentColour, true); });
+            JoinStroke(cursor.strokeX, cursor.strokeY, cell.x, cell.y);
         else
-            PlotAt(cell.x, cell.y, editor.currentColour, true);
+            StrokePoint(cell.x, cell.y);
     }
     cursor.strokeX = cell.x;
     cursor.strokeY = cell.y;
@@ -182,6 +250,13 @@ void EndFreehandStroke()
 {
     cursor.strokeX = -1;
     cursor.strokeY = -1;
+    cursor.plots = 0;
+}
+
+bool IsStepCorner(Cell a, Cell b, Cell c)
+{
+    auto across = [](Cell p, Cell q) { return std::abs(p.x - q.x) + std::abs(p.y - q.y) == 1; };
+    return across(a, b) && across(b, c) && std::abs(a.x - c.x) == 1 && std::abs(a.y - c.y) == 1;
 }
 
 void CanvasPointerMove(int shape)

@@ -4,9 +4,22 @@
 #include "lettering/lettering.h"
 #include "platform/colours.h"
 
+#include <cstdint>
 #include <string>
 
 namespace kivrel {
+
+// The pattern the fill, the filled box and the filled circle paint through, in the current
+// colour and the other colour, aligned to the tile (cycled by its key, in this order).
+enum class TilePattern : uint8_t {
+    Solid,
+    Checker, // 50 %
+    Dots25,
+    Dots12, // 12.5 %
+    HorizontalLines,
+    DiagonalLines,
+};
+constexpr int kTilePatternCount = 6;
 
 enum Tool : int {
     ToolFreehand = 1,
@@ -49,6 +62,8 @@ struct EditorState {
     LetteringJustify textJustify = JustifyLeft;
     TileFont textFont = SmallFont;
     bool textBorder = true; // lettering keeps a column and a row off the face's edges
+    TilePattern pattern = TilePattern::Solid;
+    bool pixelPerfect = false; // freehand strokes drop the corner of every L-shaped step
     bool tileDirty = false;
     SetFileName tileSetFile; // the set the edited tile belongs to; the dialogs offer it
     SetFileName displayedSetFile; // the set the grid shows

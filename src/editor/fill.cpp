@@ -1,7 +1,9 @@
 #include "editor/fill.h"
 
 #include "editor/canvas.h"
+#include "editor/edit_history.h"
 #include "editor/editor_state.h"
+#include "editor/fill_pattern.h"
 #include "editor/screen_layout.h"
 #include "editor/undo.h"
 #include "platform/colours.h"
@@ -145,6 +147,18 @@ namespace {
         return picked;
     }
 
+    // Through a pattern the area is found first and painted after, as the pattern's second
+    // colour may be the area's own. A fill that would change nothing keeps no undo copy.
+    void PatternFillFace(Cell seed)
+    {
+        const TileMask area = FaceAreaOf(ScreenTile(), seed);
+        if (PatternChanges(ScreenTile(), area) == 0)
+            return;
+        PushUndo();
+        PaintThroughPattern(area);
+        editor.tileDirty = true;
+    }
+
 } // namespace
 
 void FloodFillFace(bool fromCursor)
@@ -155,6 +169,10 @@ void FloodFillFace(bool fromCursor)
         return;
     // The seed's colour is read with the pointer off the screen: it may rest over the tile.
     const PointerHidden hidden(PointerShowForRegion);
+    if (editor.pattern != TilePattern::Solid) {
+        PatternFillFace(seed);
+        return;
+    }
     const int oldColour = GetTilePixel(seed.x, seed.y);
     if (oldColour == editor.currentColour)
         return;

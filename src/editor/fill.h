@@ -10,7 +10,9 @@ namespace kivrel {
 
 // Repaints in currentColour every face pixel 4-connected to the seed through pixels of the
 // seed's colour. The seed is the cursor (fromCursor) or the canvas cell under the pointer. A
-// seed outside the face or already in currentColour does nothing at all.
+// seed outside the face or already in currentColour does nothing at all. Through a pattern other
+// than the solid one, the area is painted in the pattern's colours instead, and the fill does
+// nothing at all when the area shows the pattern already.
 void FloodFillFace(bool fromCursor);
 
 // The colour replacement after its rectangle was dragged (the tile rectangle with corners from

@@ -173,6 +173,11 @@ constexpr int kColourDisplayLeft = 275;
 constexpr int kColourDisplayTop = 256;
 constexpr int kColourDisplayRight = 331;
 constexpr int kColourDisplayBottom = 264;
+// Beside it, on the panel's black, a square sample of the fill pattern while it is not solid,
+// level with the letters.
+constexpr int kPatternSampleLeft = 334;
+constexpr int kPatternSampleTop = 257;
+constexpr int kPatternSampleSide = 7;
 
 // The grid cell of tile position 1..42 drawn as holding no tile: black with a brown outline on
 // its outermost pixels. The caller hides the pointer.

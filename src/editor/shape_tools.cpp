@@ -1,9 +1,12 @@
 #include "editor/shape_tools.h"
 
 #include "editor/canvas.h"
+#include "editor/edit_history.h"
 #include "editor/editor_state.h"
 #include "editor/fill.h"
+#include "editor/fill_pattern.h"
 #include "editor/new_tile.h"
+#include "editor/piece.h"
 #include "editor/screen_layout.h"
 #include "editor/undo.h"
 #include "editor/xor_draw.h"
@@ -12,6 +15,7 @@
 #include "tileset/tilerecord.h"
 #include "ui/pointer.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 
@@ -27,6 +31,8 @@ namespace {
     constexpr MouseRange kLineAndBoxRange { 55, 253, 25, 224 };
     constexpr MouseRange kCircleRange { 51, 249, 21, 219 };
     constexpr int kBandColour = White;
+    // The page the editor does not show: the picture import's, free between imports.
+    constexpr int kScratchPage = 1;
 
     void LimitMouse(const MouseRange& range)
     {
@@ -94,15 +100,6 @@ namespace {
         editor.tileDirty = true;
     }
 
-    void XorBox(int sx, int sy, int px, int py)
-    {
-        // The corners are toggled twice and do not show.
-        XorLine(sx, sy, px, sy, kBandColour);
-        XorLine(sx, sy, sx, py, kBandColour);
-        XorLine(px, sy, px, py, kBandColour);
-        XorLine(px, py, sx, py, kBandColour);
-    }
-
     // The circle preview's radius for the pointer at (px, py), in horizontal pixels.
     int PreviewRadius(int cx, int cy, int px, int py)
     {
@@ -117,6 +114,64 @@ namespace {
         const int ax = std::abs(cx - px) / 5;
         const int ay = std::abs(ToAspectX(cy) - ToAspectX(py)) / 5;
         return static_cast<int>(std::lround(std::sqrt(static_cast<double>(ax * ax + ay * ay))));
+    }
+
+    // The tile pixels of the box with corners from and to, either of which may lie in column or
+    // row 40, outside the tile.
+    TileMask BoxMask(Cell from, Cell to)
+    {
+        TileMask mask(size_t(kTileSide) * kTileSide, 0);
+        const TileBox box = RectFromCorners(from, to);
+        for (int y = box.y1; y <= std::min(box.y2, kTileSide - 1); ++y)
+            for (int x = box.x1; x <= std::min(box.x2, kTileSide - 1); ++x)
+                mask[size_t(y) * kTileSide + size_t(x)] = 1;
+        return mask;
+    }
+
+    // The pixels a solid filled circle paints on the tile as it is: its outline, and what the
+    // fill from its centre reaches inside it (pixels of the current colour there stop the fill,
+    // as they stop the solid one). Both are drawn on the hidden page's copy of the tile, so the
+    // tile itself is not touched.
+    TileMask FilledCircleMask(Cell centre, int radius)
+    {
+        const TilePixels before = ScreenTile();
+        const int colour = editor.currentColour;
+        const int page = GetActivePage();
+        const uint8_t* scratch = PagePixels(kScratchPage);
+        auto scratchAt = [&](int x, int y) {
+            return scratch[size_t(kTileAreaY + y) * kScreenWidth + size_t(kTileAreaX + x)];
+        };
+        TileMask mask(size_t(kTileSide) * kTileSide, 0);
+        SetActivePage(kScratchPage);
+        {
+            // The outline alone, on a blank tile.
+            const TilePixels blank {};
+            WritePagePixels(
+                kScratchPage, kTileAreaX, kTileAreaY, kTileSide, kTileSide, blank.data());
+            const TileViewPort tile;
+            SetColor(White);
+            Circle(centre.x, centre.y, radius);
+        }
+        for (int y = 0; y < kTileSide; ++y)
+            for (int x = 0; x < kTileSide; ++x)
+                mask[size_t(y) * kTileSide + size_t(x)] = scratchAt(x, y) == White ? 1 : 0;
+        {
+            WritePagePixels(
+                kScratchPage, kTileAreaX, kTileAreaY, kTileSide, kTileSide, before.data());
+            const TileViewPort tile;
+            SetColor(colour);
+            Circle(centre.x, centre.y, radius);
+            SetFillStyle(SolidFill, colour);
+            FloodFill(centre.x, centre.y, colour);
+        }
+        SetActivePage(page);
+        for (int y = 0; y < kTileSide; ++y)
+            for (int x = 0; x < kTileSide; ++x) {
+                const size_t at = size_t(y) * kTileSide + size_t(x);
+                if (before[at] != colour && scratchAt(x, y) == colour)
+                    mask[at] = 1;
+            }
+        return mask;
     }
 
 } // namespace
@@ -162,7 +217,7 @@ void BoxTool(BoxKind kind)
     const int sy = pointer.pointerY;
     XorLine(sx, sy, sx, sy, kBandColour);
     LimitMouse(kLineAndBoxRange);
-    auto band = [&](int px, int py) { XorBox(sx, sy, px, py); };
+    auto band = [&](int px, int py) { XorBox(sx, sy, px, py, kBandColour); };
     Drag(editor.snapCursor, band);
     band(pointer.pointerX, pointer.pointerY);
 
@@ -174,7 +229,9 @@ void BoxTool(BoxKind kind)
         ReplaceColourInRectangle(from, to);
         return;
     }
-    {
+    if (kind == BoxKind::Filled && editor.pattern != TilePattern::Solid) {
+        PaintThroughPattern(BoxMask(from, to));
+    } else {
         const TileViewPort tile;
         if (kind == BoxKind::Filled) {
             SetFillStyle(SolidFill, editor.currentColour);
@@ -204,7 +261,9 @@ void CircleTool(bool filled)
     const Cell centre = ShapeToTile(cx, cy);
     const int radius = TileRadius(cx, cy, pointer.pointerX, pointer.pointerY);
     DrawCanvasGrid();
-    {
+    if (filled && editor.pattern != TilePattern::Solid) {
+        PaintThroughPattern(FilledCircleMask(centre, radius));
+    } else {
         const TileViewPort tile;
         SetColor(editor.currentColour);
         Circle(centre.x, centre.y, radius);

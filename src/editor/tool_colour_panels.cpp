@@ -4,6 +4,7 @@
 #include "editor/cursor.h"
 #include "editor/edit_history.h"
 #include "editor/editor_state.h"
+#include "editor/fill_pattern.h"
 #include "editor/screen_layout.h"
 #include "platform/colours.h"
 #include "platform/graphics.h"
@@ -75,6 +76,9 @@ void ShowCurrentColour()
     SetTextStyle(DefaultFont, HorizDir, 1);
     SetTextJustify(LeftText, BottomText);
     OutTextXY(kColourDisplayLeft, kColourDisplayBottom, "Color=" + ColourLabel(colour));
+    // The sample shows the pattern in both colours, so it follows either of them; while the
+    // pattern is solid its place stays the panel's black.
+    ShowPatternSample();
 }
 
 } // namespace kivrel

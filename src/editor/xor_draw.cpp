@@ -59,6 +59,14 @@ void XorLine(int x1, int y1, int x2, int y2, int colour)
         XorPixel(x1 + (dy == 0 ? 0 : RoundQuotient(i * dx, dy)), y1 + i, colour);
 }
 
+void XorBox(int sx, int sy, int px, int py, int colour)
+{
+    XorLine(sx, sy, px, sy, colour);
+    XorLine(sx, sy, sx, py, colour);
+    XorLine(px, sy, px, py, colour);
+    XorLine(px, py, sx, py, colour);
+}
+
 void XorCircle(int cx, int cy, int radius)
 {
     if (radius == 0)

@@ -108,6 +108,14 @@ bool TakeDroppedFile(std::string& hostPath);
 // How many dropped files wait.
 int DroppedFilesWaiting();
 
+// --- The desktop's clipboard -----------------------------------------------------------------
+// Offers a picture of colour indices (rows top first) to other programs, in place of whatever
+// the clipboard held; it goes out as a PNG in the graphics palette's colours.
+void ClipboardOffer(int width, int height, const std::vector<uint8_t>& indices);
+// The PNG bytes of a picture another program put on the clipboard after the last offer; false
+// when there is none (the clipboard still holds ours, or no picture at all, or no clipboard).
+bool ClipboardNewerPicture(std::vector<uint8_t>& png);
+
 // --- Window ------------------------------------------------------------------------------------
 // The title of the program's window (in a window; nothing otherwise).
 void SetWindowCaption(const std::string& text);

@@ -297,8 +297,10 @@ int UpdateHostFile(const std::string& hostPath, MissingFile missing, const FileP
 } // namespace kivrel
 
 // The host's own files beside the DOS machine: the per-user state directory and the editor's
-// journal (journal_file.h), whole copies of a file kept elsewhere (kept_copy.h), and the desktop's
-// trash (trash.h). Levels above the platform reach them through this header.
+// journal (journal_file.h), whole copies of a file kept elsewhere (kept_copy.h), the desktop's
+// trash (trash.h) and the user's configuration files (config_file.h). Levels above the platform
+// reach them through this header.
+#include "platform/dos/config_file.h"
 #include "platform/dos/journal_file.h"
 #include "platform/dos/kept_copy.h"
 #include "platform/dos/trash.h"

@@ -8,10 +8,18 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 namespace kivrel {
 
 enum class PollKind { Keyboard, Mouse };
+
+// A picture of the program's own for the clipboard: colour indices 0..15, rows top first.
+struct ClipboardPicture {
+    int width = 0;
+    int height = 0;
+    std::vector<uint8_t> indices;
+};
 
 class Host {
 public:
@@ -46,6 +54,15 @@ public:
     virtual void KeepPointerInWindow(bool /*keep*/) { }
     // The program's title for its window changed; hosts without a window ignore it.
     virtual void SetCaption(const std::string& /*text*/) { }
+
+    // The desktop's clipboard, for pictures. The program offers one of its own (colour indices,
+    // shown in the graphics palette); a host with a clipboard owns it from then on and hands
+    // the picture to other programs that ask, as a PNG. Hosts without one ignore it.
+    virtual void OfferClipboardPicture(const ClipboardPicture& /*picture*/) { }
+    // A picture another program put on the clipboard after the program's last offer (or at any
+    // time, when it offered none), as the bytes of a PNG; false when there is none, or when
+    // the clipboard holds the program's own picture or something that is no picture.
+    virtual bool NewerClipboardPicture(std::vector<uint8_t>& /*png*/) { return false; }
 };
 
 // The host in force. Before SetHost, a silent host with no input is used: it has a display,

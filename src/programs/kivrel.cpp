@@ -5,6 +5,7 @@
 #include "platform/sdl/window.h"
 #include "shell/commands.h"
 #include "shell/startup.h"
+#include "shell/user_keys.h"
 #include "tileset/set_versions.h"
 
 #include <cstdio>
@@ -42,6 +43,11 @@ int Run(int argc, char** argv)
         std::fputs(kivrel::UsageText("kivrel").c_str(), stdout);
         return 0;
     }
+    // The user's own keys, for the listing and the run alike; what cannot be used is said here
+    // and once more on the screen.
+    kivrel::SetUserKeys(kivrel::ReadUserKeys(kivrel::UserKeysPath()));
+    for (const std::string& problem : kivrel::CurrentUserKeys().problems)
+        std::fprintf(stderr, "kivrel: %s: %s\n", kivrel::UserKeysPath().c_str(), problem.c_str());
     if (options.keys) {
         std::fputs(kivrel::BindingsListing().c_str(), stdout);
         return 0;

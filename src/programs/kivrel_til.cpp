@@ -5,6 +5,7 @@
 #include "tileset/tilerecord.h"
 #include "tiltool/maintenance.h"
 #include "tiltool/palette_files.h"
+#include "tiltool/recolour.h"
 #include "tiltool/set_check.h"
 #include "tiltool/set_diff.h"
 #include "tiltool/set_info.h"
@@ -405,6 +406,17 @@ int Run(int argc, char** argv)
     }
     if (command == "author")
         return Finish(Author(ParseArguments(argc, argv, { { "--clear", false }, kNoVersion })));
+    if (command == "recolour") {
+        const Arguments arguments = ParseArguments(argc, argv, { { "--tiles", true }, kNoVersion });
+        ExpectPlain(arguments, 2, size_t(-1));
+        std::vector<ColourPair> pairs;
+        const std::string problem = ParseColourPairs(
+            std::vector<std::string>(arguments.plain.begin() + 1, arguments.plain.end()), pairs);
+        if (!problem.empty())
+            Usage(problem);
+        return Finish(RecolourSet(
+            arguments.plain[0], pairs, ChosenTiles(arguments), VersioningOf(arguments)));
+    }
     if (command == "versions") {
         const Arguments arguments = ParseArguments(argc, argv, {});
         ExpectPlain(arguments, 1, 1);

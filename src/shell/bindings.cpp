@@ -8,6 +8,7 @@
 #include "platform/keys.h"
 #include "shell/main_screen.h"
 #include "shell/startup.h"
+#include "shell/user_keys.h"
 #include "ui/boxes.h"
 
 #include <iterator>
@@ -49,6 +50,14 @@ namespace {
         Key('T', ToggleTextBorder),
         Key('X', NewTile),
         Key('Z', FillAtCursor),
+        Key('H', CyclePattern),
+        Key('O', OutlineOutside),
+        Key('I', OutlineInside),
+        Key('G', Select),
+        { kKeyEsc, kKeyEsc, DropSelection },
+        { CtrlLetterKey('C'), CtrlLetterKey('C'), Copy },
+        { CtrlLetterKey('X'), CtrlLetterKey('X'), Cut },
+        { CtrlLetterKey('V'), CtrlLetterKey('V'), Paste },
         Key('U', Undo),
         { CtrlLetterKey('Z'), CtrlLetterKey('Z'), UndoStep },
         { CtrlLetterKey('Y'), CtrlLetterKey('Y'), RedoStep },
@@ -84,6 +93,7 @@ namespace {
         { kScanF10, Quit },
         { kScanAltQ, Quit },
         { kScanAltM, ToggleMirrorTopBottom },
+        { kScanAltP, TogglePixelPerfect },
         { kScanAltL, LoadTile },
         { kScanAltS, SwapTiles },
         { kScanAltD, DeleteTileSet },
@@ -157,6 +167,10 @@ void Dispatch(CommandInput input)
         shell.lastScanCode = input.scanCode;
         command = ExtendedKeyCommand(input.scanCode);
     }
+    // The user's own keys come only where the editor binds nothing.
+    if (!command)
+        command
+            = UserKeyCommand(input.key != 0 ? PlainKey(input.key) : ExtendedKey(input.scanCode));
     if (command)
         RunCommand(*command, input);
     else
@@ -192,6 +206,12 @@ std::string BindingsListing()
             binding.place.size() < kPlaceWidth ? kPlaceWidth - binding.place.size() : 1, ' ');
         listing += CommandName(binding.command);
         listing += '\n';
+    }
+    for (const UserKey& own : CurrentUserKeys().keys) {
+        const std::string place = KeyNameOf(own.key);
+        listing += place;
+        listing.append(place.size() < kPlaceWidth ? kPlaceWidth - place.size() : 1, ' ');
+        listing += std::string(CommandName(own.command)) + "  (keys file)\n";
     }
     return listing;
 }

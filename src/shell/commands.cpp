@@ -2,13 +2,17 @@
 
 #include "editor/canvas.h"
 #include "editor/canvas_click.h"
+#include "editor/clipboard_commands.h"
 #include "editor/cursor.h"
 #include "editor/edit_history.h"
 #include "editor/editor_state.h"
 #include "editor/fill.h"
+#include "editor/fill_pattern.h"
 #include "editor/lettering_command.h"
 #include "editor/new_tile.h"
+#include "editor/outline.h"
 #include "editor/screen_layout.h"
+#include "editor/selection.h"
 #include "editor/tool_colour_panels.h"
 #include "editor/tools.h"
 #include "editor/transforms.h"
@@ -91,6 +95,18 @@ namespace {
             [](In) { editor.mirrorTopBottom = !editor.mirrorTopBottom; } },
         { CommandId::FillAtCursor, "Fill at cursor", [](In) { FloodFillFace(true); } },
         { CommandId::LetteringAtCursor, "Lettering at cursor", [](In) { LetteringCommand(true); } },
+        { CommandId::CyclePattern, "Fill pattern", [](In) { CyclePatternCommand(); } },
+        { CommandId::OutlineOutside, "Outline outside",
+            [](In) { OutlineCommand(OutlineSide::Outside); } },
+        { CommandId::OutlineInside, "Outline inside",
+            [](In) { OutlineCommand(OutlineSide::Inside); } },
+        { CommandId::TogglePixelPerfect, "Pixel-perfect on/off",
+            [](In) { editor.pixelPerfect = !editor.pixelPerfect; } },
+        { CommandId::Select, "Select", [](In) { SelectCommand(); } },
+        { CommandId::DropSelection, "Drop selection", [](In) { DropSelectionCommand(); } },
+        { CommandId::Copy, "Copy", [](In) { CopyCommand(); } },
+        { CommandId::Cut, "Cut", [](In) { CutCommand(); } },
+        { CommandId::Paste, "Paste", [](In) { PasteCommand(); } },
         { CommandId::Undo, "Undo", [](In) { RestoreUndo(1); } },
         { CommandId::RestoreUndoCopy, "Restore undo copy",
             [](In input) { RestoreUndo(input.region - RegionUndoSlot1 + 1); } },

@@ -38,6 +38,16 @@ enum class CommandId : uint8_t {
     ToggleMirrorTopBottom,
     FillAtCursor,
     LetteringAtCursor,
+    CyclePattern,
+    OutlineOutside,
+    OutlineInside,
+    TogglePixelPerfect,
+    // Selection, copy and paste
+    Select,
+    DropSelection,
+    Copy,
+    Cut,
+    Paste,
     // Undo and transforms
     Undo,
     RestoreUndoCopy,
@@ -115,8 +125,9 @@ std::optional<CommandId> ExtendedKeyCommand(uint8_t scanCode);
 std::optional<CommandId> RegionCommand(int region);
 
 // What the main screen does with one key or press. A plain key is upper-cased first; an
-// extended key's scan code becomes the one Space repeats. A key bound to nothing beeps; a press
-// on no region pauses 1 ms.
+// extended key's scan code becomes the one Space repeats. A key the editor binds to nothing runs
+// the user's own binding for it (user_keys.h), and beeps without one; a press on no region
+// pauses 1 ms.
 void Dispatch(CommandInput input);
 
 // One binding for listings: the key, key range or mouse place, and its command.
@@ -126,7 +137,8 @@ struct Binding {
 };
 // Every binding: plain keys, extended keys, then mouse places, each in table order.
 std::vector<Binding> Bindings();
-// One line a binding: the place, padded, then the command's name.
+// One line a binding: the place, padded, then the command's name; the keys of the user's keys
+// file follow the editor's own, marked "(keys file)".
 std::string BindingsListing();
 
 // The pop-up menus' items. Item n (from 1) runs MenuItems(menu)[n - 1]; the last item of every

@@ -5,6 +5,7 @@
 #include "editor/edit_history.h"
 #include "editor/editor_state.h"
 #include "editor/screen_layout.h"
+#include "editor/selection.h"
 #include "editor/tool_colour_panels.h"
 #include "platform/devices.h"
 #include "shell/commands.h"
@@ -46,6 +47,7 @@ void MainLoopPass()
     if (pointer.mouseButtons == 1
         && MainRegionAt(pointer.pointerX, pointer.pointerY) == RegionCanvas
         && editor.tool == ToolFreehand) {
+        HideSelectionBand();
         FreehandPlot();
         strokeOpen = true;
     } else {
@@ -58,6 +60,7 @@ void MainLoopPass()
             ShowCurrentColour();
         } else if (pointer.mouseButtons > 0) {
             pointer.lastButtons = pointer.mouseButtons;
+            HideSelectionBand();
             Dispatch(CommandInput::Press(
                 MainRegionAt(pointer.pointerX, pointer.pointerY), pointer.mouseButtons));
             // Every command's change is a step of its own; a press that begins a freehand
@@ -76,6 +79,7 @@ void MainLoopPass()
         // A key during a stroke ends the stroke's step so far: its own change is a step apart.
         if (strokeOpen)
             RecordTileStep();
+        HideSelectionBand();
         Dispatch(code != 0 ? CommandInput::PlainKey(code) : CommandInput::ExtendedKey(ReadKey()));
         RecordTileStep();
     }
@@ -85,8 +89,13 @@ void MainLoopPass()
     }
     // A file dropped on the window is taken here only, between commands and strokes: a drop
     // while a box or dialog is open waits for the main screen.
+    if (!strokeOpen && DroppedFilesWaiting() > 0)
+        HideSelectionBand();
     if (!strokeOpen && OpenDroppedFile())
         RecordTileStep();
+    // The selection's band is back once nothing draws any more; a changed tile has ended it.
+    if (!strokeOpen)
+        ShowSelectionBand();
     UpdateWindowTitle();
 }
 

@@ -1,10 +1,12 @@
 #include "shell/startup.h"
 
 #include "editor/canvas.h"
+#include "editor/clipboard_commands.h"
 #include "editor/cursor.h"
 #include "editor/edit_history.h"
 #include "editor/editor_state.h"
 #include "editor/new_tile.h"
+#include "editor/selection.h"
 #include "editor/tool_colour_panels.h"
 #include "filedialog/file_list.h"
 #include "help/help_lookup.h"
@@ -16,6 +18,7 @@
 #include "shell/main_loop.h"
 #include "shell/main_screen.h"
 #include "shell/tileset_commands.h"
+#include "shell/user_keys.h"
 #include "tileset/palette.h"
 #include "ui/boxes.h"
 #include "ui/panels.h"
@@ -92,6 +95,8 @@ void ResetProgramState()
     ResetEditorState();
     ResetEditHistory();
     ResetCursorState();
+    ResetSelectionState();
+    ResetClipboardState();
     ResetPointerState();
     ResetSaveSlots();
     ResetShellState();
@@ -146,6 +151,7 @@ void KivrelMain()
     ReadCommandLineSet();
     StartEditHistory();
     OfferLeftJournals();
+    ReportUserKeyProblems();
 
     MainLoop();
 }

@@ -15,6 +15,8 @@ std::string WindowTitle(const EditorState& state)
     else if (!state.displayedSetFile.empty())
         title = state.displayedSetFile.name + " - ";
     title += "Kivrel";
+    if (state.pixelPerfect)
+        title += " [pixel-perfect]";
     return state.tileDirty ? "*" + title : title;
 }
 

@@ -138,6 +138,17 @@ writes 21 zero bytes (no name).
 
   --no-version    keep no version of what the set held
 )" },
+        { "recolour",
+            "kivrel-til recolour SET FROM TO [--tiles LIST] [--no-version]\n"
+            "       kivrel-til recolour SET FROM:TO [FROM:TO...] [--tiles LIST] [--no-version]",
+            R"(Gives every pixel of colour FROM (0 to 15) colour TO, in the tiles of --tiles LIST
+(every tile of the set without it). All pairs apply at once to the pixels as they
+were, so 4:12 12:4 swaps the two colours; a colour may be a FROM only once. Tells
+the pixels changed in each tile and in all; a set in which nothing would change is
+not written. The author name in the first 21 bytes of a named set stays as it is.
+
+  --no-version    keep no version of what the set held
+)" },
         { "versions", "kivrel-til versions SET",
             R"(Lists the versions of the set kept before each change to it (by the editor's
 saves, swaps and Add Name, and by kivrel-til), oldest first: the version's number,
@@ -180,6 +191,7 @@ Tile sets (.TIL) on the command line.
   move SET FROM TO                     a tile moved, those between shifted
   clear SET N                          a tile made blank
   author SET [NAME | --clear]          the author name shown or written
+  recolour SET FROM:TO... [--tiles L]  colours changed across tiles
   versions SET                         the kept versions of a set
   restore SET [--version N]            a kept version put back
   -h, --help                           this text; COMMAND --help for one command

@@ -4,6 +4,7 @@
 #ifdef KIVREL_WINDOW_TEST
 
 #include "platform/graphics.h"
+#include "platform/present/png.h"
 #include "tileset/palette.h"
 
 #include <X11/Xatom.h>
@@ -904,5 +905,57 @@ TEST_F(WindowTest, TheWindowOpensAtTheSizeItWasLeftAt)
 }
 
 } // namespace
+
+// The desktop's clipboard with xclip as the other program: a piece copied in the editor is
+// an image/png xclip reads, and a picture xclip offers is pasted into the tile, both ways.
+TEST_F(WindowTest, TheClipboardBothWaysWithXclip)
+{
+    if (Capture("command -v xclip").empty())
+        GTEST_SKIP() << "xclip is not installed";
+    WindowSession session({ "--scale", "1", "--square-pixels" });
+    ASSERT_FALSE(session.window.empty()) << "no window titled Kivrel";
+    ASSERT_TRUE(session.ToMainScreen());
+    const std::string clip
+        = "DISPLAY=" + session.display + " timeout 5 xclip -selection clipboard ";
+    const std::string dir = "/tmp/kivrel-window-clip-" + std::to_string(getpid());
+    std::filesystem::create_directories(dir);
+
+    // Magenta at tile pixel (0, 0); the 2 x 2 piece from there copied.
+    session.Xdotool("key ctrl+Home key 5 key space key g key Right key Down key g key ctrl+c");
+    std::string targets;
+    for (int i = 0; i < 40 && targets.find("image/png") == std::string::npos; ++i) {
+        std::this_thread::sleep_for(50ms);
+        targets = Capture(clip + "-t TARGETS -o 2>/dev/null");
+    }
+    EXPECT_NE(targets.find("image/png"), std::string::npos) << targets;
+    Capture(clip + "-t image/png -o > " + dir + "/copied.png");
+    kivrel::PngRgba copied;
+    std::string error;
+    ASSERT_TRUE(kivrel::ReadPngRgba(dir + "/copied.png", copied, error)) << error;
+    ASSERT_EQ(copied.width, 2);
+    ASSERT_EQ(copied.height, 2);
+    const auto magenta = kColours[5];
+    EXPECT_EQ(copied.samples[0] / 257, magenta.r);
+    EXPECT_EQ(copied.samples[1] / 257, magenta.g);
+    EXPECT_EQ(copied.samples[2] / 257, magenta.b);
+
+    // Yellow, three pixels wide, offered by xclip for one request, pasted at the cursor.
+    const std::vector<uint8_t> yellow(3, 14);
+    std::array<kivrel::Rgb, 16> palette {};
+    for (int i = 0; i < 16; ++i)
+        palette[size_t(i)] = kivrel::EgaValueToRgb(kivrel::EditorPalette[size_t(i)]);
+    ASSERT_TRUE(
+        kivrel::WriteIndexedPng(dir + "/yellow.png", 3, 1, yellow.data(), palette.data(), error))
+        << error;
+    Capture(clip + "-loops 1 -t image/png -i " + dir + "/yellow.png >/dev/null 2>&1 &");
+    std::this_thread::sleep_for(300ms);
+    session.Xdotool("key ctrl+Home key ctrl+v sleep 0.3 key Return");
+    const Screenshot pasted = session.WaitFor(
+        [&](const Screenshot& s) { return session.PagePixel(s, 2 + 2, 21) == kColours[14]; });
+    for (int x = 0; x < 3; ++x)
+        EXPECT_EQ(session.PagePixel(pasted, 2 + x, 21), kColours[14]) << "tile pixel " << x;
+    EXPECT_EQ(session.PagePixel(pasted, 2 + 3, 21), kColours[0]) << "only the picture's width";
+    std::filesystem::remove_all(dir);
+}
 
 #endif

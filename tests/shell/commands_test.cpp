@@ -60,8 +60,8 @@ namespace {
             EXPECT_EQ(RegionCommand(c.code), c.command) << "region " << c.code;
         EXPECT_EQ(RegionCommand(RegionNone), std::nullopt);
 
-        // Enter, Esc, Backspace, Tab, letters and signs of no command; Ins, Del, F7..F9, Alt-A.
-        for (int code : { 13, 27, 8, 9, int('G'), int('J'), int('Y'), int('!'), 0xE1 })
+        // Enter, Backspace, Tab, letters and signs of no command; Ins, Del, F7..F9, Alt-A.
+        for (int code : { 13, 8, 9, int('J'), int('Y'), int('!'), 0xE1 })
             EXPECT_EQ(PlainKeyCommand(static_cast<uint8_t>(code)), std::nullopt) << code;
         for (int scanCode : { 82, 83, 65, 66, 67, 30, 0 })
             EXPECT_EQ(ExtendedKeyCommand(static_cast<uint8_t>(scanCode)), std::nullopt) << scanCode;

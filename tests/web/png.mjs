@@ -1,7 +1,7 @@
 // Reads the script runner's shots: 8-bit palette PNGs, not interlaced. Answers the picture as
-// RGBA bytes, as a canvas gives them back.
+// RGBA bytes, as a canvas gives them back. Also writes small RGB pictures for the clipboard.
 import { readFileSync } from "node:fs";
-import { inflateSync } from "node:zlib";
+import { deflateSync, inflateSync } from "node:zlib";
 
 export function readIndexedPng(path) {
   const file = readFileSync(path);
@@ -58,4 +58,39 @@ export function readIndexedPng(path) {
     previous = row;
   }
   return { width, height, rgba };
+}
+
+// An 8-bit RGB PNG of width x height pixels, each `pixel(x, y)` = [r, g, b], as bytes.
+export function rgbPng(width, height, pixel) {
+  const crcTable = Array.from({ length: 256 }, (_, n) => {
+    let c = n;
+    for (let k = 0; k < 8; ++k) c = c & 1 ? 0xEDB88320 ^ (c >>> 1) : c >>> 1;
+    return c >>> 0;
+  });
+  const crc = bytes => {
+    let c = 0xFFFFFFFF;
+    for (const b of bytes) c = crcTable[(c ^ b) & 0xFF] ^ (c >>> 8);
+    return (c ^ 0xFFFFFFFF) >>> 0;
+  };
+  const chunk = (type, data) => {
+    const body = Buffer.concat([Buffer.from(type, "latin1"), data]);
+    const head = Buffer.alloc(4);
+    head.writeUInt32BE(data.length);
+    const tail = Buffer.alloc(4);
+    tail.writeUInt32BE(crc(body));
+    return Buffer.concat([head, body, tail]);
+  };
+  const header = Buffer.alloc(13);
+  header.writeUInt32BE(width, 0);
+  header.writeUInt32BE(height, 4);
+  header[8] = 8; // bits a sample
+  header[9] = 2; // RGB
+  const rows = [];
+  for (let y = 0; y < height; ++y) {
+    rows.push(0); // no filter
+    for (let x = 0; x < width; ++x) rows.push(...pixel(x, y));
+  }
+  return Buffer.concat([Buffer.from([0x89, 0x50, 0x4E, 0x47, 0x0D, 0x0A, 0x1A, 0x0A]),
+    chunk("IHDR", header), chunk("IDAT", deflateSync(Buffer.from(rows))), chunk("IEND",
+      Buffer.alloc(0))]);
 }

@@ -5,12 +5,15 @@
 // puppeteer-core is not there.
 import { after, before, describe, test } from "node:test";
 import assert from "node:assert/strict";
-import { copyFileSync, existsSync, readFileSync, readdirSync, mkdirSync } from "node:fs";
+import {
+  copyFileSync, existsSync, readFileSync, readdirSync, mkdirSync, writeFileSync,
+} from "node:fs";
 import { join, resolve } from "node:path";
 import {
   canvasPixels, firstDifference, removeFolder, runScript, scratchFolder, serveFolder, step,
   untilIdle,
 } from "./harness.mjs";
+import { rgbPng } from "./png.mjs";
 
 const [pageFolder, kivrel, chromium = "/usr/bin/chromium"] = process.argv.slice(2).map(
   (a, i) => (i < 2 ? resolve(a) : a));
@@ -434,6 +437,62 @@ test("a second tab of the page waits until the first is closed", async () => {
   } finally {
     await context.close();
   }
+});
+
+describe("the browser's clipboard", () => {
+  // A piece copied in the page is a PNG on the clipboard; a PNG another program put there is
+  // pasted as the script runner pastes it from its own stand-in clipboard.
+  test("pictures both ways, with the clipboard permissions granted", async () => {
+    const folder = scratchFolder("clipboard");
+    const context = await browser.createBrowserContext();
+    try {
+      // Yellow, three pixels wide: what another program copies.
+      const yellow = rgbPng(3, 1, () => [0xFF, 0xFF, 0x00]);
+      writeFileSync(join(folder, "yellow.png"), yellow);
+      const shots = runScript(kivrel, folder, [
+        "key Enter", "key 5", "key Space", "key g", "key Right", "key Down", "key g",
+        "key Ctrl-C", "clip yellow.png", "key Ctrl-Home", "key Ctrl-V", "key Enter",
+        "shot pasted.png",
+      ]);
+      await context.overridePermissions(site.origin,
+        ["clipboard-read", "clipboard-write", "clipboard-sanitized-write"]);
+      const page = await openPage(context);
+      await page.bringToFront();
+      const chord = async key => {
+        await page.keyboard.down("ControlLeft");
+        await press(page, key);
+        await page.keyboard.up("ControlLeft");
+      };
+      for (const key of ["Enter", "5", " ", "g", "ArrowRight", "ArrowDown", "g"]) {
+        await press(page, key);
+      }
+      await chord("c");
+      const copied = await page.evaluate(async () => {
+        for (const item of await navigator.clipboard.read()) {
+          if (!item.types.includes("image/png")) continue;
+          const bitmap = await createImageBitmap(await item.getType("image/png"));
+          const canvas = new OffscreenCanvas(bitmap.width, bitmap.height);
+          const context = canvas.getContext("2d");
+          context.drawImage(bitmap, 0, 0);
+          return { width: bitmap.width, height: bitmap.height,
+            first: [...context.getImageData(0, 0, 1, 1).data] };
+        }
+        return null;
+      });
+      assert.deepEqual(copied, { width: 2, height: 2, first: [0xAA, 0x00, 0xAA, 255] });
+      await page.evaluate(async bytes => {
+        const blob = new Blob([new Uint8Array(bytes)], { type: "image/png" });
+        await navigator.clipboard.write([new ClipboardItem({ "image/png": blob })]);
+      }, [...yellow]);
+      await chord("Home");
+      await chord("v");
+      await press(page, "Enter");
+      assertSamePixels(await canvasPixels(page), shots["pasted.png"], "the pasted picture");
+    } finally {
+      await context.close();
+      removeFolder(folder);
+    }
+  });
 });
 
 test("no request leaves the page's own origin", () => {

@@ -278,6 +278,17 @@ const MouseDriverState& MouseDriver() { return mouse; }
 
 void SetWindowCaption(const std::string& text) { CurrentHost().SetCaption(text); }
 
+void ClipboardOffer(int width, int height, const std::vector<uint8_t>& indices)
+{
+    CurrentHost().OfferClipboardPicture({ width, height, indices });
+}
+
+bool ClipboardNewerPicture(std::vector<uint8_t>& png)
+{
+    png.clear();
+    return CurrentHost().NewerClipboardPicture(png) && !png.empty();
+}
+
 // --- Command line and environment -----------------------------------------------------------
 
 void SetProgramName(const std::string& name) { programName = name; }

@@ -264,6 +264,41 @@ namespace {
 
 } // namespace
 
+bool EncodeIndexedPng(int width, int height, const uint8_t* pixels, const Rgb palette[16],
+    std::vector<uint8_t>& png, std::string& error)
+{
+    png.clear();
+    if (width <= 0 || height <= 0 || uint32_t(width) > kMaxSide || uint32_t(height) > kMaxSide) {
+        error = "bad picture size " + std::to_string(width) + " x " + std::to_string(height);
+        return false;
+    }
+    png_color entries[16];
+    for (int i = 0; i < 16; ++i)
+        entries[i] = { palette[i].r, palette[i].g, palette[i].b };
+    std::vector<uint8_t> indices(pixels, pixels + size_t(width) * size_t(height));
+    for (uint8_t& index : indices)
+        index &= 15;
+    // The stream grows a buffer of its own, handed over once it is closed.
+    char* buffer = nullptr;
+    size_t size = 0;
+    PngJob job;
+    job.file = open_memstream(&buffer, &size);
+    if (job.file == nullptr) {
+        error = "out of memory";
+        return false;
+    }
+    const bool written = WritePngStream(&job, width, height, indices.data(), entries, 16, 16);
+    const bool closed = std::fclose(job.file) == 0;
+    if (written && closed)
+        png.assign(buffer, buffer + size);
+    std::free(buffer);
+    if (!written || !closed) {
+        error = job.message[0] != '\0' ? job.message : "cannot encode the picture";
+        return false;
+    }
+    return true;
+}
+
 bool WriteIndexedPng(const std::string& path, int width, int height, const uint8_t* pixels,
     const Rgb palette[16], std::string& error)
 {

@@ -26,6 +26,11 @@ bool WriteIndexedPng(const std::string& path, int width, int height, const uint8
 bool WriteIndexedPng(const std::string& path, int width, int height, const uint8_t* pixels,
     const Rgb* palette, int paletteCount, int opaqueCount, std::string& error);
 
+// The same picture as the bytes of a PNG file, in memory (for the clipboard). Only the low four
+// bits of each pixel are taken.
+bool EncodeIndexedPng(int width, int height, const uint8_t* pixels, const Rgb palette[16],
+    std::vector<uint8_t>& png, std::string& error);
+
 // A picture as RGBA with 16 bits a sample, four samples a pixel, rows top first.
 struct PngRgba {
     int width = 0;

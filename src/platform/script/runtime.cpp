@@ -52,6 +52,7 @@ namespace {
         report.speaker = host.Speaker();
         report.clock_ms = host.Now_ms();
         report.stepsDelivered = host.StepsDelivered();
+        report.clipboard = host.OfferedPicture();
         return exitCode;
     }
 

@@ -51,6 +51,7 @@ struct ScriptRunReport {
     std::vector<SpeakerEvent> speaker;
     uint64_t clock_ms = 0; // the virtual clock at the end
     size_t stepsDelivered = 0;
+    ClipboardPicture clipboard; // the program's latest offer to the clipboard; width 0 if none
 };
 
 // Runs `body` with a script given as text, for tests. Shots are kept in memory, and written too

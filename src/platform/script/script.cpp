@@ -8,6 +8,8 @@
 
 #include <array>
 #include <charconv>
+#include <fstream>
+#include <iterator>
 #include <sstream>
 #include <utility>
 
@@ -134,19 +136,36 @@ namespace {
             step.kind = StepKind::Wheel;
             step.notches = static_cast<int>(number);
             steps.push_back(step);
-        } else if (name == "shot" || name == "drop") {
+        } else if (name == "shot" || name == "drop" || name == "clip") {
             if (arguments == 0)
                 return "'" + name + "' needs a file name";
             // The rest of the line, so that a name may hold blanks.
             const size_t start = line.find_first_not_of(kBlanks, line.find(name) + name.size());
             const size_t end = line.find_last_not_of(kBlanks);
-            step.kind = name == "shot" ? StepKind::Shot : StepKind::Drop;
+            step.kind = name == "shot" ? StepKind::Shot
+                : name == "drop"       ? StepKind::Drop
+                                       : StepKind::Clip;
             step.file = line.substr(start, end + 1 - start);
             steps.push_back(step);
         } else {
             return "unknown step '" + name + "'";
         }
         return "";
+    }
+
+    // Another program's picture for the stand-in clipboard: the file's bytes, at most as many
+    // as a picture the import takes could need; none when it cannot be read.
+    std::vector<uint8_t> ReadClipFile(const std::string& path)
+    {
+        constexpr std::streamsize kMaxClipBytes = 64L * 1024 * 1024;
+        std::ifstream in(path, std::ios::binary);
+        std::vector<uint8_t> bytes;
+        if (!in)
+            return bytes;
+        bytes.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+        if (static_cast<std::streamsize>(bytes.size()) > kMaxClipBytes)
+            bytes.clear();
+        return bytes;
     }
 
 } // namespace
@@ -298,6 +317,13 @@ void ScriptHost::DeliverNext(Moment moment)
             ++next;
             MarkSeen();
             return;
+        case StepKind::Clip:
+            // Another program copies at once; the program sees it at its next paste.
+            foreignBytes = ReadClipFile(step.file);
+            foreignNewer = true;
+            ++next;
+            MarkSeen();
+            return;
         case StepKind::Move:
         case StepKind::Press:
         case StepKind::Release:
@@ -352,6 +378,21 @@ void ScriptHost::TakeShot(const ScriptStep& step)
     std::string error;
     if (!WriteIndexedPng(path, kScreenWidth, kScreenHeight, page, palette.data(), error))
         shotErrors.push_back("line " + std::to_string(step.line) + ": " + error);
+}
+
+void ScriptHost::OfferClipboardPicture(const ClipboardPicture& picture)
+{
+    offered = picture;
+    foreignNewer = false;
+    foreignBytes.clear();
+}
+
+bool ScriptHost::NewerClipboardPicture(std::vector<uint8_t>& png)
+{
+    if (!foreignNewer || !HasPngSignature(foreignBytes.data(), foreignBytes.size()))
+        return false;
+    png = foreignBytes;
+    return true;
 }
 
 void ScriptHost::Delay(int ms)

@@ -14,6 +14,9 @@
 //   wheel N          the mouse wheel turns N notches: positive towards the user (down),
 //                    negative away (up)
 //   drop FILE        a file is dropped on the window (the rest of the line is its host path)
+//   clip FILE        another program puts the file's bytes on the clipboard as a PNG picture
+//                    (the rest of the line is its host path; a file that cannot be read puts
+//                    something there that is no picture)
 //
 // Steps reach the program the way a slow user would give them: the next one comes only once the
 // program has seen the one before and is waiting for input again, that is, when it blocks on a
@@ -31,7 +34,7 @@
 
 namespace kivrel {
 
-enum class StepKind { Key, Move, Press, Release, Wait, Shot, Close, Wheel, Drop };
+enum class StepKind { Key, Move, Press, Release, Wait, Shot, Close, Wheel, Drop, Clip };
 
 using ScriptKey = KeyCode;
 
@@ -43,7 +46,7 @@ struct ScriptStep {
     int buttons = 0; // Press: bit 0 left, bit 1 right
     int ms = 0; // Wait
     int notches = 0; // Wheel
-    std::string file; // Shot, Drop
+    std::string file; // Shot, Drop, Clip
 };
 
 struct Script {
@@ -98,6 +101,10 @@ public:
     // The driver's own state is the virtual mouse: moving or confining it needs nothing more.
     void WarpPointer(int, int) override { }
     void ConfinePointer(int, int, int, int) override { }
+    // A stand-in for the desktop's clipboard: the program's offer is kept as it was given, and
+    // a `clip` step plays another program copying a picture after it.
+    void OfferClipboardPicture(const ClipboardPicture& picture) override;
+    bool NewerClipboardPicture(std::vector<uint8_t>& png) override;
 
     const std::vector<ScriptShot>& Shots() const { return shots; }
     // One line for each shot that could not be written.
@@ -105,6 +112,8 @@ public:
     const std::vector<SpeakerEvent>& Speaker() const { return speaker; }
     // How many steps have been delivered so far.
     size_t StepsDelivered() const { return next; }
+    // The program's latest offer to the clipboard; width 0 when it made none.
+    const ClipboardPicture& OfferedPicture() const { return offered; }
 
 private:
     enum class Pending { None, Key, Mouse };
@@ -136,6 +145,10 @@ private:
     std::vector<ScriptShot> shots;
     std::vector<std::string> shotErrors;
     std::vector<SpeakerEvent> speaker;
+    ClipboardPicture offered;
+    // What another program copied after the program's last offer; none while ours is newest.
+    bool foreignNewer = false;
+    std::vector<uint8_t> foreignBytes;
 };
 
 } // namespace kivrel

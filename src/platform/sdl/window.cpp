@@ -8,6 +8,7 @@
 #include "platform/present/window_state.h"
 #include "platform/script/runtime.h"
 #include "platform/sdl/sdl_internal.h"
+#include "platform/sdl/x11_clipboard.h"
 
 #include <algorithm>
 #include <array>
@@ -77,6 +78,14 @@ namespace {
                 SDL_SetWindowGrab(window, keep ? SDL_TRUE : SDL_FALSE);
         }
         void SetCaption(const std::string& text) override;
+        void OfferClipboardPicture(const ClipboardPicture& picture) override
+        {
+            clipboard.Offer(picture);
+        }
+        bool NewerClipboardPicture(std::vector<uint8_t>& png) override
+        {
+            return clipboard.NewerPicture(png);
+        }
 
     private:
         bool Pump();
@@ -125,6 +134,7 @@ namespace {
         uint64_t warpSettleEnds_ms = 0;
 
         SdlSpeaker speaker;
+        X11Clipboard clipboard;
     };
 
     bool WindowHost::OpenDisplay()
@@ -163,6 +173,7 @@ namespace {
         }
         TraceStage(trace, "frame-buffer");
         SDL_SetWindowMinimumSize(window, kMinWindowW, kMinWindowH);
+        clipboard.Open(window);
         finishedOpening = false;
         if (haveRemembered && remembered.fullScreen)
             ToggleFullScreen();
@@ -203,6 +214,7 @@ namespace {
 
     void WindowHost::CloseDisplay()
     {
+        clipboard.Close();
         RememberState();
         presenter.Close();
         if (window != nullptr)
@@ -281,7 +293,8 @@ namespace {
         SDL_Event event;
         while (SDL_PollEvent(&event) != 0) {
             HandleEvent(event);
-            news = true;
+            // Another program's request for the clipboard is nothing the program sees.
+            news = news || event.type != SDL_SYSWMEVENT;
         }
         translator.Flush(keys);
         DeliverKeys();
@@ -337,6 +350,9 @@ namespace {
             if (MouseAvailable() && event.wheel.y != 0)
                 MouseDriverWheel(event.wheel.direction == SDL_MOUSEWHEEL_FLIPPED ? event.wheel.y
                                                                                  : -event.wheel.y);
+            break;
+        case SDL_SYSWMEVENT:
+            clipboard.HandleEvent(*event.syswm.msg);
             break;
         case SDL_DROPFILE:
             if (event.drop.file != nullptr) {

@@ -2,8 +2,11 @@
 #pragma once
 
 #include "platform/devices/keymap.h"
+#include "platform/host.h"
 
+#include <cstdint>
 #include <string>
+#include <vector>
 
 namespace kivrel {
 
@@ -13,6 +16,11 @@ struct RuntimeOptions;
 // input and Web Audio as the speaker. The program's waits yield to the browser (Asyncify) until
 // an event or a deadline comes. Answers the program's exit code.
 int RunInBrowser(const RuntimeOptions& options, void (*body)());
+
+// The browser's clipboard (web_clipboard.cpp): the program's picture written as image/png, and
+// a picture found there that is not known to be older than the program's own.
+void OfferBrowserClipboard(const ClipboardPicture& picture);
+bool NewerBrowserClipboardPicture(std::vector<uint8_t>& png);
 
 // A key event's physical key, by the DOM's `code` ("KeyA", "Numpad7", ...); None for keys that
 // only modify others.

@@ -120,6 +120,14 @@ namespace {
         // The driver clamps its position to its range itself.
         void ConfinePointer(int, int, int, int) override { }
         void SetCaption(const std::string& text) override { SetPageTitle(text.c_str()); }
+        void OfferClipboardPicture(const ClipboardPicture& picture) override
+        {
+            OfferBrowserClipboard(picture);
+        }
+        bool NewerClipboardPicture(std::vector<uint8_t>& png) override
+        {
+            return NewerBrowserClipboardPicture(png);
+        }
 
         // The page's events, as the browser hands them over.
         static EM_BOOL OnKey(int type, const EmscriptenKeyboardEvent* event, void* self);
