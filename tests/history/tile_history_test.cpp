@@ -153,6 +153,25 @@ namespace {
         EXPECT_TRUE(history.Unsaved());
     }
 
+    // Save, draw, take it back, draw something else: the branch dropped lies after the save, so
+    // taking the new drawing back is back at the saved tile.
+    TEST(TileHistory, ADroppedBranchAfterTheSaveKeepsTheSave)
+    {
+        const TilePixels t0 = PatternTile(15);
+        const TilePixels t1 = WithPixel(t0, 4, 4, (t0[164] + 1) % 16);
+        TileHistory history;
+        history.Reset(t0, kSetA, true);
+        history.Record(t1);
+        history.MarkSaved();
+        history.Record(WithRect(t1, { 10, 10, 4, 4 }, 2));
+        ASSERT_TRUE(history.Undo());
+        EXPECT_FALSE(history.Unsaved());
+        ASSERT_TRUE(history.Record(WithLine(t1, 0, 0, 39, 0, 3)));
+        EXPECT_TRUE(history.Unsaved());
+        ASSERT_TRUE(history.Undo());
+        ExpectState(history, { t1, kSetA, false }, "the drawing after the save taken back");
+    }
+
     TEST(TileHistory, UndoingALoadBringsBackTheEarlierTileWithItsSetPositionAndMark)
     {
         const TilePixels a0 = PatternTile(6);
