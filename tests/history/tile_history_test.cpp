@@ -172,6 +172,45 @@ namespace {
         ExpectState(history, { t1, kSetA, false }, "the drawing after the save taken back");
     }
 
+    // After a crash the sets may have changed under the history: a save whose set no longer
+    // holds the tile saved is forgotten, in the run now and in earlier runs alike, and a save
+    // still borne out stays.
+    TEST(TileHistory, SavesTheSetsNoLongerBearOutAreForgotten)
+    {
+        const TilePixels a0 = PatternTile(16);
+        const TilePixels a1 = WithRect(a0, kFace, 9);
+        const TilePixels b0 = PatternTile(17);
+        const TilePixels b1 = WithPixel(b0, 20, 20, (b0[820] + 1) % 16);
+        struct Case {
+            const char* name;
+            bool aHeld, bHeld;
+        };
+        for (const Case c : { Case { "both held", true, true }, Case { "A gone", false, true },
+                 Case { "B changed", true, false } }) {
+            TileHistory history;
+            history.Reset(a0, kSetA, true);
+            history.Record(a1);
+            history.MarkSaved();
+            history.RecordLoad(b0, kSetB, false);
+            history.Record(b1);
+            std::vector<std::string> asked;
+            const bool forgotten
+                = history.ForgetSaves([&](const TileContext& context, const TilePixels& tile) {
+                      asked.push_back(context.setName);
+                      if (context == kSetA)
+                          return c.aHeld && tile == a1;
+                      return c.bHeld && tile == b0;
+                  });
+            EXPECT_EQ(asked, (std::vector<std::string> { "SET1.TIL", "OTHER.TIL" })) << c.name;
+            EXPECT_EQ(forgotten, !c.aHeld || !c.bHeld) << c.name;
+            history.Undo();
+            EXPECT_EQ(history.Unsaved(), !c.bHeld) << c.name << ": B's load";
+            history.Undo();
+            EXPECT_EQ(history.Unsaved(), !c.aHeld) << c.name << ": A saved";
+            EXPECT_EQ(history.Context(), kSetA) << c.name;
+        }
+    }
+
     TEST(TileHistory, UndoingALoadBringsBackTheEarlierTileWithItsSetPositionAndMark)
     {
         const TilePixels a0 = PatternTile(6);
