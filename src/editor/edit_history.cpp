@@ -18,6 +18,10 @@ namespace kivrel {
 
 namespace {
 
+    // Named in every journal's header, so that another version that cannot read it can say
+    // whose it is.
+    constexpr const char* kJournalWriter = "Kivrel " KIVREL_VERSION;
+
     JournaledHistory history;
     // The journal this editor holds, made at the first step; none before that, or without a
     // state directory.
@@ -50,7 +54,7 @@ namespace {
     {
         auto fresh = std::make_unique<JournalFile>();
         int result = fresh->Create(JournalDirectory());
-        history.BeginJournal();
+        history.BeginJournal(kJournalWriter);
         if (result == 0)
             result = fresh->Append(history.Pending());
         history.ClearPending();

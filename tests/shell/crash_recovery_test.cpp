@@ -176,7 +176,7 @@ namespace {
         std::ofstream(root_ / "state/journals/journal-1-1.kjl", std::ios::binary)
             << std::string(300, '\x5a');
         std::vector<uint8_t> headerOnly;
-        AppendJournalHeader(headerOnly);
+        AppendJournalHeader(headerOnly, "Kivrel");
         AppendUndoRecord(headerOnly); // an undo with nothing before it: no tile to offer
         std::ofstream(root_ / "state/journals/journal-2-1.kjl", std::ios::binary)
             .write(reinterpret_cast<const char*>(headerOnly.data()),
