@@ -227,7 +227,7 @@ namespace {
             if (!std::exchange(reports.otherVersion, true))
                 Tell("Crash journal of "
                     + (replay.writer.empty() ? std::string("a later Kivrel") : replay.writer)
-                    + " (format " + std::to_string(replay.version) + ") left for it");
+                    + " (format " + std::to_string(replay.version) + ") is left for that version");
             return false;
         }
         if (read != 0 || !replay.hasTile) {

@@ -286,7 +286,7 @@ namespace {
         const fs::path path = root_ / "state/journals/journal-1-1.kjl";
         WriteBytes(path, later);
         const std::string text = "Crash journal of Kivrel 7.0 (format "
-            + std::to_string(kJournalVersion + 1) + ") left for it";
+            + std::to_string(kJournalVersion + 1) + ") is left for that version";
         for (int start = 0; start < 2; ++start) {
             const KivrelRun run
                 = Run("shot report\nkey Enter\n" + kTwoPlots + kPointerAway + "shot after\n");
