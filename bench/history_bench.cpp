@@ -158,7 +158,7 @@ BENCHMARK(BM_JournalAppend)->Arg(0)->Arg(1)->Arg(2);
 void BM_ReplayJournal(benchmark::State& state)
 {
     std::vector<uint8_t> journal;
-    AppendJournalHeader(journal);
+    AppendJournalHeader(journal, "Kivrel bench");
     TilePixels tile = PatternTile(5);
     AppendSnapshotRecord(journal, tile, { "SET1.TIL", "C:\\SET1.TIL", 1 }, false);
     std::mt19937 random(6);

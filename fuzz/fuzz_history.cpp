@@ -1,7 +1,7 @@
 // Runs arbitrary bytes as a session of the tile history (changes, loads, saves, undos and redos,
-// under a budget small enough that the oldest steps are dropped) and checks that its journal
-// records, replayed, always give the same history, and that the history walked to either end and
-// back ends where it was.
+// strokes journaled as they go, under a budget small enough that the oldest steps are dropped)
+// and checks that its journal records, replayed, always give the same history, and that the
+// history walked to either end and back ends where it was.
 #include "history/journaled_history.h"
 
 #include <algorithm>
@@ -52,18 +52,19 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     const TileContext contexts[] = { {}, { "A.TIL", "C:\\A.TIL", 1 },
         { "SECOND.TIL", "C:\\SOME\\LONGER\\FOLDER\\SECOND.TIL", 42 } };
     JournaledHistory history(kBudget);
-    history.BeginJournal();
+    history.BeginJournal("Kivrel fuzz");
     std::vector<uint8_t> file = history.Pending();
     history.ClearPending();
     Check(ReplayJournal(file.data(), file.size(), kBudget).status == JournalStatus::Complete);
     history.Reset(TilePixels {}, contexts[0], false);
 
+    TilePixels stroke {};
     // Each operation is an opcode byte and up to four argument bytes.
     for (size_t at = 0; at + 5 <= size; at += 5) {
         const uint8_t* op = data + at;
         TilePixels tile = history.History().Tile();
         const int x = op[1] % kHistoryTileSide, y = op[2] % kHistoryTileSide;
-        switch (op[0] % 8) {
+        switch (op[0] % 9) {
         case 0:
             tile[size_t(y * kHistoryTileSide + x)] = op[3] & 0x0F;
             history.Record(tile);
@@ -96,17 +97,31 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         case 7:
             history.Redo();
             break;
+        case 8: // a stroke goes on; whatever comes next ends it
+            if (!history.StrokeOpen())
+                stroke = history.History().Tile();
+            stroke[size_t(y * kHistoryTileSide + x)] = op[3] & 0x0F;
+            history.RecordStroke(stroke);
+            break;
         }
         file.insert(file.end(), history.Pending().begin(), history.Pending().end());
         history.ClearPending();
     }
 
+    // A stroke still open comes back as the newest step, and its release makes it one.
+    if (history.StrokeOpen()) {
+        const JournalReplay open = ReplayJournal(file.data(), file.size(), kBudget);
+        Check(open.strokeEnded && open.history.Tile() == stroke);
+        history.Record(stroke);
+        file.insert(file.end(), history.Pending().begin(), history.Pending().end());
+        history.ClearPending();
+    }
     const View now = ViewOf(history.History());
     const JournalReplay replay = ReplayJournal(file.data(), file.size(), kBudget);
     Check(replay.status == JournalStatus::Complete && replay.hasTile);
     Check(ViewOf(replay.history) == now);
 
-    history.BeginJournal();
+    history.BeginJournal("Kivrel fuzz");
     const std::vector<uint8_t> anew = history.Pending();
     Check(ViewOf(ReplayJournal(anew.data(), anew.size(), kBudget).history) == now);
 

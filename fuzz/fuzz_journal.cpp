@@ -37,19 +37,35 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         return 0;
     case JournalStatus::Damaged:
         Check(size > 0 && replay.goodBytes == 0 && replay.records == 0 && !replay.hasTile);
+        Check(replay.version == 0 && replay.writer.empty());
+        return 0;
+    case JournalStatus::OtherVersion:
+        Check(replay.version > kJournalVersion && replay.goodBytes == 0 && !replay.hasTile);
         return 0;
     case JournalStatus::Complete:
         Check(replay.goodBytes == size);
         break;
-    case JournalStatus::DamagedTail:
+    case JournalStatus::TornTail:
+    case JournalStatus::DamagedInside:
         Check(replay.goodBytes >= kJournalHeaderBytes && replay.goodBytes < size);
         break;
     }
+    Check(replay.version >= 1 && replay.version <= kJournalVersion);
+    Check(std::all_of(
+        replay.writer.begin(), replay.writer.end(), [](char c) { return c >= ' ' && c <= '~'; }));
+    Check(replay.strokeEnded == !replay.carryOn.empty());
     Check(replay.hasTile || replay.records == 0);
 
     const JournalReplay prefix = ReplayJournal(data, replay.goodBytes);
     Check(prefix.status == JournalStatus::Complete && prefix.records == replay.records);
-    Check(SameView(prefix.history, replay.history));
+    Check(SameView(prefix.history, replay.history) && prefix.carryOn == replay.carryOn);
+
+    // What carries the file on makes it say what the history holds, stroke and all.
+    std::vector<uint8_t> extended(data, data + replay.goodBytes);
+    extended.insert(extended.end(), replay.carryOn.begin(), replay.carryOn.end());
+    const JournalReplay carried = ReplayJournal(extended.data(), extended.size());
+    Check(carried.status == JournalStatus::Complete && !carried.strokeEnded);
+    Check(SameView(carried.history, replay.history));
 
     // Walking the whole history and back ends where it started.
     TileHistory& history = replay.history;
@@ -63,11 +79,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     Check(history.Tile() == now && history.UndoCount() == undo);
 
     // The file cut at the good prefix goes on taking records.
-    std::vector<uint8_t> extended(data, data + replay.goodBytes);
     const TileContext context { "A.TIL", "C:\\A.TIL", 1 };
     AppendSnapshotRecord(extended, now, context, true);
     const JournalReplay more = ReplayJournal(extended.data(), extended.size());
-    Check(more.status == JournalStatus::Complete && more.records == replay.records + 1);
+    Check(more.status == JournalStatus::Complete
+        && more.records == replay.records + 1 + (replay.strokeEnded ? 1 : 0));
     Check(
         more.history.Tile() == now && more.history.Context() == context && more.history.Unsaved());
     return 0;

@@ -3,6 +3,7 @@
 #include "editor/canvas.h"
 #include "editor/editor_state.h"
 #include "editor/screen_layout.h"
+#include "history/journal_retry.h"
 #include "history/journaled_history.h"
 #include "platform/colours.h"
 #include "platform/dos.h"
@@ -18,12 +19,17 @@ namespace kivrel {
 
 namespace {
 
+    // Named in every journal's header, so that another version that cannot read it can say
+    // whose it is.
+    constexpr const char* kJournalWriter = "Kivrel " KIVREL_VERSION;
+
     JournaledHistory history;
     // The journal this editor holds, made at the first step; none before that, or without a
     // state directory.
     std::unique_ptr<JournalFile> journal;
-    // A write into the journal failed: it lacks records, so the next one is written anew, whole.
-    bool journalStale = false;
+    // A write into the journal failed: it lacks records, so the next one is written anew, whole,
+    // when the retry says it is time.
+    JournalRetry retry;
     // A failing journal is reported once; the editor goes on without it until it works again.
     bool journalFailureShown = false;
 
@@ -33,9 +39,15 @@ namespace {
         return dir;
     }
 
+    // Room enough for the journal written anew, with some to spare.
+    uint64_t JournalBytesNeeded()
+    {
+        return uint64_t(history.History().MemoryUsed()) + (uint64_t(64) << 10);
+    }
+
     void ReportJournalFailure(int code)
     {
-        journalStale = true;
+        retry.Failed(!JournalRoomFor(JournalDirectorySetting(), JournalBytesNeeded()));
         if (journalFailureShown)
             return;
         journalFailureShown = true;
@@ -50,7 +62,7 @@ namespace {
     {
         auto fresh = std::make_unique<JournalFile>();
         int result = fresh->Create(JournalDirectory());
-        history.BeginJournal();
+        history.BeginJournal(kJournalWriter);
         if (result == 0)
             result = fresh->Append(history.Pending());
         history.ClearPending();
@@ -66,7 +78,7 @@ namespace {
             journal->Remove();
         journal = std::move(fresh);
         journal->SyncSoon();
-        journalStale = false;
+        retry.Succeeded();
     }
 
     // Puts what the history recorded since the last call into the journal.
@@ -74,13 +86,22 @@ namespace {
     {
         const TileHistory& whole = history.History();
         if (JournalDirectorySetting().empty()
-            || (!journal && whole.UndoCount() + whole.RedoCount() == 0)) {
+            || (!journal && whole.UndoCount() + whole.RedoCount() == 0 && !history.StrokeOpen())) {
             history.ClearPending();
             return;
         }
         if (history.Pending().empty())
             return;
-        if (!journal || journalStale || history.JournalOutgrown(journal->Length())) {
+        if (retry.Failing()) {
+            // The records are in the history; the journal written anew will hold them.
+            history.ClearPending();
+            const bool room = retry.WaitsForRoom()
+                && JournalRoomFor(JournalDirectorySetting(), JournalBytesNeeded());
+            if (retry.Due(room))
+                StartNewJournal();
+            return;
+        }
+        if (!journal || history.JournalOutgrown(journal->Length())) {
             StartNewJournal();
             return;
         }
@@ -109,17 +130,22 @@ namespace {
             && pointer.pointerY + kPointerSize > kTileAreaY;
     }
 
+    // The tile area and the canvas made to show `tile`. Callers hide the pointer.
+    void PaintTile(const TilePixels& tile)
+    {
+        for (int y = 0; y < kTileSide; ++y)
+            for (int x = 0; x < kTileSide; ++x)
+                PutTilePixel(x, y, tile[size_t(y) * kTileSide + size_t(x)]);
+        RenderCanvas();
+    }
+
     // The screen made to show the history's tile; with `withContext`, the editor takes the
     // history's set and position too (the step crossed a load).
     void ShowHistoryTile(bool withContext)
     {
         {
             const PointerHidden hidden(PointerShowForRegion);
-            const TilePixels& tile = history.History().Tile();
-            for (int y = 0; y < kTileSide; ++y)
-                for (int x = 0; x < kTileSide; ++x)
-                    PutTilePixel(x, y, tile[size_t(y) * kTileSide + size_t(x)]);
-            RenderCanvas();
+            PaintTile(history.History().Tile());
             if (withContext) {
                 const TileContext& context = history.History().Context();
                 editor.tileSetFile = { context.setName, context.setPath };
@@ -151,7 +177,7 @@ void ResetEditHistory()
     // The journal of an earlier run in this process stays where it is, as after a crash.
     journal.reset();
     history = JournaledHistory();
-    journalStale = false;
+    retry = JournalRetry();
     journalFailureShown = false;
 }
 
@@ -168,19 +194,35 @@ void StartEditHistory()
     WriteJournal();
 }
 
-int ResumeEditHistory(const std::string& journalPath, uint64_t goodBytes, TileHistory resumed)
+void ResumeEditHistory(std::unique_ptr<JournalFile> held, uint64_t goodBytes,
+    const std::vector<uint8_t>& carryOn, TileHistory resumed, bool writeAnew)
 {
-    auto adopted = std::make_unique<JournalFile>();
-    if (const int result = adopted->Adopt(journalPath, goodBytes); result != 0)
-        return result;
     if (journal)
         journal->Remove();
-    journal = std::move(adopted);
-    journal->SyncSoon();
-    history.ContinueFrom(std::move(resumed));
-    journalStale = false;
+    journal = std::move(held);
+    retry = JournalRetry();
+    // A journal that cannot be carried on (one that may only be read, say) is written anew too.
+    const bool carried = journal && !writeAnew && journal->CutTo(goodBytes) == 0;
+    history.ContinueFrom(std::move(resumed), carried ? carryOn : std::vector<uint8_t>());
+    if (carried) {
+        WriteJournal();
+        journal->SyncSoon();
+    } else {
+        StartNewJournal();
+    }
     ShowHistoryTile(true);
-    return 0;
+}
+
+void ShowOfferedTile(const TilePixels& tile)
+{
+    const PointerHidden hidden(PointerShowForRegion);
+    PaintTile(tile);
+}
+
+void ShowEditedTile()
+{
+    const PointerHidden hidden(PointerShowForRegion);
+    PaintTile(history.History().Tile());
 }
 
 void RemoveEditJournal()
@@ -201,6 +243,15 @@ TilePixels ScreenTile()
         for (int x = 0; x < kTileSide; ++x)
             tile[size_t(y) * kTileSide + size_t(x)] = uint8_t(GetTilePixel(x, y));
     return tile;
+}
+
+void RecordStrokeSoFar()
+{
+    // While the journal fails, the stroke waits for its step like any other change.
+    if (JournalDirectorySetting().empty() || retry.Failing())
+        return;
+    if (history.RecordStroke(ScreenTile()))
+        WriteJournal();
 }
 
 void RecordTileStep()

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <cstring>
+#include <optional>
 #include <string>
 
 namespace kivrel {
@@ -89,6 +90,21 @@ namespace {
 
     constexpr TileRect kWholeTile { 0, 0, kHistoryTileSide, kHistoryTileSide };
 
+    // A Step or Stroke record: the rectangle round the changed pixels, and its pixels after.
+    bool AppendChangeRecord(std::vector<uint8_t>& out, JournalRecordKind kind,
+        const TilePixels& before, const TilePixels& after)
+    {
+        const TileRect rect = ChangedRect(before, after);
+        if (rect.Empty())
+            return false;
+        const size_t start = BeginRecord(out, kind);
+        for (int value : { rect.left, rect.top, rect.width, rect.height })
+            out.push_back(uint8_t(value));
+        PutPixels(out, after, rect);
+        FinishRecord(out, start);
+        return true;
+    }
+
     // Reads a payload front to back; any read past its end leaves it failed.
     class PayloadReader {
     public:
@@ -134,6 +150,20 @@ namespace {
             unsaved = mark == 1;
             return ok_ && mark <= 1;
         }
+        // A changed rectangle and its pixels after the change, put into `tile`; false unless the
+        // rectangle lies on the tile and the payload ends with its pixels.
+        bool Change(TilePixels& tile)
+        {
+            TileRect rect;
+            rect.left = int(U8());
+            rect.top = int(U8());
+            rect.width = int(U8());
+            rect.height = int(U8());
+            if (!ok_ || rect.Empty() || rect.left + rect.width > kHistoryTileSide
+                || rect.top + rect.height > kHistoryTileSide)
+                return false;
+            return Pixels(tile, rect) && AtEnd();
+        }
         // Fills the rectangle of `tile` from packed pixels; the padding nibble must be zero.
         bool Pixels(TilePixels& tile, const TileRect& rect)
         {
@@ -159,13 +189,32 @@ namespace {
         bool ok_ = true;
     };
 
+    // The history being rebuilt, with the stroke still being drawn at the point reached.
+    struct Rebuild {
+        JournalReplay& replay;
+        std::optional<TilePixels> stroke;
+    };
+
     // Applies one record to the history being rebuilt; false when it does not fit there.
-    bool ApplyRecord(JournalReplay& replay, JournalRecordKind kind, PayloadReader in)
+    bool ApplyRecord(Rebuild& rebuild, JournalRecordKind kind, PayloadReader in)
     {
+        JournalReplay& replay = rebuild.replay;
         TileHistory& history = replay.history;
         TileContext context;
         bool unsaved = false;
         TilePixels tile {};
+        if (kind == JournalRecordKind::Stroke) {
+            if (!replay.hasTile)
+                return false;
+            tile = rebuild.stroke.value_or(history.Tile());
+            const TilePixels before = tile;
+            if (!in.Change(tile) || tile == before)
+                return false;
+            rebuild.stroke = tile;
+            return true;
+        }
+        // Whatever comes after a stroke's records ends it; its own step, if any, holds it whole.
+        rebuild.stroke.reset();
         switch (kind) {
         case JournalRecordKind::Snapshot:
         case JournalRecordKind::Load:
@@ -180,20 +229,11 @@ namespace {
                 return false;
             history.RecordLoad(tile, context, unsaved);
             return true;
-        case JournalRecordKind::Step: {
+        case JournalRecordKind::Step:
             if (!replay.hasTile)
                 return false;
-            TileRect rect;
-            rect.left = int(in.U8());
-            rect.top = int(in.U8());
-            rect.width = int(in.U8());
-            rect.height = int(in.U8());
-            if (!in.Ok() || rect.Empty() || rect.left + rect.width > kHistoryTileSide
-                || rect.top + rect.height > kHistoryTileSide)
-                return false;
             tile = history.Tile();
-            return in.Pixels(tile, rect) && in.AtEnd() && history.Record(tile);
-        }
+            return in.Change(tile) && history.Record(tile);
         case JournalRecordKind::Undo:
             return replay.hasTile && in.AtEnd() && history.Undo();
         case JournalRecordKind::Redo:
@@ -208,8 +248,64 @@ namespace {
                 return false;
             history.Relocate(context, !unsaved);
             return true;
+        case JournalRecordKind::Stroke:
+            break;
         }
         return false;
+    }
+
+    // The record at `at` is whole: its length fits the bytes left, and its checksum is right.
+    bool WholeRecordAt(const uint8_t* data, size_t size, size_t at)
+    {
+        if (size - at < kJournalFrameBytes)
+            return false;
+        const uint32_t length = GetU32(data + at);
+        if (length > kMaxJournalPayload || size - at - kJournalFrameBytes < length)
+            return false;
+        return Crc32(data + at, 5 + size_t(length)) == GetU32(data + at + 5 + length);
+    }
+
+    // Whether any whole record of a known kind starts after the damage at `from`. A write cut
+    // short leaves none, so finding one means the damage lies inside the journal. The checksums
+    // tried are bounded; should the bound be reached, the damage counts as inside, the side
+    // that keeps the file and says so.
+    bool WholeRecordAfter(const uint8_t* data, size_t size, size_t from)
+    {
+        uint64_t budget = 8 * uint64_t(size - from) + (uint64_t(1) << 16);
+        for (size_t at = from + 1; at + kJournalFrameBytes <= size; ++at) {
+            const uint8_t kind = data[at + 4];
+            const uint32_t length = GetU32(data + at);
+            if (kind < uint8_t(JournalRecordKind::Snapshot)
+                || kind > uint8_t(JournalRecordKind::Stroke) || length > kMaxJournalPayload
+                || size - at - kJournalFrameBytes < length)
+                continue;
+            if (budget < length)
+                return true;
+            budget -= length;
+            if (WholeRecordAt(data, size, at))
+                return true;
+        }
+        return false;
+    }
+
+    // The header: its format version and writer's name, and where the records start. False
+    // when the bytes are no journal's header at all.
+    bool ReadHeader(const uint8_t* data, size_t size, JournalReplay& replay, size_t& recordsAt)
+    {
+        if (size < kJournalHeaderBytes || !std::equal(kMagic.begin(), kMagic.end(), data))
+            return false;
+        replay.version = uint16_t(GetU16(data + 8));
+        const size_t nameLength = GetU16(data + 10);
+        if (replay.version == 0 || size - kJournalHeaderBytes < nameLength)
+            return false;
+        for (size_t i = 0; i < nameLength; ++i) {
+            const char c = char(data[kJournalHeaderBytes + i]);
+            if (c >= ' ' && c <= '~')
+                replay.writer.push_back(c);
+        }
+        recordsAt = kJournalHeaderBytes + nameLength;
+        // The first format wrote no name.
+        return replay.version != 1 || nameLength == 0;
     }
 
 } // namespace
@@ -222,11 +318,13 @@ uint32_t Crc32(const uint8_t* data, size_t size, uint32_t crc)
     return ~crc;
 }
 
-void AppendJournalHeader(std::vector<uint8_t>& out)
+void AppendJournalHeader(std::vector<uint8_t>& out, const std::string& writer)
 {
     out.insert(out.end(), kMagic.begin(), kMagic.end());
     PutU16(out, kJournalVersion);
-    PutU16(out, 0);
+    const size_t length = std::min(writer.size(), kMaxJournalWriterBytes);
+    PutU16(out, uint32_t(length));
+    out.insert(out.end(), writer.begin(), writer.begin() + long(length));
 }
 
 void AppendSnapshotRecord(
@@ -240,15 +338,13 @@ void AppendSnapshotRecord(
 
 bool AppendStepRecord(std::vector<uint8_t>& out, const TilePixels& before, const TilePixels& after)
 {
-    const TileRect rect = ChangedRect(before, after);
-    if (rect.Empty())
-        return false;
-    const size_t start = BeginRecord(out, JournalRecordKind::Step);
-    for (int value : { rect.left, rect.top, rect.width, rect.height })
-        out.push_back(uint8_t(value));
-    PutPixels(out, after, rect);
-    FinishRecord(out, start);
-    return true;
+    return AppendChangeRecord(out, JournalRecordKind::Step, before, after);
+}
+
+bool AppendStrokeRecord(
+    std::vector<uint8_t>& out, const TilePixels& before, const TilePixels& after)
+{
+    return AppendChangeRecord(out, JournalRecordKind::Stroke, before, after);
 }
 
 void AppendLoadRecord(
@@ -310,26 +406,46 @@ JournalReplay ReplayJournal(const uint8_t* data, size_t size, size_t memoryLimit
     replay.history = TileHistory(memoryLimit);
     if (size == 0)
         return replay;
-    if (size < kJournalHeaderBytes || !std::equal(kMagic.begin(), kMagic.end(), data)
-        || GetU16(data + 8) != kJournalVersion || GetU16(data + 10) != 0) {
+    size_t pos = 0;
+    if (!ReadHeader(data, size, replay, pos)) {
         replay.status = JournalStatus::Damaged;
+        replay.version = 0;
+        replay.writer.clear();
         return replay;
     }
-    size_t pos = kJournalHeaderBytes;
+    if (replay.version > kJournalVersion) {
+        replay.status = JournalStatus::OtherVersion;
+        return replay;
+    }
+    Rebuild rebuild { replay, std::nullopt };
+    bool whole = false; // the record replay stopped at was whole, yet did not fit
     while (size - pos >= kJournalFrameBytes) {
         const uint8_t* record = data + pos;
+        whole = WholeRecordAt(data, size, pos);
+        if (!whole)
+            break;
         const uint32_t length = GetU32(record);
-        if (length > kMaxJournalPayload || size - pos - kJournalFrameBytes < length)
-            break;
-        if (Crc32(record, 5 + size_t(length)) != GetU32(record + 5 + length))
-            break;
-        if (!ApplyRecord(replay, JournalRecordKind(record[4]), PayloadReader(record + 5, length)))
+        if (!ApplyRecord(rebuild, JournalRecordKind(record[4]), PayloadReader(record + 5, length)))
             break;
         pos += kJournalFrameBytes + length;
         ++replay.records;
+        whole = false;
     }
     replay.goodBytes = pos;
-    replay.status = pos == size ? JournalStatus::Complete : JournalStatus::DamagedTail;
+    if (pos == size)
+        replay.status = JournalStatus::Complete;
+    else if (whole || WholeRecordAfter(data, size, pos))
+        replay.status = JournalStatus::DamagedInside;
+    else
+        replay.status = JournalStatus::TornTail;
+    // A stroke the journal ends in is the newest step of the work it holds.
+    if (rebuild.stroke) {
+        const TilePixels before = replay.history.Tile();
+        if (replay.history.Record(*rebuild.stroke)) {
+            replay.strokeEnded = true;
+            AppendStepRecord(replay.carryOn, before, *rebuild.stroke);
+        }
+    }
     return replay;
 }
 

@@ -159,6 +159,32 @@ void TileHistory::Relocate(const TileContext& context, bool saveKept)
     TrimToBudget();
 }
 
+bool TileHistory::ForgetSaves(
+    const std::function<bool(const TileContext&, const TilePixels&)>& held)
+{
+    TilePixels tile = tile_;
+    for (size_t i = applied_; i > 0; --i)
+        ApplyChange(steps_[i - 1], tile);
+    bool forgotten = false;
+    auto check = [&](Segment& segment, long long position) {
+        if (segment.savedAt == position && !held(segment.context, tile)) {
+            segment.savedAt = -1;
+            forgotten = true;
+        }
+    };
+    Segment* segment = base_.get();
+    long long position = dropped_;
+    check(*segment, position);
+    for (const Step& step : steps_) {
+        ApplyChange(step, tile);
+        ++position;
+        if (step.loaded)
+            segment = step.loaded.get();
+        check(*segment, position);
+    }
+    return forgotten;
+}
+
 bool TileHistory::Undo()
 {
     if (applied_ == 0)

@@ -88,6 +88,11 @@ public:
     // place swapped with another in the set, its set deleted). With `saveKept` false its set no
     // longer holds it anywhere, and no position of the run counts as saved.
     void Relocate(const TileContext& context, bool saveKept);
+    // Forgets every save the sets no longer bear out: for each run of steps on one loaded tile
+    // whose saved position is still kept, `held` is asked whether the run's set still holds the
+    // tile of that position; where it does not, no position of the run counts as saved. Answers
+    // whether any save was forgotten.
+    bool ForgetSaves(const std::function<bool(const TileContext&, const TilePixels&)>& held);
 
     // Take back the newest step, or do again the step last taken back. False, with nothing
     // changed, past either end; the caller beeps.

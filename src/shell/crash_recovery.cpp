@@ -5,14 +5,21 @@
 #include "history/history_journal.h"
 #include "platform/colours.h"
 #include "platform/dos.h"
+#include "platform/dos_codes.h"
 #include "platform/graphics.h"
 #include "shell/tileset_commands.h"
 #include "tileset/palette.h"
+#include "tileset/tilerecord.h"
 #include "ui/boxes.h"
 #include "ui/pointer.h"
 
+#include <algorithm>
 #include <ctime>
+#include <map>
+#include <memory>
+#include <optional>
 #include <sys/stat.h>
+#include <utility>
 #include <vector>
 
 namespace kivrel {
@@ -25,13 +32,18 @@ namespace {
         return slash == std::string::npos ? "." : journalDirectory.substr(0, slash);
     }
 
-    std::string TimeStamp()
+    std::string FileNameOf(const std::string& path)
     {
-        const std::time_t now = std::time(nullptr);
+        const size_t slash = path.rfind('/');
+        return slash == std::string::npos ? path : path.substr(slash + 1);
+    }
+
+    std::string LocalTime(std::time_t when, const char* format)
+    {
         std::tm local {};
-        localtime_r(&now, &local);
+        localtime_r(&when, &local);
         char text[32];
-        std::strftime(text, sizeof text, "%Y%m%d-%H%M%S", &local);
+        std::strftime(text, sizeof text, format, &local);
         return text;
     }
 
@@ -41,17 +53,17 @@ namespace {
         for (int i = 0; i < 16; ++i)
             palette[i] = EditorColour(i);
         std::string error;
-        return WriteIndexedPng(
-            path, kHistoryTileSide, kHistoryTileSide, tile.data(), palette, error);
+        // As private as the journal it comes from, whatever the state folder allows.
+        return WriteIndexedPng(path, kHistoryTileSide, kHistoryTileSide, tile.data(), palette,
+            error, NewPngReaders::OwnerOnly);
     }
 
-    // Deletes a journal left behind, taking it over first so that no other editor starting now
-    // can be reading it.
-    void RemoveLeftJournal(const std::string& path)
+    // One line in a message box in the middle of the screen.
+    void Tell(const std::string& text)
     {
-        JournalFile file;
-        if (file.Adopt(path, 0) == 0)
-            file.Remove();
+        PointerHide(pointer.pointerX, pointer.pointerY);
+        MessageBox(std::max(0, (kScreenWidth - TextWidth(text) - 20) / 2), 140, Yellow, text);
+        PointerBackForRegion();
     }
 
     std::string WhereFrom(const TileContext& context)
@@ -61,11 +73,18 @@ namespace {
         return context.setName + " #" + std::to_string(context.position);
     }
 
-    bool AskToRecover(const TileContext& context)
+    // The question, with the tile behind it and when it was last changed, so that two tiles
+    // left by crashes can be told apart. The edited tile is back on the screen after a No.
+    bool AskToRecover(const TilePixels& tile, const TileContext& context, int64_t written)
     {
+        ShowOfferedTile(tile);
+        std::string text = "Recover tile\rafter a crash?\r" + WhereFrom(context);
+        if (written > 0)
+            text += "\r" + LocalTime(std::time_t(written), "%d %b %H:%M:%S");
         PointerHide(pointer.pointerX, pointer.pointerY);
-        const bool yes
-            = ConfirmBox(255, 120, "Recover tile\rafter a crash?\r" + WhereFrom(context));
+        const bool yes = ConfirmBox(255, 120, text);
+        if (!yes)
+            ShowEditedTile();
         PointerBackForRegion();
         return yes;
     }
@@ -77,6 +96,68 @@ namespace {
         ReadTileSet(SetFileName { context.setName, context.setPath });
         editor.currentTileNumber = context.position;
         PointerBackForRegion();
+    }
+
+    // The sets a recovered history names, each read once: whole, or nothing when it cannot be
+    // read, with the reason.
+    class SetsOnDisk {
+    public:
+        struct Read {
+            int result = 0;
+            std::vector<uint8_t> bytes;
+        };
+        const Read& Of(const std::string& path)
+        {
+            auto [at, added] = sets_.try_emplace(path);
+            if (added) {
+                ByteFile file;
+                at->second.result = file.Reset(path);
+                if (at->second.result == 0) {
+                    at->second.bytes.resize(kMaxSetBytes);
+                    int actual = 0;
+                    at->second.result
+                        = file.BlockRead(at->second.bytes.data(), int(kMaxSetBytes), actual);
+                    at->second.bytes.resize(size_t(actual));
+                }
+            }
+            return at->second;
+        }
+        bool Gone(const std::string& path)
+        {
+            const int result = Of(path).result;
+            return result == kFileNotFound || result == kPathNotFound;
+        }
+        // The set holds `tile` at the context's position.
+        bool Holds(const TileContext& context, const TilePixels& tile)
+        {
+            const Read& set = Of(context.setPath);
+            if (set.result != 0 || context.position > TileCount(long(set.bytes.size())))
+                return false;
+            const TileRecord record = PackPixels(tile.data());
+            return std::equal(record.begin(), record.end(),
+                set.bytes.begin() + long(context.position - 1) * kTileRecordBytes);
+        }
+
+    private:
+        std::map<std::string, Read> sets_;
+    };
+
+    // The sets may have changed since the crash: a save that the set no longer bears out is
+    // forgotten, and a tile whose set is gone belongs to no set, as after deleting the set. The
+    // tile is then unsaved, and Quit asks before it is lost. Answers whether anything changed.
+    bool BearOutSaves(TileHistory& history)
+    {
+        SetsOnDisk sets;
+        bool changed = history.ForgetSaves([&](const TileContext& context, const TilePixels& tile) {
+            // A tile of no set counts as saved when nothing was drawn on it yet.
+            return context.position <= 0 || context.setPath.empty() || sets.Holds(context, tile);
+        });
+        const TileContext& now = history.Context();
+        if (now.position > 0 && !now.setPath.empty() && sets.Gone(now.setPath)) {
+            history.Relocate(TileContext {}, false);
+            changed = true;
+        }
+        return changed;
     }
 
     // "<dir>/crashed-tile-<stamp>.png", or with "-2", "-3" ... before ".png" when taken.
@@ -94,6 +175,86 @@ namespace {
         }
     }
 
+    // Nothing vanishes without a trace: the tile stays as a picture, or the journal stays.
+    void KeepDeclinedTile(JournalFile* held, const TilePixels& tile)
+    {
+        const std::string picture = DeclinedTilePath(
+            StateDirectoryOf(JournalDirectory()), LocalTime(std::time(nullptr), "%Y%m%d-%H%M%S"));
+        if (WriteTilePicture(picture, tile)) {
+            if (held != nullptr)
+                held->Remove();
+        } else if (held != nullptr) {
+            held->SetAside();
+        }
+    }
+
+    // Damage inside a journal: what follows it cannot be replayed, so the whole file is set
+    // aside as it is, and the work up to the damage is offered from memory. `held` is let go
+    // either way; a file that cannot be renamed stays where it is, to be offered again.
+    void SetDamagedAside(std::unique_ptr<JournalFile>& held, size_t records)
+    {
+        std::string aside;
+        // The first record is the tile as it was at the start; the steps come after it.
+        const std::string step = "Crash journal damaged after step " + std::to_string(records - 1);
+        if (held->SetAside(&aside) == 0)
+            Tell(step + "; kept whole as " + FileNameOf(aside));
+        else
+            Tell(step + "; left as it is");
+        held.reset();
+    }
+
+    // Reports of journals that are offered not at all, each kind once a start.
+    struct Reports {
+        bool damage = false;
+        bool otherVersion = false;
+    };
+
+    // A journal no other editor holds, taken hold of: asked about, or dealt with. True when it
+    // was recovered and is this editor's now.
+    bool OfferJournal(std::unique_ptr<JournalFile> held, Reports& reports)
+    {
+        std::vector<uint8_t> bytes;
+        const int read = held->ReadAll(bytes);
+        JournalReplay replay;
+        if (read == 0)
+            replay = ReplayJournal(bytes.data(), bytes.size());
+        if (read == 0 && replay.status == JournalStatus::Empty) {
+            held->Remove();
+            return false;
+        }
+        // Another version's work waits for it, untouched.
+        if (read == 0 && replay.status == JournalStatus::OtherVersion) {
+            if (!std::exchange(reports.otherVersion, true))
+                Tell("Crash journal of "
+                    + (replay.writer.empty() ? std::string("a later Kivrel") : replay.writer)
+                    + " (format " + std::to_string(replay.version) + ") is left for that version");
+            return false;
+        }
+        if (read != 0 || !replay.hasTile) {
+            if (held->SetAside() == 0 && !std::exchange(reports.damage, true))
+                Tell("A damaged crash journal was set aside.");
+            return false;
+        }
+        const int64_t written = held->LastWritten();
+        bool writeAnew = false;
+        if (replay.status == JournalStatus::DamagedInside) {
+            SetDamagedAside(held, replay.records);
+            writeAnew = true;
+        }
+        const TileContext context = replay.history.Context();
+        if (!AskToRecover(replay.history.Tile(), context, written)) {
+            KeepDeclinedTile(held.get(), replay.history.Tile());
+            return false;
+        }
+        writeAnew = BearOutSaves(replay.history) || writeAnew;
+        ResumeEditHistory(std::move(held), replay.goodBytes, replay.carryOn,
+            std::move(replay.history), writeAnew);
+        // The set is read after the tile is shown: reading it makes it the set the dialogs
+        // offer, as the tile's own set should be.
+        ShowSetOf(context);
+        return true;
+    }
+
 } // namespace
 
 void OfferLeftJournals()
@@ -101,42 +262,14 @@ void OfferLeftJournals()
     const std::string& dir = JournalDirectory();
     if (dir.empty())
         return;
-    bool damageShown = false;
+    Reports reports;
     for (const std::string& path : FindLeftJournals(dir)) {
-        std::vector<uint8_t> bytes;
-        JournalReplay replay;
-        const int read = ReadJournalFile(path, bytes);
-        if (read == 0)
-            replay = ReplayJournal(bytes.data(), bytes.size());
-        if (read == 0 && replay.status == JournalStatus::Empty) {
-            RemoveLeftJournal(path);
+        auto held = std::make_unique<JournalFile>();
+        // Another editor starting now may have taken it since it was found.
+        if (held->Hold(path) != 0)
             continue;
-        }
-        if (read != 0 || !replay.hasTile) {
-            if (SetJournalAside(path) == 0 && !damageShown) {
-                damageShown = true;
-                PointerHide(pointer.pointerX, pointer.pointerY);
-                MessageBox(150, 140, Yellow, "A damaged crash journal was set aside.");
-                PointerBackForRegion();
-            }
-            continue;
-        }
-        const TileContext context = replay.history.Context();
-        if (AskToRecover(context)) {
-            if (ResumeEditHistory(path, replay.goodBytes, std::move(replay.history)) == 0) {
-                // The set is read after the tile is shown: reading it makes it the set the
-                // dialogs offer, as the tile's own set should be.
-                ShowSetOf(context);
-                return;
-            }
-            continue;
-        }
-        // Nothing vanishes without a trace: the tile stays as a picture, or the journal stays.
-        const std::string picture = DeclinedTilePath(StateDirectoryOf(dir), TimeStamp());
-        if (WriteTilePicture(picture, replay.history.Tile()))
-            RemoveLeftJournal(path);
-        else
-            SetJournalAside(path);
+        if (OfferJournal(std::move(held), reports))
+            return;
     }
 }
 

@@ -86,6 +86,9 @@ void MainLoopPass()
     if (strokeOpen && !FreehandHeld()) {
         RecordTileStep();
         strokeOpen = false;
+    } else if (strokeOpen) {
+        // Journaled as it goes, so that a crash while drawing loses at most this pass's plots.
+        RecordStrokeSoFar();
     }
     // A file dropped on the window is taken here only, between commands and strokes: a drop
     // while a box or dialog is open waits for the main screen.

@@ -6,8 +6,8 @@
 // (bindings.cpp) and DrawMainScreen both come from the rows, in row order; an element drawn but
 // never pressed (a frame, the readout labels, the menu bar, the version) has no region and no
 // command, and one pressed but drawn by another row (the menu bar's words, the tool buttons) or
-// painted only by the editor's commands (the canvas, the undo slots) has no procedure. The rows are checked when compiled to bind
-// every region exactly once.
+// painted only by the editor's commands (the canvas, the undo slots) has no procedure. The rows are
+// checked when compiled to bind every region exactly once.
 //
 // To add an element: name its rectangle (and its region, if pressed) in screen_layout.h, then add
 // its row here in the place it is drawn; the bindings listing shows pressed rows in that order.

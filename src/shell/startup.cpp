@@ -19,6 +19,7 @@
 #include "shell/main_screen.h"
 #include "shell/tileset_commands.h"
 #include "shell/user_keys.h"
+#include "shell/window_title.h"
 #include "tileset/palette.h"
 #include "ui/boxes.h"
 #include "ui/panels.h"
@@ -150,6 +151,8 @@ void KivrelMain()
 
     ReadCommandLineSet();
     StartEditHistory();
+    // The title names the set in the grid before any question about a crashed tile is asked.
+    UpdateWindowTitle();
     OfferLeftJournals();
     ReportUserKeyProblems();
 

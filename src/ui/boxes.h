@@ -33,7 +33,7 @@ void TextEntry(std::string& text, int maxLen);
 // other key clears it first.
 void TextEntryDefault(std::string& text, const std::string& initial, int maxLen);
 
-// A box of one to three lines (split at carriage returns) with Yes and No, worked by mouse,
+// A box of one to four lines (split at carriage returns) with Yes and No, worked by mouse,
 // Y/N, the arrows and Enter/Space; true for Yes. The pointer is off while it is open.
 bool ConfirmBox(int x, int y, const std::string& text);
 // A box showing one line of text and OK until any key or any mouse press.

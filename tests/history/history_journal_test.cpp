@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <random>
 #include <string>
 #include <vector>
@@ -16,6 +17,7 @@ namespace {
     using namespace testing;
 
     const TileContext kSetA { "SET1.TIL", "C:\\tiles\\SET1.TIL", 3 };
+    const std::string kWriter = "Kivrel 9.8";
     const TileContext kSetB { "OTHER.TIL", "C:\\home\\ann\\OTHER.TIL", 42 };
 
     // What a history shows and holds, to compare a replayed one with the one that was kept.
@@ -39,7 +41,13 @@ namespace {
         std::vector<size_t> ends;
         std::vector<Seen> seen;
 
-        Session() { AppendJournalHeader(bytes); }
+        size_t headerBytes;
+
+        Session()
+        {
+            AppendJournalHeader(bytes, kWriter);
+            headerBytes = bytes.size();
+        }
         void Done()
         {
             ends.push_back(bytes.size());
@@ -143,16 +151,18 @@ namespace {
         EXPECT_EQ(Replay(s.bytes, 0).status, JournalStatus::Empty);
         for (size_t cut = 1; cut < s.bytes.size(); ++cut) {
             const JournalReplay replay = Replay(s.bytes, cut);
-            if (cut < kJournalHeaderBytes) {
+            if (cut < s.headerBytes) {
                 EXPECT_EQ(replay.status, JournalStatus::Damaged) << cut;
                 continue;
             }
+            EXPECT_EQ(replay.version, kJournalVersion);
+            EXPECT_EQ(replay.writer, kWriter);
             size_t whole = 0;
             while (whole < s.ends.size() && s.ends[whole] <= cut)
                 ++whole;
-            const size_t goodBytes = whole == 0 ? kJournalHeaderBytes : s.ends[whole - 1];
-            EXPECT_EQ(replay.status,
-                goodBytes == cut ? JournalStatus::Complete : JournalStatus::DamagedTail)
+            const size_t goodBytes = whole == 0 ? s.headerBytes : s.ends[whole - 1];
+            EXPECT_EQ(
+                replay.status, goodBytes == cut ? JournalStatus::Complete : JournalStatus::TornTail)
                 << cut;
             ASSERT_EQ(replay.goodBytes, goodBytes) << cut;
             ASSERT_EQ(replay.records, whole) << cut;
@@ -163,6 +173,8 @@ namespace {
         }
     }
 
+    // A flipped bit in the last record looks the same as a write cut short; anywhere before it,
+    // whole records follow the damage and it is told apart.
     TEST(HistoryJournal, AnyFlippedBitStopsTheReplayAtItsRecord)
     {
         const Session s = SmallSession();
@@ -170,14 +182,21 @@ namespace {
             std::vector<uint8_t> damaged = s.bytes;
             damaged[at] ^= uint8_t(1 << (at % 8));
             const JournalReplay replay = Replay(damaged, damaged.size());
-            if (at < kJournalHeaderBytes) {
-                EXPECT_EQ(replay.status, JournalStatus::Damaged) << at;
+            if (at < s.headerBytes) {
+                // The writer's name is not checked: a flip there changes only the name.
+                if (at < kJournalHeaderBytes) {
+                    EXPECT_NE(replay.status, JournalStatus::Complete) << at;
+                    EXPECT_FALSE(replay.hasTile) << at;
+                }
                 continue;
             }
             size_t record = 0;
             while (s.ends[record] <= at)
                 ++record;
-            EXPECT_EQ(replay.status, JournalStatus::DamagedTail) << at;
+            EXPECT_EQ(replay.status,
+                record + 1 == s.ends.size() ? JournalStatus::TornTail
+                                            : JournalStatus::DamagedInside)
+                << at;
             EXPECT_EQ(replay.records, record) << at;
             if (record > 0) {
                 EXPECT_EQ(See(replay.history), s.seen[record - 1]) << at;
@@ -189,7 +208,7 @@ namespace {
     {
         std::mt19937 random(7);
         std::vector<uint8_t> header;
-        AppendJournalHeader(header);
+        AppendJournalHeader(header, kWriter);
         for (int trial = 0; trial < 2000; ++trial) {
             std::vector<uint8_t> bytes = trial % 2 == 0 ? header : std::vector<uint8_t>();
             const size_t extra = random() % 3000;
@@ -253,11 +272,12 @@ namespace {
         };
         for (const Case& c : cases) {
             std::vector<uint8_t> bytes;
-            AppendJournalHeader(bytes);
+            AppendJournalHeader(bytes, kWriter);
             for (const auto& record : c.records)
                 bytes.insert(bytes.end(), record.begin(), record.end());
             const JournalReplay replay = Replay(bytes, bytes.size());
-            EXPECT_EQ(replay.status, JournalStatus::DamagedTail) << c.name;
+            // A whole record is no torn write, even the last one.
+            EXPECT_EQ(replay.status, JournalStatus::DamagedInside) << c.name;
             EXPECT_EQ(replay.records, c.good) << c.name;
             if (c.good > 0) {
                 EXPECT_EQ(replay.history.Tile(), c.good == 1 ? tile : step1) << c.name;
@@ -266,23 +286,104 @@ namespace {
 
         // A length beyond any payload is damage, not a reason to read on.
         std::vector<uint8_t> huge;
-        AppendJournalHeader(huge);
+        AppendJournalHeader(huge, "");
         huge.insert(huge.end(), { 0xFF, 0xFF, 0xFF, 0x7F, 1 });
         huge.resize(huge.size() + 100);
         EXPECT_EQ(Replay(huge, huge.size()).goodBytes, kJournalHeaderBytes);
     }
 
-    TEST(HistoryJournal, AHeaderOfAnotherVersionIsDamaged)
+    // The header says which format and which program wrote a journal. The first format, with
+    // no name, is still read; a later one is told apart from damage, with its writer's name.
+    TEST(HistoryJournal, TheHeaderNamesTheFormatAndTheWriter)
     {
-        std::vector<uint8_t> bytes;
-        AppendJournalHeader(bytes);
-        bytes[8] = 2;
-        EXPECT_EQ(Replay(bytes, bytes.size()).status, JournalStatus::Damaged);
-        std::vector<uint8_t> bare;
-        AppendJournalHeader(bare);
-        const JournalReplay replay = Replay(bare, bare.size());
-        EXPECT_EQ(replay.status, JournalStatus::Complete);
-        EXPECT_FALSE(replay.hasTile);
+        std::vector<uint8_t> snapshot;
+        AppendSnapshotRecord(snapshot, PatternTile(9), kSetA, true);
+        auto header = [](uint16_t version, const std::string& name, size_t claimed) {
+            const std::string text = std::string("KIVRELHJ") + char(version) + char(version >> 8)
+                + char(claimed) + char(claimed >> 8) + name;
+            return std::vector<uint8_t>(text.begin(), text.end());
+        };
+        struct Case {
+            const char* name;
+            std::vector<uint8_t> header;
+            JournalStatus status;
+            uint16_t version;
+            const char* writer;
+        };
+        const Case cases[] = {
+            { "the first format", header(1, "", 0), JournalStatus::Complete, 1, "" },
+            { "the first format with a name", header(1, "Kivrel", 6), JournalStatus::Damaged, 0,
+                "" },
+            { "this format", header(kJournalVersion, "Kivrel 2.1", 10), JournalStatus::Complete,
+                kJournalVersion, "Kivrel 2.1" },
+            { "a later format", header(kJournalVersion + 1, "Kivrel 7.0", 10),
+                JournalStatus::OtherVersion, kJournalVersion + 1, "Kivrel 7.0" },
+            { "control characters in the name", header(9, "Kiv\x1b[2Jrel\n", 11),
+                JournalStatus::OtherVersion, 9, "Kiv[2Jrel" },
+            { "format 0", header(0, "", 0), JournalStatus::Damaged, 0, "" },
+            { "a name past the end", header(9, "Kivrel", 60000), JournalStatus::Damaged, 0, "" },
+        };
+        for (const Case& c : cases) {
+            std::vector<uint8_t> bytes = c.header;
+            bytes.insert(bytes.end(), snapshot.begin(), snapshot.end());
+            const JournalReplay replay = Replay(bytes, bytes.size());
+            EXPECT_EQ(replay.status, c.status) << c.name;
+            EXPECT_EQ(replay.version, c.version) << c.name;
+            EXPECT_EQ(replay.writer, c.writer) << c.name;
+            EXPECT_EQ(replay.hasTile, c.status == JournalStatus::Complete) << c.name;
+        }
+
+        std::vector<uint8_t> written;
+        AppendJournalHeader(written, std::string(100, 'k'));
+        EXPECT_EQ(written.size(), kJournalHeaderBytes + kMaxJournalWriterBytes);
+        const JournalReplay bare = Replay(written, written.size());
+        EXPECT_EQ(bare.status, JournalStatus::Complete);
+        EXPECT_EQ(bare.writer, std::string(kMaxJournalWriterBytes, 'k'));
+        EXPECT_FALSE(bare.hasTile);
+    }
+
+    // A write cut short leaves no whole record after the good ones; damage inside the journal
+    // does, however far on they lie and whatever garbage comes between.
+    TEST(HistoryJournal, ATornTailIsToldFromDamageInside)
+    {
+        const Session s = SmallSession();
+        const size_t third = s.ends[2];
+        struct Case {
+            const char* name;
+            std::function<void(std::vector<uint8_t>&)> damage;
+            JournalStatus status;
+        };
+        const Case cases[] = {
+            { "zeros after the last record",
+                [](std::vector<uint8_t>& b) { b.resize(b.size() + 4096); },
+                JournalStatus::TornTail },
+            { "a record half written",
+                [&](std::vector<uint8_t>& b) {
+                    b.insert(b.end(), s.bytes.begin() + long(s.headerBytes),
+                        s.bytes.begin() + long(s.ends[0] - 7));
+                },
+                JournalStatus::TornTail },
+            { "zeros over a record in the middle",
+                [&](std::vector<uint8_t>& b) {
+                    std::fill(b.begin() + long(third), b.begin() + long(s.ends[3]), 0);
+                },
+                JournalStatus::DamagedInside },
+            { "garbage, then a whole record",
+                [&](std::vector<uint8_t>& b) {
+                    b.resize(third);
+                    std::mt19937 random(5);
+                    for (int i = 0; i < 5000; ++i)
+                        b.push_back(uint8_t(random()));
+                    AppendUndoRecord(b);
+                },
+                JournalStatus::DamagedInside },
+        };
+        for (const Case& c : cases) {
+            std::vector<uint8_t> bytes = s.bytes;
+            c.damage(bytes);
+            const JournalReplay replay = Replay(bytes, bytes.size());
+            EXPECT_EQ(replay.status, c.status) << c.name;
+        }
     }
 
     // Every position of a history, as ForEachPosition shows it.
@@ -330,7 +431,7 @@ namespace {
         ASSERT_GT(history.RedoCount(), 0u);
 
         std::vector<uint8_t> bytes;
-        AppendJournalHeader(bytes);
+        AppendJournalHeader(bytes, kWriter);
         AppendHistoryRecords(bytes, history);
         JournalReplay replay = Replay(bytes, bytes.size());
         ASSERT_EQ(replay.status, JournalStatus::Complete);

@@ -13,6 +13,8 @@ namespace {
 
     using namespace testing;
 
+    const TileContext kSetA { "SET1.TIL", "C:\\TILES\\SET1.TIL", 3 };
+
     // Everything a history shows at every position, and where it stands.
     struct Whole {
         std::vector<TilePixels> tiles;
@@ -47,11 +49,21 @@ namespace {
         constexpr size_t kBudget = 32 * 1024;
         JournaledHistory history(kBudget);
         history.Reset(PatternTile(1), sets[0], false);
-        history.BeginJournal();
+        history.BeginJournal("Kivrel");
         std::vector<uint8_t> file;
+        TilePixels stroke {};
         for (int i = 0; i < 400; ++i) {
             const int kind = below(100);
-            if (kind < 5)
+            if (kind >= 80 && kind < 90) {
+                // A stroke goes on for a while, then ends as a step (or as none, when taken
+                // back) before anything else happens.
+                if (!history.StrokeOpen())
+                    stroke = history.History().Tile();
+                stroke = WithPixel(stroke, below(40), below(40), below(16));
+                history.RecordStroke(stroke);
+                if (below(3) == 0)
+                    history.Record(below(4) == 0 ? history.History().Tile() : stroke);
+            } else if (kind < 5)
                 history.RecordLoad(PatternTile(unsigned(100 + i)), sets[below(2)], below(4) == 0);
             else if (kind < 10)
                 history.MarkSaved();
@@ -73,12 +85,19 @@ namespace {
             if (i % 40 == 39) {
                 const JournalReplay replay = ReplayJournal(file.data(), file.size(), kBudget);
                 ASSERT_EQ(replay.status, JournalStatus::Complete) << i;
+                // An open stroke comes back as one more step.
+                EXPECT_EQ(replay.strokeEnded, history.StrokeOpen()) << i;
+                if (history.StrokeOpen()) {
+                    EXPECT_EQ(replay.history.Tile(), stroke) << i;
+                    continue;
+                }
                 ASSERT_EQ(WholeOf(replay.history), WholeOf(history.History())) << i;
             }
         }
 
         // Written anew, the journal is shorter and replays the same.
-        history.BeginJournal();
+        history.Record(stroke);
+        history.BeginJournal("Kivrel");
         const std::vector<uint8_t> anew = history.Pending();
         EXPECT_LT(anew.size(), file.size());
         JournalReplay replay = ReplayJournal(anew.data(), anew.size(), kBudget);
@@ -111,10 +130,72 @@ namespace {
         EXPECT_EQ(history.History().Context(), longName);
         EXPECT_FALSE(history.History().Unsaved());
 
-        history.BeginJournal();
+        history.BeginJournal("Kivrel");
         const JournalReplay replay
             = ReplayJournal(history.Pending().data(), history.Pending().size(), 3000);
         EXPECT_EQ(WholeOf(replay.history), WholeOf(history.History()));
+    }
+
+    // A stroke is journaled as it goes: a crash at any moment of it brings back the stroke so
+    // far as a step of its own, and its release replaces what was written before.
+    TEST(JournaledHistory, AStrokeIsJournaledAsItGoesAndItsReleaseReplacesIt)
+    {
+        const TilePixels t0 = PatternTile(30);
+        const TilePixels t1 = WithRect(t0, { 5, 5, 3, 3 }, 1);
+        const TilePixels s1 = WithPixel(t1, 20, 20, 2);
+        const TilePixels s2 = WithLine(s1, 20, 20, 30, 25, 2);
+        JournaledHistory history;
+        history.Reset(t0, kSetA, false);
+        history.BeginJournal("Kivrel");
+        history.Record(t1);
+        std::vector<uint8_t> file;
+        auto flush = [&] {
+            file.insert(file.end(), history.Pending().begin(), history.Pending().end());
+            history.ClearPending();
+            return ReplayJournal(file.data(), file.size());
+        };
+        auto expect = [&](const JournalReplay& replay, const TilePixels& tile, size_t steps,
+                          bool strokeEnded, const char* where) {
+            EXPECT_EQ(replay.status, JournalStatus::Complete) << where;
+            EXPECT_EQ(replay.history.Tile(), tile) << where;
+            EXPECT_EQ(replay.history.UndoCount(), steps) << where;
+            EXPECT_EQ(replay.strokeEnded, strokeEnded) << where;
+        };
+
+        ASSERT_TRUE(history.RecordStroke(s1));
+        EXPECT_FALSE(history.RecordStroke(s1)) << "nothing new";
+        ASSERT_TRUE(history.RecordStroke(s2));
+        JournalReplay replay = flush();
+        expect(replay, s2, 2, true, "killed while drawing");
+        ASSERT_TRUE(replay.history.Undo());
+        EXPECT_EQ(replay.history.Tile(), t1) << "the stroke is a step of its own";
+
+        // The file carried on after the crash: the stroke's step comes first, then what follows.
+        replay = ReplayJournal(file.data(), file.size());
+        std::vector<uint8_t> carried = file;
+        JournaledHistory resumed;
+        resumed.ContinueFrom(std::move(replay.history), replay.carryOn);
+        resumed.Record(WithPixel(s2, 0, 0, (s2[0] + 1) % 16));
+        carried.insert(carried.end(), resumed.Pending().begin(), resumed.Pending().end());
+        expect(ReplayJournal(carried.data(), carried.size()), WithPixel(s2, 0, 0, (s2[0] + 1) % 16),
+            3, false, "carried on");
+
+        // Written anew mid-stroke, the new file holds the stroke so far.
+        history.BeginJournal("Kivrel");
+        const std::vector<uint8_t> anew = history.Pending();
+        history.ClearPending();
+        expect(ReplayJournal(anew.data(), anew.size()), s2, 2, true, "written anew");
+
+        ASSERT_TRUE(history.Record(s2));
+        expect(flush(), s2, 2, false, "released");
+
+        // A stroke that ends with the tile as it was is no step, in the journal too.
+        ASSERT_TRUE(history.RecordStroke(WithPixel(s2, 1, 1, (s2[41] + 1) % 16)));
+        EXPECT_FALSE(history.Record(s2));
+        expect(flush(), s2, 2, false, "taken back");
+        ASSERT_TRUE(history.RecordStroke(WithPixel(s2, 2, 2, (s2[82] + 1) % 16)));
+        ASSERT_TRUE(history.Undo());
+        expect(flush(), t1, 1, false, "undone while drawing");
     }
 
     TEST(JournaledHistory, NothingIsWrittenForWhatChangesNothing)

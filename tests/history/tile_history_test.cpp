@@ -153,6 +153,64 @@ namespace {
         EXPECT_TRUE(history.Unsaved());
     }
 
+    // Save, draw, take it back, draw something else: the branch dropped lies after the save, so
+    // taking the new drawing back is back at the saved tile.
+    TEST(TileHistory, ADroppedBranchAfterTheSaveKeepsTheSave)
+    {
+        const TilePixels t0 = PatternTile(15);
+        const TilePixels t1 = WithPixel(t0, 4, 4, (t0[164] + 1) % 16);
+        TileHistory history;
+        history.Reset(t0, kSetA, true);
+        history.Record(t1);
+        history.MarkSaved();
+        history.Record(WithRect(t1, { 10, 10, 4, 4 }, 2));
+        ASSERT_TRUE(history.Undo());
+        EXPECT_FALSE(history.Unsaved());
+        ASSERT_TRUE(history.Record(WithLine(t1, 0, 0, 39, 0, 3)));
+        EXPECT_TRUE(history.Unsaved());
+        ASSERT_TRUE(history.Undo());
+        ExpectState(history, { t1, kSetA, false }, "the drawing after the save taken back");
+    }
+
+    // After a crash the sets may have changed under the history: a save whose set no longer
+    // holds the tile saved is forgotten, in the run now and in earlier runs alike, and a save
+    // still borne out stays.
+    TEST(TileHistory, SavesTheSetsNoLongerBearOutAreForgotten)
+    {
+        const TilePixels a0 = PatternTile(16);
+        const TilePixels a1 = WithRect(a0, kFace, 9);
+        const TilePixels b0 = PatternTile(17);
+        const TilePixels b1 = WithPixel(b0, 20, 20, (b0[820] + 1) % 16);
+        struct Case {
+            const char* name;
+            bool aHeld, bHeld;
+        };
+        for (const Case c : { Case { "both held", true, true }, Case { "A gone", false, true },
+                 Case { "B changed", true, false } }) {
+            TileHistory history;
+            history.Reset(a0, kSetA, true);
+            history.Record(a1);
+            history.MarkSaved();
+            history.RecordLoad(b0, kSetB, false);
+            history.Record(b1);
+            std::vector<std::string> asked;
+            const bool forgotten
+                = history.ForgetSaves([&](const TileContext& context, const TilePixels& tile) {
+                      asked.push_back(context.setName);
+                      if (context == kSetA)
+                          return c.aHeld && tile == a1;
+                      return c.bHeld && tile == b0;
+                  });
+            EXPECT_EQ(asked, (std::vector<std::string> { "SET1.TIL", "OTHER.TIL" })) << c.name;
+            EXPECT_EQ(forgotten, !c.aHeld || !c.bHeld) << c.name;
+            history.Undo();
+            EXPECT_EQ(history.Unsaved(), !c.bHeld) << c.name << ": B's load";
+            history.Undo();
+            EXPECT_EQ(history.Unsaved(), !c.aHeld) << c.name << ": A saved";
+            EXPECT_EQ(history.Context(), kSetA) << c.name;
+        }
+    }
+
     TEST(TileHistory, UndoingALoadBringsBackTheEarlierTileWithItsSetPositionAndMark)
     {
         const TilePixels a0 = PatternTile(6);

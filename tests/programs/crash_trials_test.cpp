@@ -4,8 +4,9 @@
 // editors running at once keep a journal each.
 //
 // The session plots pixel after pixel of the tile, nine times over in the colours 1..9, one
-// click a step, so the tile itself tells how many steps were made. KIVREL_CRASH_TRIALS sets the
-// number of trials (default 25); KIVREL_CRASH_SEED the first seed.
+// click a step, so the tile itself tells how many steps were made; another session draws the same
+// pixels in the same order with freehand strokes, one a row, killed in the middle of strokes.
+// KIVREL_CRASH_TRIALS sets the number of trials (default 25); KIVREL_CRASH_SEED the first seed.
 #include "history/history_journal.h"
 #include "platform/dos.h"
 #include "platform/present/png.h"
@@ -78,12 +79,21 @@ protected:
         fs::remove_all(dir_);
         fs::create_directories(dir_);
         std::ofstream session(dir_ / "session.txt");
+        std::ofstream strokes(dir_ / "strokes.txt");
         session << "key Enter\n";
+        strokes << "key Enter\n";
         for (int pass = 1; pass <= kPasses; ++pass) {
             session << "key " << pass << "\n";
-            for (int i = 0; i < kCells; ++i)
-                session << "click " << 57 + 5 * (i % kPainted) << " " << 27 + 5 * (i / kPainted)
-                        << "\n";
+            strokes << "key " << pass << "\n";
+            for (int i = 0; i < kCells; ++i) {
+                const std::string at = std::to_string(57 + 5 * (i % kPainted)) + " "
+                    + std::to_string(27 + 5 * (i / kPainted));
+                session << "click " << at << "\n";
+                // Each row is one stroke, its cells taken one mouse move at a time.
+                strokes << "move " << at << "\n" << (i % kPainted == 0 ? "press\n" : "");
+                if (i % kPainted == kPainted - 1)
+                    strokes << "release\n";
+            }
         }
     }
     void TearDown() override { fs::remove_all(dir_); }
@@ -122,6 +132,23 @@ protected:
                 continue;
             const JournalReplay replay = ReplayJournal(bytes.data(), bytes.size());
             most = std::max(most, long(replay.history.UndoCount()));
+        }
+        return most;
+    }
+    // Pixels painted as far as the journals in `state` go now (a stroke being drawn included).
+    static long PaintedInJournals(const fs::path& state, const std::vector<int>& base)
+    {
+        long most = 0;
+        if (!fs::exists(state / "journals"))
+            return 0;
+        for (const auto& entry : fs::directory_iterator(state / "journals")) {
+            std::vector<uint8_t> bytes;
+            if (ReadJournalFile(entry.path().string(), bytes) != 0)
+                continue;
+            const JournalReplay replay = ReplayJournal(bytes.data(), bytes.size());
+            const TilePixels& tile = replay.history.Tile();
+            if (const auto painted = StepsShowing(base, std::vector<int>(tile.begin(), tile.end())))
+                most = std::max(most, *painted);
         }
         return most;
     }
@@ -199,6 +226,41 @@ TEST_F(CrashTrials, AKilledEditorsWorkComesBackAsFarAsItsJournalWent)
     }
     std::printf("%d trials: %d killed while drawing, %d offered back\n", trials, killed, recovered);
     EXPECT_GT(recovered, 0) << "no trial killed the editor after its first step";
+}
+
+// Killed while a stroke is being drawn, the editor brings it back as far as its journal went,
+// the stroke so far as one step: Ctrl-Z goes back to the row's start.
+TEST_F(CrashTrials, AStrokeCutOffByAKillComesBackAsFarAsItsJournalWent)
+{
+    const char* trialsText = std::getenv("KIVREL_CRASH_TRIALS");
+    const int trials = trialsText ? std::max(1, std::atoi(trialsText) / 2) : 12;
+    const std::string shots = dir_.string() + "/";
+    std::ofstream(dir_ / "recover.txt") << "key Enter\nkey y\nmove 600 340\nshot " << shots
+                                        << "r0.png\nkey Ctrl-Z\nshot " << shots << "r1.png\n";
+    std::ofstream(dir_ / "fresh.txt") << "key Enter\nmove 600 340\nshot " << shots << "r0.png\n";
+    ASSERT_EQ(Wait(Start("fresh.txt", dir_ / "state-base")), 0);
+    const std::vector<int> base = TileInShot("r0.png");
+    int cutOff = 0;
+    for (int trial = 0; trial < trials; ++trial) {
+        SCOPED_TRACE("trial " + std::to_string(trial));
+        std::mt19937 random(unsigned(100 + trial));
+        const fs::path state = dir_ / ("strokes-" + std::to_string(trial));
+        const pid_t editor = Start("strokes.txt", state);
+        std::this_thread::sleep_for(std::chrono::microseconds(50000 + random() % 350000));
+        const long before = PaintedInJournals(state, base);
+        kill(editor, SIGKILL);
+        if (WIFEXITED(Wait(editor)) || JournalCount(state) == 0)
+            continue;
+        ASSERT_EQ(Wait(Start("recover.txt", state)), 0);
+        const std::optional<long> painted = StepsShowing(base, TileInShot("r0.png"));
+        ASSERT_TRUE(painted.has_value()) << "the tile offered is none the session had";
+        EXPECT_GE(*painted, before) << "cells in the journal before the kill were lost";
+        cutOff += *painted % kPainted != 0 ? 1 : 0;
+        const long rowStart = *painted == 0 ? 0 : (*painted - 1) / kPainted * kPainted;
+        EXPECT_EQ(TileInShot("r1.png"), TileAfter(base, rowStart));
+    }
+    std::printf("%d trials: %d strokes cut off in the middle came back\n", trials, cutOff);
+    EXPECT_GT(cutOff, 0) << "no stroke cut off by a kill came back";
 }
 
 TEST_F(CrashTrials, TwoEditorsRunningAtOnceKeepAJournalEach)

@@ -20,6 +20,7 @@
 #include <fstream>
 #include <functional>
 #include <iterator>
+#include <memory>
 #include <poll.h>
 #include <string>
 #include <sys/wait.h>
@@ -44,14 +45,16 @@ std::string Capture(const std::string& command)
     return out;
 }
 
-pid_t Spawn(const std::vector<std::string>& argv, const std::string& display)
+pid_t Spawn(const std::vector<std::string>& argv, const std::string& display,
+    const std::string& stateHome = "")
 {
-    // Each run keeps its state (crash journal, versions) apart: one that ends by being killed
-    // must not have its tile offered back to the next.
+    // Each run keeps its state (crash journal, versions) apart, unless it is given one to share:
+    // one that ends by being killed must not have its tile offered back to the next.
     static int runs = 0;
     const char* home = std::getenv("HOME");
-    const std::string state
-        = std::string(home ? home : "/tmp") + "/window-state-" + std::to_string(++runs);
+    const std::string state = !stateHome.empty()
+        ? stateHome
+        : std::string(home ? home : "/tmp") + "/window-state-" + std::to_string(++runs);
     const pid_t pid = fork();
     if (pid == 0) {
         if (!display.empty())
@@ -145,14 +148,16 @@ bool Near(const Rgb& a, const Rgb& b)
 // One editor in a window on its own virtual X server.
 class WindowSession {
 public:
-    explicit WindowSession(const std::vector<std::string>& options)
+    // `stateHome`, when given, is the XDG_STATE_HOME the editor shares with other runs.
+    explicit WindowSession(
+        const std::vector<std::string>& options, const std::string& stateHome = "")
     {
         display = StartXvfb();
         if (display.empty())
             return;
         std::vector<std::string> argv { KIVREL_BINARY_DIR "/src/kivrel" };
         argv.insert(argv.end(), options.begin(), options.end());
-        kivrel = Spawn(argv, display);
+        kivrel = Spawn(argv, display, stateHome);
         window = Capture("DISPLAY=" + display + " timeout 10 xdotool search --sync --name 'Kivrel$'"
             + " | head -n 1");
         while (!window.empty() && std::isspace(static_cast<unsigned char>(window.back())))
@@ -218,6 +223,14 @@ public:
         WaitFor([&](const Screenshot& shot) { return AnyLit(shot); });
         Xdotool("key space");
         return mainScreen(WaitFor(mainScreen));
+    }
+
+    std::string Title() const
+    {
+        std::string name = Xdotool("getwindowname " + window);
+        while (!name.empty() && std::isspace(static_cast<unsigned char>(name.back())))
+            name.pop_back();
+        return name;
     }
 
     // Asks the window to close as a desktop's close button does.
@@ -902,6 +915,213 @@ TEST_F(WindowTest, TheWindowOpensAtTheSizeItWasLeftAt)
     }
     setenv("XDG_CONFIG_HOME", savedConfig.c_str(), 1);
     std::filesystem::remove_all(config);
+}
+
+// A folder of its own with GONE.TIL (tiles 1..12, tile p all in colour p), the state folder the
+// editors there share, and the editor's crash journals in it.
+class CrashFolder {
+public:
+    CrashFolder()
+    {
+        dir = "/tmp/kivrel-window-crash-" + std::to_string(getpid());
+        std::filesystem::remove_all(dir);
+        std::filesystem::create_directories(dir);
+        std::string set;
+        for (int p = 1; p <= 12; ++p)
+            set += std::string(800, static_cast<char>(p * 0x11));
+        std::ofstream(dir + "/GONE.TIL", std::ios::binary) << set;
+        state = dir + "/state";
+    }
+    ~CrashFolder() { std::filesystem::remove_all(dir); }
+
+    // A session started in the folder, sharing its state.
+    std::unique_ptr<WindowSession> Start(std::vector<std::string> options) const
+    {
+        options.insert(options.begin(), { "--scale", "1", "--square-pixels" });
+        const std::string previous = std::filesystem::current_path();
+        std::filesystem::current_path(dir);
+        auto session = std::make_unique<WindowSession>(options, state);
+        std::filesystem::current_path(previous);
+        return session;
+    }
+
+    std::vector<std::filesystem::path> Journals() const
+    {
+        std::vector<std::filesystem::path> found;
+        if (std::filesystem::exists(state + "/kivrel/journals"))
+            for (const auto& entry :
+                std::filesystem::directory_iterator(state + "/kivrel/journals"))
+                if (entry.path().extension() == ".kjl")
+                    found.push_back(entry.path());
+        return found;
+    }
+
+    std::string dir, state;
+};
+
+// Green lettering where the question about a crashed tile stands; the main screen has none there.
+bool RecoveryAsked(const WindowSession& session, const Screenshot& shot)
+{
+    const std::vector<Rgb> lines = Area(shot, session.x, session.y, 335, 124, 380, 147);
+    return std::find(lines.begin(), lines.end(), kColours[10]) != lines.end();
+}
+
+// The tile pixels shown in `colour`, as (x, y).
+std::vector<std::pair<int, int>> TileInColour(
+    const WindowSession& session, const Screenshot& shot, int colour)
+{
+    std::vector<std::pair<int, int>> found;
+    for (int y = 0; y < 40; ++y)
+        for (int x = 0; x < 40; ++x)
+            if (session.PagePixel(shot, 2 + x, 21 + y) == kColours[colour])
+                found.push_back({ x, y });
+    return found;
+}
+
+// Tile 3 of GONE.TIL is taken into the editor and a red stroke begins on it; the editor is killed
+// with the button still down. Before it starts again, GONE.TIL is deleted. The stroke so far
+// comes back, one step; taking it back shows tile 3, which no set holds any more: unsaved, so
+// Quit asks about it.
+TEST_F(WindowTest, AKilledStrokeAndAGoneSetsTileComeBackUnsaved)
+{
+    const CrashFolder folder;
+    std::vector<std::pair<int, int>> drawn;
+    {
+        const auto first = folder.Start({ "GONE" });
+        const WindowSession& session = *first;
+        ASSERT_FALSE(session.window.empty()) << "no window titled Kivrel";
+        ASSERT_TRUE(session.ToMainScreen());
+        auto page
+            = [&](const Screenshot& s, int px, int py) { return session.PagePixel(s, px, py); };
+        auto shown = [&](const Screenshot& s) { return page(s, 538, 40) == kColours[5]; };
+        ASSERT_TRUE(shown(session.WaitFor(shown))) << "GONE.TIL was not shown";
+        // Cell 3 of the grid is at (436, 20).
+        const std::string moveTo = "mousemove --window " + session.window + " ";
+        session.Xdotool(moveTo + "456 40 click 1");
+        auto loaded = [&](const Screenshot& s) { return page(s, 2 + 20, 21 + 20) == kColours[3]; };
+        ASSERT_TRUE(loaded(session.WaitFor(loaded))) << "tile 3 was not taken";
+        // Red, then a stroke from canvas cell (10, 10) right to (20, 10) and down to (20, 16),
+        // at a person's pace; the button stays down. Cell (x, y) is taken by a press 2 pixels
+        // right of and below its snapping point, (57 + 5x, 27 + 5y).
+        session.Xdotool("key 4");
+        session.Xdotool(moveTo + "107 77 sleep 0.2 mousedown 1 sleep 0.1");
+        for (int x = 112; x <= 157; x += 5)
+            session.Xdotool(moveTo + std::to_string(x) + " 77 sleep 0.03");
+        for (int y = 82; y <= 107; y += 5)
+            session.Xdotool(moveTo + "157 " + std::to_string(y) + " sleep 0.03");
+        auto stroked = [&](const Screenshot& s) { return page(s, 2 + 20, 21 + 16) == kColours[4]; };
+        const Screenshot before = session.WaitFor(stroked);
+        ASSERT_TRUE(stroked(before)) << "the stroke did not reach (20, 16)";
+        drawn = TileInColour(session, before, 4);
+        EXPECT_EQ(drawn.size(), 17u);
+        kill(session.kivrel, SIGKILL);
+        EXPECT_EQ(WaitForExit(session.kivrel, 5000ms), 128 + SIGKILL);
+        session.Xdotool("mouseup 1");
+    }
+    ASSERT_EQ(folder.Journals().size(), 1u);
+    std::filesystem::remove(folder.dir + "/GONE.TIL");
+
+    const auto second = folder.Start({});
+    const WindowSession& session = *second;
+    ASSERT_FALSE(session.window.empty()) << "no window titled Kivrel";
+    session.WaitFor([&](const Screenshot& s) { return session.AnyLit(s); });
+    session.Xdotool("key space");
+    auto asked = [&](const Screenshot& s) { return RecoveryAsked(session, s); };
+    const Screenshot question = session.WaitFor(asked);
+    ASSERT_TRUE(asked(question)) << "no offer of the killed editor's tile";
+    EXPECT_EQ(TileInColour(session, question, 4), drawn) << "the offered tile is not behind it";
+    session.Xdotool("key y");
+    auto back
+        = [&](const Screenshot& s) { return !asked(s) && TileInColour(session, s, 4) == drawn; };
+    ASSERT_TRUE(back(session.WaitFor(back))) << "the stroke so far did not come back";
+    auto titled = [&](const std::string& want) {
+        std::string title;
+        for (int i = 0; i < 40 && title != want; ++i) {
+            std::this_thread::sleep_for(50ms);
+            title = session.Title();
+        }
+        return title;
+    };
+    EXPECT_EQ(titled("*Kivrel"), "*Kivrel");
+
+    session.Xdotool("key ctrl+z");
+    auto tile3 = [&](const Screenshot& s) {
+        return TileInColour(session, s, 4).empty() && session.PagePixel(s, 22, 41) == kColours[3];
+    };
+    ASSERT_TRUE(tile3(session.WaitFor(tile3))) << "Ctrl-Z did not take the stroke back as one step";
+    EXPECT_EQ(titled("*Kivrel"), "*Kivrel") << "tile 3 of a set that is gone counts as saved";
+
+    // Quit asks in two lines, as for any unsaved tile (see SquarePixelsKeysMouseAndClose).
+    const std::vector<Rgb> lowRows
+        = Area(TakeScreenshot(session.display), session.x, session.y, 410, 74, 486, 82);
+    session.Xdotool("key q");
+    auto twoLines = [&](const Screenshot& s) {
+        return Area(s, session.x, session.y, 410, 74, 486, 82) != lowRows;
+    };
+    EXPECT_TRUE(twoLines(session.WaitFor(twoLines))) << "Quit did not ask about the unsaved tile";
+    session.Xdotool("key y");
+    EXPECT_EQ(WaitForExit(session.kivrel, 5000ms), 0);
+    EXPECT_TRUE(folder.Journals().empty());
+}
+
+// Two editors started after one crash: the first asks about the journal and holds it while the
+// question is open; the second, run by a script meanwhile, does not ask and leaves the journal
+// alone. Yes in the first then brings the tile back.
+TEST_F(WindowTest, AJournalIsOfferedByOneEditorAtATime)
+{
+    const CrashFolder folder;
+    {
+        const auto crashed = folder.Start({});
+        const WindowSession& session = *crashed;
+        ASSERT_FALSE(session.window.empty()) << "no window titled Kivrel";
+        ASSERT_TRUE(session.ToMainScreen());
+        session.Xdotool("key 4 key space");
+        auto plotted
+            = [&](const Screenshot& s) { return session.PagePixel(s, 2, 21) == kColours[4]; };
+        ASSERT_TRUE(plotted(session.WaitFor(plotted)));
+        std::this_thread::sleep_for(200ms);
+        kill(session.kivrel, SIGKILL);
+        WaitForExit(session.kivrel, 5000ms);
+    }
+    const std::vector<std::filesystem::path> journals = folder.Journals();
+    ASSERT_EQ(journals.size(), 1u);
+    auto bytes = [](const std::filesystem::path& path) {
+        std::ifstream in(path, std::ios::binary);
+        return std::string(std::istreambuf_iterator<char>(in), {});
+    };
+    const std::string journal = bytes(journals[0]);
+
+    const auto first = folder.Start({});
+    const WindowSession& session = *first;
+    ASSERT_FALSE(session.window.empty()) << "no window titled Kivrel";
+    session.WaitFor([&](const Screenshot& s) { return session.AnyLit(s); });
+    session.Xdotool("key space");
+    auto asked = [&](const Screenshot& s) { return RecoveryAsked(session, s); };
+    ASSERT_TRUE(asked(session.WaitFor(asked))) << "the first editor did not ask";
+
+    // The second editor's first picture, beside that of an editor with nothing to offer.
+    auto scriptShot = [&](const std::string& state, const std::string& name) {
+        const std::string script = folder.dir + "/" + name + ".txt";
+        const std::string shot = folder.dir + "/" + name + ".png";
+        std::ofstream(script) << "key Enter\nmove 600 340\nshot " << shot << "\n";
+        const std::string command = std::string(KIVREL_BINARY_DIR "/src/kivrel --script ") + script
+            + " --state " + state + " >/dev/null 2>&1";
+        EXPECT_EQ(std::system(command.c_str()), 0) << name;
+        return bytes(shot);
+    };
+    const std::string second = scriptShot(folder.state + "/kivrel", "second");
+    const std::string nothing = scriptShot(folder.dir + "/empty-state", "nothing");
+    EXPECT_FALSE(second.empty());
+    EXPECT_TRUE(second == nothing) << "the second editor offered the journal too";
+    EXPECT_EQ(bytes(journals[0]), journal) << "the second editor touched the journal";
+
+    session.Xdotool("key y");
+    auto back = [&](const Screenshot& s) {
+        return !asked(s) && session.PagePixel(s, 2, 21) == kColours[4];
+    };
+    EXPECT_TRUE(back(session.WaitFor(back))) << "Yes did not bring the tile back";
+    session.Xdotool("key q sleep 0.3 key y");
+    EXPECT_EQ(WaitForExit(session.kivrel, 5000ms), 0);
 }
 
 } // namespace

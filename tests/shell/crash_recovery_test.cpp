@@ -2,74 +2,19 @@
 // journal each step is written to, the question, a tile taken back with its history, set and
 // position, a declined tile kept as a picture, a damaged or torn journal, a journal that cannot
 // be written, and a normal quit that leaves nothing behind.
-#include "editor/edit_history.h"
+#include "shell/crash_fixture.h"
+
 #include "history/history_journal.h"
 #include "platform/colours.h"
 #include "platform/dos.h"
 #include "platform/present/png.h"
-#include "shell/tileset_fixture.h"
 
 #include <sys/resource.h>
 
-#include <filesystem>
 #include <fstream>
 
 namespace kivrel::testing {
 namespace {
-
-    namespace fs = std::filesystem;
-
-    // Two red plots at the tile's top-left corner: two steps.
-    const std::string kTwoPlots = "key 4\nkey Space\nkey Right\nkey Space\n";
-
-    std::vector<int> TileOf(const KivrelRun& run, const std::string& shot)
-    {
-        std::vector<int> pixels;
-        for (int y = 0; y < kTileSide; ++y)
-            for (int x = 0; x < kTileSide; ++x)
-                pixels.push_back(TilePixel(run, shot, x, y));
-        return pixels;
-    }
-
-    // Yellow pixels where the editor's message boxes stand; the main screen has none there.
-    int MessageInk(const KivrelRun& run, const std::string& shot)
-    {
-        return CountColour(run, shot, 160, 140, 480, 195, Yellow);
-    }
-
-    class CrashRecovery : public TileSetCommandTest {
-    protected:
-        void SetUp() override
-        {
-            TileSetCommandTest::SetUp();
-            KeepJournalsIn((root_ / "state").string());
-        }
-        void TearDown() override
-        {
-            ResetEditHistory();
-            KeepJournalsIn("");
-            TileSetCommandTest::TearDown();
-        }
-
-        // A session that ends without quitting: its journal is let go as a killed editor's is.
-        KivrelRun Crash(const std::string& steps, const std::vector<std::string>& arguments = {})
-        {
-            KivrelRun run = Run(steps, arguments);
-            ResetEditHistory();
-            return run;
-        }
-
-        std::vector<fs::path> StateFiles(const std::string& extension) const
-        {
-            std::vector<fs::path> found;
-            if (fs::exists(root_ / "state"))
-                for (const auto& entry : fs::recursive_directory_iterator(root_ / "state"))
-                    if (entry.path().extension() == extension)
-                        found.push_back(entry.path());
-            std::sort(found.begin(), found.end());
-            return found;
-        }
-    };
 
     TEST_F(CrashRecovery, ATileLeftByACrashComesBackWithItsSetPositionAndHistory)
     {
@@ -176,7 +121,7 @@ namespace {
         std::ofstream(root_ / "state/journals/journal-1-1.kjl", std::ios::binary)
             << std::string(300, '\x5a');
         std::vector<uint8_t> headerOnly;
-        AppendJournalHeader(headerOnly);
+        AppendJournalHeader(headerOnly, "Kivrel");
         AppendUndoRecord(headerOnly); // an undo with nothing before it: no tile to offer
         std::ofstream(root_ / "state/journals/journal-2-1.kjl", std::ios::binary)
             .write(reinterpret_cast<const char*>(headerOnly.data()),

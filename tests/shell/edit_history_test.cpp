@@ -147,6 +147,9 @@ namespace {
             { "and done again up to it", saved + "key Ctrl-Z\nkey Ctrl-Y\n", false },
             { "changed after the save, taken back to it", saved + "key 2\nkey Space\nkey Ctrl-Z\n",
                 false },
+            { "changed after the save, taken back, changed otherwise, taken back",
+                saved + "key 2\nkey Space\nkey Ctrl-Z\nkey 3\nkey Right\nkey Space\nkey Ctrl-Z\n",
+                false },
         };
         for (const Case& c : cases) {
             MakeSet("SET.TIL", 20);

@@ -14,6 +14,7 @@
 #include <mutex>
 #include <sys/file.h>
 #include <sys/stat.h>
+#include <sys/statvfs.h>
 #include <thread>
 #include <unistd.h>
 #include <utility>
@@ -34,10 +35,14 @@ namespace {
     }
 
     // Opens an existing regular file, never through a link; `st` describes it. 5 for anything
-    // else (a folder, a FIFO), with nothing left open.
+    // else (a folder, a FIFO), with nothing left open. A file that may only be read is opened for
+    // reading when `flags` asked for writing too: it can still be read, locked and offered.
     int OpenRegular(const std::string& path, int flags, int& fd, struct stat& st)
     {
-        fd = open(path.c_str(), flags | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK);
+        const int always = O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK;
+        fd = open(path.c_str(), flags | always);
+        if (fd < 0 && (flags & O_ACCMODE) == O_RDWR && (errno == EACCES || errno == EROFS))
+            fd = open(path.c_str(), (flags & ~O_ACCMODE) | O_RDONLY | always);
         if (fd < 0)
             return DosErrorFromErrno(errno);
         int result = 0;
@@ -95,6 +100,29 @@ namespace {
     int FlushFile(int fd)
     {
         return fdatasync(fd) == 0 ? 0 : errno == EIO ? 101 : DosErrorFromErrno(errno);
+    }
+
+    // Reads the whole regular file open on `fd`, at most `maxBytes` of it (100 beyond that). A
+    // file cut shorter meanwhile is read as far as it goes.
+    int ReadWhole(int fd, std::vector<uint8_t>& bytes, size_t maxBytes)
+    {
+        struct stat st;
+        if (fstat(fd, &st) != 0)
+            return DosErrorFromErrno(errno);
+        if (uint64_t(st.st_size) > maxBytes)
+            return kDiskReadError;
+        bytes.resize(size_t(st.st_size));
+        size_t done = 0;
+        while (done < bytes.size()) {
+            const ssize_t n = pread(fd, bytes.data() + done, bytes.size() - done, off_t(done));
+            if (n < 0 && errno == EINTR)
+                continue;
+            if (n <= 0)
+                break;
+            done += size_t(n);
+        }
+        bytes.resize(done);
+        return 0;
     }
 
     void FlushDirectory(const std::string& dir)
@@ -212,28 +240,88 @@ int JournalFile::Create(const std::string& dir)
     return 0;
 }
 
-int JournalFile::Adopt(const std::string& path, uint64_t length)
+int JournalFile::Hold(const std::string& path)
 {
     Close();
     int fd = -1;
     if (const int locked = OpenLocked(path, O_RDWR, fd); locked != 0)
         return locked;
     struct stat st;
-    int result = fstat(fd, &st) == 0 ? 0 : DosErrorFromErrno(errno);
-    if (result == 0 && uint64_t(st.st_size) < length)
-        result = kDiskReadError; // not the file that was read
-    if (result == 0 && uint64_t(st.st_size) > length && ftruncate(fd, off_t(length)) != 0)
-        result = DosErrorFromErrno(errno);
-    if (result != 0) {
+    if (fstat(fd, &st) != 0) {
+        const int result = DosErrorFromErrno(errno);
         close(fd);
         return result;
     }
     fd_ = fd;
     path_ = path;
-    length_ = length;
-    syncPending_ = uint64_t(st.st_size) != length;
+    length_ = uint64_t(st.st_size);
+    syncPending_ = false;
     directorySynced_ = true;
     return 0;
+}
+
+int JournalFile::ReadAll(std::vector<uint8_t>& bytes, size_t maxBytes)
+{
+    bytes.clear();
+    if (fd_ < 0)
+        return 103;
+    return ReadWhole(fd_, bytes, maxBytes);
+}
+
+int JournalFile::CutTo(uint64_t length)
+{
+    if (fd_ < 0)
+        return 103;
+    struct stat st;
+    if (fstat(fd_, &st) != 0)
+        return DosErrorFromErrno(errno);
+    if (uint64_t(st.st_size) < length)
+        return kDiskReadError;
+    if (uint64_t(st.st_size) > length) {
+        if (ftruncate(fd_, off_t(length)) != 0)
+            return DosErrorFromErrno(errno);
+        syncPending_ = true;
+    }
+    length_ = length;
+    return 0;
+}
+
+int JournalFile::Adopt(const std::string& path, uint64_t length)
+{
+    if (const int held = Hold(path); held != 0)
+        return held;
+    const int result = CutTo(length);
+    if (result != 0)
+        Close();
+    return result;
+}
+
+int JournalFile::SetAside(std::string* aside)
+{
+    if (fd_ < 0)
+        return 103;
+    StopFlusher();
+    int result = kAccessDenied;
+    for (int n = 1; n <= kMaxJournalsPerProcess; ++n) {
+        const std::string name = path_ + (n == 1 ? "" : "-" + std::to_string(n)) + ".damaged";
+        const int moved = MoveNoReplace(path_, name);
+        if (moved != EEXIST) {
+            result = moved == 0 ? 0 : DosErrorFromErrno(moved);
+            if (result == 0 && aside != nullptr)
+                *aside = name;
+            break;
+        }
+    }
+    Close();
+    return result;
+}
+
+int64_t JournalFile::LastWritten() const
+{
+    struct stat st;
+    if (fd_ < 0 || fstat(fd_, &st) != 0)
+        return 0;
+    return int64_t(st.st_mtim.tv_sec);
 }
 
 int JournalFile::Append(const uint8_t* bytes, size_t count)
@@ -378,43 +466,33 @@ int ReadJournalFile(const std::string& path, std::vector<uint8_t>& bytes, size_t
     struct stat st;
     if (const int opened = OpenRegular(path, O_RDONLY, fd, st); opened != 0)
         return opened;
-    int result = 0;
-    if (uint64_t(st.st_size) > maxBytes)
-        result = kDiskReadError;
-    if (result == 0) {
-        bytes.resize(size_t(st.st_size));
-        size_t done = 0;
-        while (done < bytes.size()) {
-            const ssize_t n = pread(fd, bytes.data() + done, bytes.size() - done, off_t(done));
-            if (n < 0 && errno == EINTR)
-                continue;
-            if (n <= 0)
-                break;
-            done += size_t(n);
-        }
-        // A file cut shorter meanwhile is read as far as it goes.
-        bytes.resize(done);
-    }
+    const int result = ReadWhole(fd, bytes, maxBytes);
     close(fd);
     return result;
 }
 
 int SetJournalAside(const std::string& path)
 {
-    int fd = -1;
-    if (const int locked = OpenLocked(path, O_RDONLY, fd); locked != 0)
-        return locked;
-    int result = kAccessDenied;
-    for (int n = 1; n <= kMaxJournalsPerProcess; ++n) {
-        const std::string aside = path + (n == 1 ? "" : "-" + std::to_string(n)) + ".damaged";
-        const int moved = MoveNoReplace(path, aside);
-        if (moved != EEXIST) {
-            result = moved == 0 ? 0 : DosErrorFromErrno(moved);
-            break;
-        }
+    JournalFile journal;
+    if (const int held = journal.Hold(path); held != 0)
+        return held;
+    return journal.SetAside();
+}
+
+bool JournalRoomFor(const std::string& dir, uint64_t bytes)
+{
+    // A state folder not made yet is made in the nearest one that is there.
+    std::string there = dir;
+    struct stat st;
+    while (!there.empty() && stat(there.c_str(), &st) != 0) {
+        const size_t slash = there.rfind('/');
+        there.resize(slash == std::string::npos ? 0 : std::max<size_t>(slash, 1));
     }
-    close(fd);
-    return result;
+    struct statvfs fs;
+    if (there.empty() || access(there.c_str(), W_OK | X_OK) != 0
+        || statvfs(there.c_str(), &fs) != 0)
+        return false;
+    return (fs.f_flag & ST_RDONLY) == 0 && uint64_t(fs.f_bavail) * fs.f_frsize >= bytes;
 }
 
 } // namespace kivrel

@@ -35,10 +35,24 @@ public:
     // Makes a new, empty, locked journal in `dir` (created if missing), named
     // "journal-<process id>-<n>.kjl" with the first n not taken.
     int Create(const std::string& dir);
-    // Takes over a journal left behind (5 while its editor still holds it) and cuts it to its
-    // first `length` bytes, the part that replayed well, so that what is appended next follows
-    // the last good record.
+    // Takes hold of a journal left behind, nothing changed in it: locked from now on, so that no
+    // other editor offers it or takes it while this one reads it, asks about it and decides. 5
+    // while another editor holds it, 2 when it is gone.
+    int Hold(const std::string& path);
+    // The whole of the journal held, read into `bytes`; 100 when it is longer than `maxBytes`
+    // (such a file can only be damage).
+    int ReadAll(std::vector<uint8_t>& bytes, size_t maxBytes = size_t(256) << 20);
+    // Carries on with the journal held, cut to its first `length` bytes (the part that replayed
+    // well), so that what is appended next follows the last good record. 100 when the file is
+    // shorter than that: not the file that was read.
+    int CutTo(uint64_t length);
+    // Hold, then CutTo.
     int Adopt(const std::string& path, uint64_t length);
+    // Renames the journal held to "<name>.damaged" beside it ("<name>-2.damaged" ... when taken)
+    // and closes it: it is offered no more, and nothing of it is lost. `aside` gets the new name.
+    int SetAside(std::string* aside = nullptr);
+    // When the journal was last written to, in seconds since 1970; 0 when that is not known.
+    int64_t LastWritten() const;
 
     // Writes the bytes at the end of the journal. They are in the kernel's hands when this
     // answers, so they survive the program being killed; Sync puts them on the disk. A write that
@@ -89,5 +103,10 @@ int ReadJournalFile(
 // Renames a journal that could not be used to "<name>.damaged" beside it, so that it is offered
 // no more and yet nothing is lost. 5 while a running editor holds it.
 int SetJournalAside(const std::string& path);
+
+// Whether a journal of `bytes` would find room in `dir` now: the folder (or, while it is not
+// made yet, the nearest one above it) can be written, and its file system has that much free for
+// this user. Cheap (a statvfs and an access), and only a hint: the write itself decides.
+bool JournalRoomFor(const std::string& dir, uint64_t bytes);
 
 } // namespace kivrel

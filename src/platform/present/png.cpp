@@ -300,13 +300,14 @@ bool EncodeIndexedPng(int width, int height, const uint8_t* pixels, const Rgb pa
 }
 
 bool WriteIndexedPng(const std::string& path, int width, int height, const uint8_t* pixels,
-    const Rgb palette[16], std::string& error)
+    const Rgb palette[16], std::string& error, NewPngReaders readers)
 {
-    return WriteIndexedPng(path, width, height, pixels, palette, 16, 16, error);
+    return WriteIndexedPng(path, width, height, pixels, palette, 16, 16, error, readers);
 }
 
 bool WriteIndexedPng(const std::string& path, int width, int height, const uint8_t* pixels,
-    const Rgb* palette, int paletteCount, int opaqueCount, std::string& error)
+    const Rgb* palette, int paletteCount, int opaqueCount, std::string& error,
+    NewPngReaders readers)
 {
     if (width <= 0 || height <= 0 || uint32_t(width) > kMaxSide || uint32_t(height) > kMaxSide) {
         error
@@ -330,6 +331,8 @@ bool WriteIndexedPng(const std::string& path, int width, int height, const uint8
         entries[i] = { palette[i].r, palette[i].g, palette[i].b };
 
     ReplacingFile file;
+    if (readers == NewPngReaders::OwnerOnly)
+        file.MakeNewFilePrivate();
     if (!file.Open(path, error))
         return false;
     PngJob job;

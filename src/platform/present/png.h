@@ -17,14 +17,20 @@ namespace kivrel {
 // The longest side of a picture written or read here, in pixels.
 constexpr int kPngMaxSide = 16384;
 
+// Who may read a picture that a write makes new: whoever the umask lets, or the user alone (the
+// program's own state, such as a tile kept after a crash).
+enum class NewPngReaders { AsUmaskAllows, OwnerOnly };
+
 // Writes an 8-bit palette PNG whose pixel values are the given colour indices (0..15, one byte a
 // pixel, rows top first) with a 16-entry palette.
 bool WriteIndexedPng(const std::string& path, int width, int height, const uint8_t* pixels,
-    const Rgb palette[16], std::string& error);
+    const Rgb palette[16], std::string& error,
+    NewPngReaders readers = NewPngReaders::AsUmaskAllows);
 // The same with a palette of `paletteCount` entries (1..256); the entries from `opaqueCount` on
 // are fully transparent (a tRNS chunk). Every pixel must be below `paletteCount`.
 bool WriteIndexedPng(const std::string& path, int width, int height, const uint8_t* pixels,
-    const Rgb* palette, int paletteCount, int opaqueCount, std::string& error);
+    const Rgb* palette, int paletteCount, int opaqueCount, std::string& error,
+    NewPngReaders readers = NewPngReaders::AsUmaskAllows);
 
 // The same picture as the bytes of a PNG file, in memory (for the clipboard). Only the low four
 // bits of each pixel are taken.

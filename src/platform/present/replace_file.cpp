@@ -122,7 +122,9 @@ bool ReplacingFile::Commit(std::string& error)
         return false;
     }
     struct stat old { };
-    const mode_t mode = stat(target.c_str(), &old) == 0 ? (old.st_mode & 07777) : NewFileMode();
+    const mode_t mode = stat(target.c_str(), &old) == 0 ? (old.st_mode & 07777)
+        : privateNew                                    ? mode_t(0600)
+                                                        : NewFileMode();
     const int fd = fileno(stream);
     bool ok = std::fflush(stream) == 0 && fsync(fd) == 0 && fchmod(fd, mode) == 0;
     int failure = ok ? 0 : errno;

@@ -28,6 +28,9 @@ public:
     // directory, a FIFO, a device), and creates the temporary file. Answers false with a
     // one-line reason naming `path`.
     bool Open(const std::string& path, std::string& error);
+    // A target that does not exist yet is made readable by the user alone (0600), as the
+    // program's own state is, whatever the umask and the folder allow.
+    void MakeNewFilePrivate() { privateNew = true; }
     // Where to write; valid between a successful Open and Commit.
     FILE* Stream() const { return stream; }
     // Flushes the temporary file to the disk, gives it the target's permissions (or those of a
@@ -42,6 +45,7 @@ private:
     std::string target;
     std::string temporary;
     FILE* stream = nullptr;
+    bool privateNew = false;
     // A file-size limit met while writing fails the write (the target unchanged) instead of
     // ending the program.
     FileSizeSignalHeld sizeLimit;

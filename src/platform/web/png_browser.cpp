@@ -86,14 +86,14 @@ namespace {
 
 } // namespace
 
-bool WriteIndexedPng(
-    const std::string& path, int, int, const uint8_t*, const Rgb[16], std::string& error)
+bool WriteIndexedPng(const std::string& path, int, int, const uint8_t*, const Rgb[16],
+    std::string& error, NewPngReaders)
 {
     return NoWriting(path, error);
 }
 
-bool WriteIndexedPng(
-    const std::string& path, int, int, const uint8_t*, const Rgb*, int, int, std::string& error)
+bool WriteIndexedPng(const std::string& path, int, int, const uint8_t*, const Rgb*, int, int,
+    std::string& error, NewPngReaders)
 {
     return NoWriting(path, error);
 }

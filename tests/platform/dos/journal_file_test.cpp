@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <csignal>
 #include <cstdlib>
 #include <fcntl.h>
@@ -51,6 +52,23 @@ namespace {
             int status = 0;
             waitpid(pid, &status, 0);
             return WIFEXITED(status) ? WEXITSTATUS(status) : -WTERMSIG(status);
+        }
+
+        // `body` in a child process running as a user who does not own the files made here and
+        // may only read them; kNoOtherUser when this process cannot change its user.
+        static constexpr int kNoOtherUser = 77;
+        int AsOtherUser(const std::function<int()>& body)
+        {
+            if (geteuid() != 0)
+                return kNoOtherUser;
+            chmod(root_.c_str(), 0755);
+            for (const auto& entry : fs::recursive_directory_iterator(root_))
+                chmod(entry.path().c_str(), entry.is_directory() ? 0755 : 0644);
+            return InChild([&] {
+                if (setgid(54321) != 0 || setuid(54321) != 0)
+                    return kNoOtherUser;
+                return body();
+            });
         }
 
         std::string root_;
@@ -171,6 +189,92 @@ namespace {
         EXPECT_EQ(Contents(path), "goodgood+next");
         JournalFile another;
         EXPECT_EQ(another.Adopt(path, 8), 5);
+    }
+
+    // An editor offering a journal holds it from before it reads it until it decides: no other
+    // editor starting meanwhile finds it or takes it. Let go, it is offered again as it was.
+    TEST_F(JournalFileTest, AJournalHeldWhileOfferedIsNotOfferedElsewhere)
+    {
+        std::string path;
+        {
+            JournalFile crashed;
+            ASSERT_EQ(crashed.Create(dir_), 0);
+            ASSERT_EQ(crashed.Append(Bytes("tile+steps")), 0);
+            path = crashed.Path();
+        }
+        utimensat(AT_FDCWD, path.c_str(),
+            std::array<timespec, 2> { timespec { 0, UTIME_OMIT }, timespec { 1700000000, 0 } }
+                .data(),
+            0);
+        {
+            JournalFile offering;
+            ASSERT_EQ(offering.Hold(path), 0);
+            EXPECT_EQ(offering.Length(), 10u);
+            EXPECT_EQ(offering.LastWritten(), 1700000000);
+            std::vector<uint8_t> bytes;
+            ASSERT_EQ(offering.ReadAll(bytes), 0);
+            EXPECT_EQ(std::string(bytes.begin(), bytes.end()), "tile+steps");
+            EXPECT_TRUE(FindLeftJournals(dir_).empty());
+            JournalFile other;
+            EXPECT_EQ(other.Hold(path), 5);
+            EXPECT_EQ(InChild([&] { return FindLeftJournals(dir_).size() == 0 ? 0 : 1; }), 0)
+                << "another process finds it held too";
+            EXPECT_EQ(offering.ReadAll(bytes, 9), 100) << "over the size allowed";
+        }
+        EXPECT_EQ(FindLeftJournals(dir_), std::vector<std::string> { path });
+        EXPECT_EQ(Contents(path), "tile+steps");
+
+        // Held, then set aside whole, under a name not taken.
+        std::ofstream(path + ".damaged") << "earlier";
+        JournalFile held;
+        ASSERT_EQ(held.Hold(path), 0);
+        std::string aside;
+        ASSERT_EQ(held.SetAside(&aside), 0);
+        EXPECT_FALSE(held.IsOpen());
+        EXPECT_EQ(aside, path + "-2.damaged");
+        EXPECT_EQ(Contents(aside), "tile+steps");
+        EXPECT_EQ(Contents(path + ".damaged"), "earlier");
+        EXPECT_EQ(held.Hold(path), 2);
+    }
+
+    // A journal that may only be read (a read-only state folder, say) is still offered: it can
+    // be read and held, only not carried on.
+    TEST_F(JournalFileTest, AJournalThatMayOnlyBeReadIsStillHeld)
+    {
+        std::string path;
+        {
+            JournalFile crashed;
+            ASSERT_EQ(crashed.Create(dir_), 0);
+            ASSERT_EQ(crashed.Append(Bytes("tile")), 0);
+            path = crashed.Path();
+        }
+        const int status = AsOtherUser([&] {
+            JournalFile journal;
+            std::vector<uint8_t> bytes;
+            if (journal.Hold(path) != 0 || journal.ReadAll(bytes) != 0 || bytes.size() != 4)
+                return 1;
+            return journal.CutTo(2) == 0 ? 2 : 0;
+        });
+        if (status == kNoOtherUser)
+            GTEST_SKIP() << "no other user to be (needs root)";
+        EXPECT_EQ(status, 0);
+        EXPECT_EQ(Contents(path), "tile");
+    }
+
+    TEST_F(JournalFileTest, RoomForAJournalIsLookedAtCheaply)
+    {
+        EXPECT_TRUE(JournalRoomFor(dir_, 4096)) << "made later in the nearest folder there";
+        EXPECT_FALSE(JournalRoomFor(dir_, uint64_t(1) << 62));
+        std::ofstream(root_ + "/file") << "x";
+        EXPECT_FALSE(JournalRoomFor(root_ + "/file/journals", 1));
+        fs::create_directories(dir_);
+        chmod(dir_.c_str(), 0500);
+        const int status
+            = AsOtherUser([&] { return JournalRoomFor(dir_ + "/journals", 1) ? 1 : 0; });
+        chmod(dir_.c_str(), 0700);
+        if (status != kNoOtherUser) {
+            EXPECT_EQ(status, 0) << "a folder that cannot be written has no room";
+        }
     }
 
     TEST_F(JournalFileTest, AWriteThatFailsPartWayIsCutBackOff)
