@@ -210,6 +210,7 @@ void ResetGraphicsState()
     s.active = false;
     s.result = grOk;
     s.dirty = DirtyRect {};
+    s.vision = ColourVision::Normal;
 }
 
 int GetMaxX() { return kScreenWidth - 1; }

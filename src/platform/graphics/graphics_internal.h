@@ -2,6 +2,7 @@
 #pragma once
 
 #include "platform/graphics.h"
+#include "platform/present/colour_vision.h"
 
 #include <array>
 #include <cstdint>
@@ -33,6 +34,7 @@ struct State {
     int activePage = 0;
     int visualPage = 0;
     DirtyRect dirty;
+    ColourVision vision = ColourVision::Normal; // how the visual page is shown
 };
 
 State& S();
