@@ -50,6 +50,8 @@ namespace {
         Key('X', NewTile),
         Key('Z', FillAtCursor),
         Key('U', Undo),
+        Key('V', BoardView),
+        Key('W', ColourVisionView),
         { CtrlLetterKey('Z'), CtrlLetterKey('Z'), UndoStep },
         { CtrlLetterKey('Y'), CtrlLetterKey('Y'), RedoStep },
         Key('<', FlipLeftRight),
