@@ -184,6 +184,20 @@ namespace {
 
 } // namespace
 
+int WriteSetBytes(
+    const std::string& hostPath, const std::vector<uint8_t>& bytes, MissingSet missing)
+{
+    const auto plan = [&](const LockedFileInfo&, std::vector<FilePatch>& patches) {
+        FilePatch cut;
+        cut.cut = true;
+        patches.push_back(std::move(cut));
+        patches.push_back(FilePatch { 0, bytes, false });
+        return 0;
+    };
+    return UpdateKeepingVersion(
+        hostPath, missing == MissingSet::Create ? MissingFile::Create : MissingFile::Refuse, plan);
+}
+
 int UpdateSetRecords(
     const std::string& hostPath, NameField name, MissingSet missing, const SetRecordPlan& plan)
 {

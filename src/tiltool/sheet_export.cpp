@@ -1,5 +1,6 @@
 #include "tiltool/sheet_export.h"
 
+#include "tiltool/carried_set_files.h"
 #include "tiltool/json.h"
 
 #include <algorithm>
@@ -187,6 +188,14 @@ namespace {
         return "";
     }
 
+    // The picture with each pixel as a block of the shape.
+    TilOutcome WriteShapedPicture(const std::string& path, int width, int height,
+        const std::vector<uint8_t>& pixels, PixelShape shape, const std::vector<PngChunk>& chunks)
+    {
+        return WriteTilePicture(path, width * shape.width, height * shape.height,
+            ShapePixels(pixels, width, height, shape), chunks);
+    }
+
 } // namespace
 
 std::string FileForTile(const std::string& pattern, int position)
@@ -252,8 +261,8 @@ TilOutcome ExportSet(
             return Failed(problem);
         const SheetGeometry single = PlanSheet(1, options.layout);
         for (size_t i = 0; i < tiles.size(); ++i) {
-            TilOutcome written = WriteTilePicture(names[i], single.width, single.height,
-                ComposeSheet({ tiles[i] }, options.layout, single));
+            TilOutcome written = WriteShapedPicture(names[i], single.width, single.height,
+                ComposeSheet({ tiles[i] }, options.layout, single), options.shape, {});
             if (written.status != 0)
                 return written;
         }
@@ -274,8 +283,16 @@ TilOutcome ExportSet(
         return Failed(problem);
 
     const SheetGeometry geometry = PlanSheet(int(tiles.size()), options.layout);
-    TilOutcome written = WriteTilePicture(
-        sheetPath, geometry.width, geometry.height, ComposeSheet(tiles, options.layout, geometry));
+    const std::vector<uint8_t> sheet = ComposeSheet(tiles, options.layout, geometry);
+    std::vector<PngChunk> chunks(options.embed ? 1 : 0);
+    if (options.embed) {
+        if (std::string problem = CarriedSetChunk(setPath, sheet, geometry.width, geometry.height,
+                options.layout, positions, chunks[0]);
+            !problem.empty())
+            return Failed(problem);
+    }
+    TilOutcome written = WriteShapedPicture(
+        sheetPath, geometry.width, geometry.height, sheet, options.shape, chunks);
     if (written.status != 0)
         return written;
     if (tsx || tsj) {
