@@ -237,8 +237,8 @@ std::string ParseBoard(std::string_view text, Board& board)
     if (count == 0)
         return "holds no tile";
     if (count % 2 != 0)
-        return "holds " + std::to_string(count)
-            + " tiles: a board needs an even number, as tiles are taken in pairs";
+        return "holds " + std::to_string(count) + (count == 1 ? " tile" : " tiles")
+            + ": a board needs an even number, as tiles are taken in pairs";
     const Extent extent = ExtentOf(reader.board);
     const int width = extent.right - extent.left;
     const int height = extent.bottom - extent.top;
