@@ -230,6 +230,7 @@ void SetPalette(int index, int egaValue)
         return;
     }
     S().palette[index] = egaValue;
+    ++S().shownColours;
     MarkDirty(S().visualPage, kPageRect); // every pixel of that colour looks different now
 }
 

@@ -35,6 +35,7 @@ struct State {
     int visualPage = 0;
     DirtyRect dirty;
     ColourVision vision = ColourVision::Normal; // how the visual page is shown
+    uint32_t shownColours = 0; // counts the changes of palette and vision
 };
 
 State& S();

@@ -106,10 +106,13 @@ void SetColourVision(ColourVision vision)
     if (gfx::S().vision == vision)
         return;
     gfx::S().vision = vision;
+    ++gfx::S().shownColours;
     gfx::MarkDirty(gfx::S().visualPage, gfx::kPageRect); // every colour may look different now
 }
 
 ColourVision GetColourVision() { return gfx::S().vision; }
+
+uint32_t ShownColoursChanges() { return gfx::S().shownColours; }
 
 std::array<Rgb, 16> ShownPalette()
 {

@@ -48,6 +48,10 @@ std::array<Rgb, 16> SeenPalette(const std::array<Rgb, 16>& palette, ColourVision
 void SetColourVision(ColourVision vision);
 ColourVision GetColourVision();
 
+// How many times the colours the page is shown in have changed (SetPalette, SetColourVision),
+// for a host to see that every pixel looks different though no colour index changed.
+uint32_t ShownColoursChanges();
+
 // The 16 colours the surface's palette shows now, as the view in force shows them: what the
 // window, the browser and every screenshot use.
 std::array<Rgb, 16> ShownPalette();
