@@ -75,7 +75,10 @@ void BM_DrawLargestBoard(benchmark::State& state)
     uint32_t seed = 1;
     for (auto _ : state) {
         const std::vector<int> dealt = DealFaces(board.places.size(), int(faces.size()), ++seed);
-        const std::vector<uint8_t> picture = BoardViewPicture(board, faces, dealt, 5, lookAlikes);
+        const std::vector<LookAlikePair> pairs
+            = lookAlikes ? LookAlikeFaces(faces) : std::vector<LookAlikePair> {};
+        const std::vector<uint8_t> picture
+            = BoardViewPicture(board, faces, dealt, 5, lookAlikes ? &pairs : nullptr);
         WritePagePixels(1, 0, 0, kScreenWidth, kScreenHeight, picture.data());
         benchmark::DoNotOptimize(PagePixels(1)[0]);
     }

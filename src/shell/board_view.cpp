@@ -111,14 +111,20 @@ namespace {
         size_t board = 0;
         std::vector<GridFace> faces;
         std::vector<int> dealt;
+        std::vector<LookAlikePair> lookAlikes; // while they are framed
 
         const Board& Shown() const { return shelf.boards[board].board; }
     };
 
     void ShowTitle(const View& view)
     {
-        std::string title = view.Shown().name + " board, deal " + std::to_string(boardView.seed)
-            + " - " + WindowTitle(editor, GetColourVision());
+        std::string title = view.Shown().name + " board, deal " + std::to_string(boardView.seed);
+        if (boardView.lookAlikes) {
+            const size_t pairs = view.lookAlikes.size();
+            title += ", " + std::to_string(pairs)
+                + (pairs == 1 ? " look-alike pair" : " look-alike pairs");
+        }
+        title += " - " + WindowTitle(editor, GetColourVision());
         if (title == shell.windowTitle)
             return;
         shell.windowTitle = std::move(title);
@@ -132,8 +138,11 @@ namespace {
             view.dealt
                 = DealFaces(view.Shown().places.size(), int(view.faces.size()), boardView.seed);
         boardView.shownPlaces = PlaceBoard(view.Shown());
-        const std::vector<uint8_t> picture = BoardViewPicture(
-            view.Shown(), view.faces, view.dealt, EditedTilePosition(), boardView.lookAlikes);
+        view.lookAlikes.clear();
+        if (boardView.lookAlikes)
+            view.lookAlikes = LookAlikeFaces(view.faces);
+        const std::vector<uint8_t> picture = BoardViewPicture(view.Shown(), view.faces, view.dealt,
+            EditedTilePosition(), boardView.lookAlikes ? &view.lookAlikes : nullptr);
         PointerHide(pointer.pointerX, pointer.pointerY);
         WritePagePixels(kBoardPage, 0, 0, kScreenWidth, kScreenHeight, picture.data());
         PointerShow(
@@ -253,8 +262,17 @@ uint32_t NextDealSeed(uint32_t previous)
     return seed == previous ? (seed + 1) % kDealSeeds : seed;
 }
 
+std::vector<LookAlikePair> LookAlikeFaces(const std::vector<GridFace>& faces)
+{
+    std::vector<FacePixels> pixels;
+    pixels.reserve(faces.size());
+    for (const GridFace& face : faces)
+        pixels.push_back(face.pixels);
+    return FindLookAlikes(pixels);
+}
+
 std::vector<uint8_t> BoardViewPicture(const Board& board, const std::vector<GridFace>& faces,
-    const std::vector<int>& dealt, int editedPosition, bool lookAlikes)
+    const std::vector<int>& dealt, int editedPosition, const std::vector<LookAlikePair>* lookAlikes)
 {
     std::vector<FacePixels> pixels;
     pixels.reserve(faces.size());
@@ -262,8 +280,8 @@ std::vector<uint8_t> BoardViewPicture(const Board& board, const std::vector<Grid
         pixels.push_back(face.pixels);
     // Which faces get a frame, by their index in `faces`.
     std::vector<uint8_t> faceFrame(faces.size(), 0);
-    if (lookAlikes) {
-        for (const LookAlikePair& pair : FindLookAlikes(pixels)) {
+    if (lookAlikes != nullptr) {
+        for (const LookAlikePair& pair : *lookAlikes) {
             faceFrame[size_t(pair.first)] = kLookAlikeFrame;
             faceFrame[size_t(pair.second)] = kLookAlikeFrame;
         }

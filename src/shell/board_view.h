@@ -11,6 +11,7 @@
 #pragma once
 
 #include "tileset/board.h"
+#include "tileset/look_alike.h"
 
 #include <cstdint>
 #include <string>
@@ -49,11 +50,15 @@ int EditedTilePosition();
 // The seed of the deal after `previous`, taken from the clock: 0..999999.
 uint32_t NextDealSeed(uint32_t previous);
 
+// The faces that look alike (tileset/look_alike.h), as pairs of indices into `faces`.
+std::vector<LookAlikePair> LookAlikeFaces(const std::vector<GridFace>& faces);
+
 // The picture the view shows: the board with the faces as dealt (DealFaces), and the frames: on
-// the places of the edited tile's position, or with `lookAlikes` on those of every face that
-// looks like another (tileset/look_alike.h).
+// the places of the edited tile's position, or, given `lookAlikes`, on those of every face in
+// one of the pairs.
 std::vector<uint8_t> BoardViewPicture(const Board& board, const std::vector<GridFace>& faces,
-    const std::vector<int>& dealt, int editedPosition, bool lookAlikes);
+    const std::vector<int>& dealt, int editedPosition,
+    const std::vector<LookAlikePair>* lookAlikes = nullptr);
 
 void BoardViewCommand();
 

@@ -58,6 +58,40 @@ namespace {
     // Four tiles in a row: every place wholly in sight.
     const std::string kRow = "layer\nX.X.X.X\n";
 
+    // The frames: the edited tile's places, or with L those of every face that looks like
+    // another, drawn as part of each tile.
+    TEST(BoardViewPicture, FramesTheEditedTileOrTheLookAlikes)
+    {
+        Board board;
+        ASSERT_EQ(ParseBoard(kRow, board), "");
+        std::vector<GridFace> faces(3);
+        for (size_t i = 0; i < faces.size(); ++i) {
+            faces[i].position = int(i) + 4;
+            faces[i].pixels.fill(7);
+        }
+        faces[2].pixels[size_t(20 * kTileSide + 20)] = 1; // one face unlike the twins...
+        for (int k = 0; k < 40; ++k)
+            faces[2].pixels[size_t(10 * kTileSide + k)] = 1; // ...by more than a few pixels
+        const std::vector<int> dealt { 2, 0, 1, 2 };
+        const std::vector<BoardOrigin> places = PlaceBoard(board);
+        const auto framed = [&](const std::vector<uint8_t>& picture, size_t place, uint8_t frame) {
+            const BoardOrigin at = places[place];
+            return picture[size_t(at.y * kScreenWidth + at.x)] == frame
+                && picture[size_t((at.y + 39) * kScreenWidth + at.x + 20)] == frame
+                && picture[size_t((at.y + 1) * kScreenWidth + at.x + 1)] != frame;
+        };
+        const std::vector<LookAlikePair> pairs = LookAlikeFaces(faces);
+        ASSERT_EQ(pairs.size(), 1u);
+        const std::vector<uint8_t> edited = BoardViewPicture(board, faces, dealt, 6);
+        const std::vector<uint8_t> alike = BoardViewPicture(board, faces, dealt, 6, &pairs);
+        const std::vector<uint8_t> none = BoardViewPicture(board, faces, dealt, 0);
+        for (size_t place = 0; place < 4; ++place) {
+            EXPECT_EQ(framed(edited, place, kEditedTileFrame), dealt[place] == 2) << place;
+            EXPECT_EQ(framed(alike, place, kLookAlikeFrame), dealt[place] != 2) << place;
+            EXPECT_FALSE(framed(none, place, kEditedTileFrame)) << place;
+        }
+    }
+
     TEST_F(BoardView, EscOrVBringsTheMainScreenBackExactly)
     {
         MakeSet(kSet, 10);
