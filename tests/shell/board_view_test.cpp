@@ -188,6 +188,10 @@ namespace {
 
         Run(ReadSteps(kSet) + "click 440 30\nkey W\nkey W\n");
         EXPECT_EQ(shell.windowTitle, "SET.TIL (3) - Kivrel [deuteranopia view]");
+        // No step of the tile's history either: Ctrl-Z after W takes back the plot before it.
+        const KivrelRun undone = Run(ReadSteps(kSet) + "click 440 30\nshot taken\nkey 1\n"
+            + "key Space\nkey W\nkey Ctrl-Z\nshot undone\n");
+        EXPECT_EQ(TileInShot(undone, "undone"), TileInShot(undone, "taken"));
         Run(ReadSteps(kSet) + "key W\nkey V\nkey W\n");
         EXPECT_TRUE(shell.windowTitle.ends_with(" - SET.TIL - Kivrel [deuteranopia view]"))
             << shell.windowTitle;
