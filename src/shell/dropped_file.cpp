@@ -177,6 +177,12 @@ namespace {
             ReportDiskError(result);
             return;
         }
+        // The picture is the one file that may not become the set: it is all the user has.
+        std::string pictureName;
+        if (TrueName(picture, pictureName) == 0 && pictureName == chosen.path) {
+            Message("The set cannot replace the picture it came in.");
+            return;
+        }
         if (FileExists(chosen.path)) {
             PointerHide(pointer.pointerX, pointer.pointerY);
             const bool replace

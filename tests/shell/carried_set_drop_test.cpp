@@ -62,6 +62,13 @@ namespace {
         Run(steps + "key Y\n");
         EXPECT_EQ(Contents("SHEET.TIL"), set_);
         EXPECT_EQ(editor.displayedSetFile.name, "SHEET.TIL");
+
+        // The picture itself is never replaced by its set, whatever is typed.
+        const std::string sheet = Contents("SHEET.png");
+        const KivrelRun itself = Run(Drop("SHEET.png") + "key S\ntype SHEET.png\nkey Enter\n"
+            + "shot refused\nkey Y\nkey Enter\n");
+        EXPECT_EQ(Contents("SHEET.png"), sheet);
+        EXPECT_TRUE(editor.displayedSetFile.empty());
     }
 
     // On a full disk the set is not written, a set there already stays as it was, and the grid
