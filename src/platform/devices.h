@@ -50,6 +50,9 @@ void NoSound();
 void Delay(int milliseconds);
 // Clears and sets the speaker bits of port 61h: one short tick.
 void SpeakerClick();
+// The machine's timer in milliseconds from a start of the host's choosing: the window's real
+// clock, a script's virtual one. What seeds anything the program shuffles.
+uint64_t ClockMs();
 
 // --- Mouse driver (interrupt 33h), by function number ---------------------------------------
 struct MouseDriverState {

@@ -189,6 +189,8 @@ template <typename Visit> void ForEachLinePoint(int x1, int y1, int x2, int y2, 
 
 } // namespace kivrel
 
-// Pictures in PNG files, decoded for the import and for kivrel-til (present/png.h). Levels above
-// the platform reach them through this header.
+// Pictures in PNG files, decoded for the import and for kivrel-til (present/png.h), and the
+// colour-vision views the page is shown in (present/colour_vision.h). Levels above the platform
+// reach them through this header.
+#include "platform/present/colour_vision.h"
 #include "platform/present/png.h"

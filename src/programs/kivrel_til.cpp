@@ -1,8 +1,12 @@
 // kivrel-til: tile sets on the command line. This file reads the command line; the work itself
 // is tiltool's.
 #include "platform/dos.h"
+#include "tileset/look_alike.h"
 #include "tileset/set_versions.h"
 #include "tileset/tilerecord.h"
+#include "tiltool/board_picture.h"
+#include "tiltool/carried_set_files.h"
+#include "tiltool/look_alike_check.h"
 #include "tiltool/maintenance.h"
 #include "tiltool/palette_files.h"
 #include "tiltool/recolour.h"
@@ -16,6 +20,7 @@
 #include "tiltool/versions.h"
 
 #include <algorithm>
+#include <cctype>
 #include <csignal>
 #include <functional>
 #include <iostream>
@@ -213,9 +218,44 @@ int Info(const Arguments& arguments)
     return ForEachSet(arguments.plain, DescribeSet, false);
 }
 
+// A colour distance: a number from 0 to 100, with at most two decimals.
+double Distance(const std::string& text, const std::string& what)
+{
+    const size_t point = text.find('.');
+    const std::string whole = text.substr(0, point);
+    const std::string part = point == std::string::npos ? "" : text.substr(point + 1);
+    const bool digits = !whole.empty() && whole.size() <= 3
+        && whole.find_first_not_of("0123456789") == std::string::npos
+        && part.find_first_not_of("0123456789") == std::string::npos && part.size() <= 2
+        && (point == std::string::npos || !part.empty());
+    const double value = digits ? std::stod(text) : -1;
+    if (!digits || value > 100)
+        Usage(
+            what + " must be a colour distance from 0 to 100, not \"" + ShownArgument(text) + "\"");
+    return value;
+}
+
+// check --look-alike: faces players may confuse, instead of the set's format.
+int CheckLookAlike(const Arguments& arguments)
+{
+    if (arguments.Has("--duplicates"))
+        Usage("--look-alike and --duplicates exclude each other");
+    double distance = kLookAlikeDistance;
+    if (auto value = arguments.Value("--threshold"))
+        distance = Distance(*value, "--threshold");
+    const bool json = arguments.Has("--json");
+    return ForEachSet(
+        arguments.plain,
+        [&](const std::string& set) { return CheckLookAlikes(set, distance, json); }, json);
+}
+
 int Check(const Arguments& arguments)
 {
     ExpectPlain(arguments, 1, size_t(-1));
+    if (arguments.Has("--look-alike"))
+        return CheckLookAlike(arguments);
+    if (arguments.Has("--json"))
+        Usage("--json needs --look-alike");
     CheckOptions options;
     options.duplicates = arguments.Has("--duplicates");
     if (auto value = arguments.Value("--threshold")) {
@@ -227,6 +267,17 @@ int Check(const Arguments& arguments)
         arguments.plain, [&](const std::string& set) { return CheckSet(set, options); }, false);
 }
 
+// --aspect: the game's pixel shape at --scale K (3 when not given); the picture's pixels are
+// then composed one to one and shaped as a whole.
+PixelShape Aspect(const Arguments& arguments, SheetLayout& layout)
+{
+    const int scale = arguments.Has("--scale") ? layout.scale : kAspectDefaultScale;
+    if (scale < kAspectMinScale)
+        Usage("--aspect needs --scale " + std::to_string(kAspectMinScale) + " or more");
+    layout.scale = 1;
+    return AspectShape(scale);
+}
+
 TilOutcome Export(const Arguments& arguments)
 {
     ExportOptions options;
@@ -235,6 +286,17 @@ TilOutcome Export(const Arguments& arguments)
         Usage("--grid takes no other option");
     options.tiles = ChosenTiles(arguments);
     options.layout = Layout(arguments);
+    options.embed = arguments.Has("--embed");
+    if (options.embed && arguments.Has("--split"))
+        Usage("--embed puts the set in one sheet: --split does not apply");
+    if (arguments.Has("--aspect")) {
+        if (options.embed)
+            Usage("--aspect and --embed exclude each other: a sheet that carries its set keeps "
+                  "square pixels, so that they can be read back");
+        if (arguments.Has("--data"))
+            Usage("--aspect and --data exclude each other: the data describes square pixels");
+        options.shape = Aspect(arguments, options.layout);
+    }
     if (auto value = arguments.Value("--split")) {
         if (FileForTile(*value, 1).empty())
             Usage("--split needs a name holding {n} or {n:0W} (W 1..9), not \""
@@ -249,7 +311,15 @@ TilOutcome Export(const Arguments& arguments)
     }
     options.dataPath = arguments.Value("--data").value_or("");
     ExpectPlain(arguments, 2, 2);
-    return ExportSet(arguments.plain[0], arguments.plain[1], options);
+    const std::string& out = arguments.plain[1];
+    const auto endsWith = [&](const char* end) {
+        return out.size() >= 4 && std::equal(out.end() - 4, out.end(), end, [](char a, char b) {
+            return std::tolower(static_cast<unsigned char>(a)) == b;
+        });
+    };
+    if (arguments.Has("--aspect") && (endsWith(".tsx") || endsWith(".tsj")))
+        Usage("--aspect and a Tiled tileset exclude each other: Tiled's tiles are cut square");
+    return ExportSet(arguments.plain[0], out, options);
 }
 
 TilOutcome Import(const Arguments& arguments)
@@ -280,7 +350,34 @@ TilOutcome Import(const Arguments& arguments)
     options.skipEmpty = arguments.Has("--skip-empty");
     options.strict = arguments.Has("--strict");
     options.versioning = VersioningOf(arguments);
-    return ImportSheet(arguments.plain[0], arguments.plain[1], options);
+    ImportChoices choices;
+    choices.place = arguments.Has("--at") || arguments.Has("--tile") || arguments.Has("--tiles");
+    choices.layout = arguments.Has("--columns") || arguments.Has("--margin")
+        || arguments.Has("--spacing") || arguments.Has("--scale");
+    return ImportSheetOrCarriedSet(arguments.plain[0], arguments.plain[1], options, choices);
+}
+
+TilOutcome BoardPicture(const Arguments& arguments)
+{
+    ExpectPlain(arguments, 2, 2);
+    BoardPictureOptions options;
+    options.board = arguments.Value("--board").value_or("");
+    if (auto value = arguments.Value("--seed"))
+        options.seed = uint32_t(Number(*value, 0, 999999, "--seed"));
+    SheetLayout layout;
+    if (auto value = arguments.Value("--scale"))
+        layout.scale = Number(*value, 1, 16, "--scale");
+    options.shape
+        = arguments.Has("--aspect") ? Aspect(arguments, layout) : SquareShape(layout.scale);
+    if (auto value = arguments.Value("--vision")) {
+        const auto vision = ColourVisionNamed(*value);
+        if (!vision)
+            Usage("--vision must be normal, protanopia, deuteranopia, tritanopia or greyscale, "
+                  "not \""
+                + ShownArgument(*value) + "\"");
+        options.vision = *vision;
+    }
+    return WriteBoardPicture(arguments.plain[0], arguments.plain[1], options);
 }
 
 TilOutcome Palette(const Arguments& arguments)
@@ -363,12 +460,18 @@ int Run(int argc, char** argv)
     if (command == "info")
         return Info(ParseArguments(argc, argv, { { "--json", false } }));
     if (command == "check")
-        return Check(
-            ParseArguments(argc, argv, { { "--duplicates", false }, { "--threshold", true } }));
+        return Check(ParseArguments(argc, argv,
+            { { "--duplicates", false }, { "--threshold", true }, { "--look-alike", false },
+                { "--json", false } }));
     if (command == "export")
         return Finish(Export(ParseArguments(argc, argv,
-            With(
-                kSheetOptions, { { "--data", true }, { "--split", true }, { "--grid", false } }))));
+            With(kSheetOptions,
+                { { "--data", true }, { "--split", true }, { "--grid", false },
+                    { "--aspect", false }, { "--embed", false } }))));
+    if (command == "board")
+        return Finish(BoardPicture(ParseArguments(argc, argv,
+            { { "--board", true }, { "--seed", true }, { "--scale", true }, { "--vision", true },
+                { "--aspect", false } })));
     if (command == "import")
         return Finish(Import(ParseArguments(argc, argv,
             With(kSheetOptions,

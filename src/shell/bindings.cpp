@@ -59,6 +59,8 @@ namespace {
         { CtrlLetterKey('X'), CtrlLetterKey('X'), Cut },
         { CtrlLetterKey('V'), CtrlLetterKey('V'), Paste },
         Key('U', Undo),
+        Key('V', BoardView),
+        Key('W', ColourVisionView),
         { CtrlLetterKey('Z'), CtrlLetterKey('Z'), UndoStep },
         { CtrlLetterKey('Y'), CtrlLetterKey('Y'), RedoStep },
         Key('<', FlipLeftRight),

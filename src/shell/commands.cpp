@@ -20,6 +20,8 @@
 #include "help/about.h"
 #include "help/help_viewer.h"
 #include "platform/devices.h"
+#include "platform/graphics.h"
+#include "shell/board_view.h"
 #include "shell/import_picture.h"
 #include "shell/menus.h"
 #include "shell/shell_commands.h"
@@ -139,6 +141,9 @@ namespace {
         { CommandId::LargeFont, "Large Font", [](In) { editor.textFont = LargeFont; } },
         { CommandId::ToggleTextBorder, "Border on text on/off",
             [](In) { editor.textBorder = !editor.textBorder; } },
+        { CommandId::BoardView, "Board view", [](In) { BoardViewCommand(); } },
+        { CommandId::ColourVisionView, "Colour vision view",
+            [](In) { SetColourVision(NextColourVision(GetColourVision())); } },
         { CommandId::Help, "Help", HelpOnMainScreen },
         { CommandId::About, "Info", [](In) { AboutCommand(); } },
         { CommandId::FileMenu, "File menu", [](In) { FileMenuCommand(); } },

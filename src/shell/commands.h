@@ -77,6 +77,9 @@ enum class CommandId : uint8_t {
     SmallFont,
     LargeFont,
     ToggleTextBorder,
+    // Seeing the set as players will
+    BoardView,
+    ColourVisionView,
     // The menu bar
     Help,
     About,

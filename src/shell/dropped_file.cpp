@@ -5,14 +5,20 @@
 #include "editor/editor_state.h"
 #include "platform/devices.h"
 #include "platform/dos.h"
+#include "platform/graphics.h"
 #include "shell/import_picture.h"
 #include "shell/tileset_commands.h"
+#include "shell/tileset_writes.h"
+#include "tileset/carried_set.h"
+#include "tileset/set_update.h"
+#include "ui/box.h"
 #include "ui/boxes.h"
 #include "ui/pointer.h"
 
 #include <algorithm>
 #include <array>
 #include <cstring>
+#include <vector>
 
 namespace kivrel {
 
@@ -76,6 +82,150 @@ namespace {
             ImportPictureFile(name);
     }
 
+    // A whole file, when it can be read and is no larger than a picture the import can show.
+    bool ReadWhole(const std::string& name, std::vector<uint8_t>& bytes)
+    {
+        constexpr size_t kMostBytes = size_t(64) << 20;
+        ByteFile file;
+        if (file.Reset(name) != 0)
+            return false;
+        std::vector<uint8_t> chunk(size_t(1) << 16);
+        int got = 0;
+        int result = 0;
+        while ((result = file.BlockRead(chunk.data(), int(chunk.size()), got)) == 0 && got > 0
+            && bytes.size() <= kMostBytes)
+            bytes.insert(bytes.end(), chunk.begin(), chunk.begin() + got);
+        file.Close();
+        return result == 0 && bytes.size() <= kMostBytes;
+    }
+
+    // What a dropped PNG carries: a set whose picture is as it was written, or nothing usable.
+    CarriedSetFound CarriedBy(const std::string& name)
+    {
+        std::vector<uint8_t> bytes;
+        PngRgba picture;
+        std::string error;
+        if (!ReadWhole(name, bytes) || !HasPngSignature(bytes.data(), bytes.size())
+            || !DecodePngRgba(bytes.data(), bytes.size(), name, picture, error))
+            return {};
+        return FindCarriedSet(bytes.data(), bytes.size(), picture);
+    }
+
+    enum CarriedAnswer : int { ReadAsSet = 1, ImportPiece = 2, LeaveIt = 3 };
+
+    // "This picture carries a whole tile set": Set, Piece or Cancel (Esc).
+    CarriedAnswer AskAboutCarriedSet()
+    {
+        constexpr int x1 = 150, y1 = 100, x2 = 490, y2 = 168;
+        constexpr int cx = (x1 + x2) / 2, top = y1 + 46;
+        Box box;
+        box.inBoxSlot = true;
+        box.x1 = x1;
+        box.y1 = y1;
+        box.x2 = x2;
+        box.y2 = y2;
+        box.texts = { { .x = cx,
+                          .y = y1 + 20,
+                          .colour = Green,
+                          .text = "This picture carries a whole tile set.",
+                          .centred = true,
+                          .shadow = DarkGrey },
+            { .x = cx,
+                .y = y1 + 32,
+                .colour = Green,
+                .text = "Read it as a set, or import a piece?",
+                .centred = true,
+                .shadow = DarkGrey } };
+        BoxButton set
+            = LetteredButtonAt(x1 + 40, x1 + 80, top, x1 + 60, "S  ", " ET", ReadAsSet, true);
+        set.keys = "S";
+        BoxButton piece
+            = LetteredButtonAt(cx - 28, cx + 28, top, cx, "P    ", " IECE", ImportPiece, true);
+        piece.keys = "P";
+        box.buttons = { set, piece, CancelButtonAt(x2 - 96, top, LeaveIt) };
+        box.escAnswer = LeaveIt;
+        box.pointerX = set.homeX;
+        box.pointerY = set.homeY;
+        const PointerHidden hidden(PointerShowForRegion);
+        const BoxAnswer answer = RunBox(box);
+        return answer.answer == ReadAsSet || answer.answer == ImportPiece
+            ? CarriedAnswer(answer.answer)
+            : LeaveIt;
+    }
+
+    // The set a picture carries becomes a set file of the user's choosing, offered beside the
+    // picture under its name with .TIL, then the grid shows it as R shows a set. A set that is
+    // there already is replaced only when the user says so, and kept as a version first.
+    void KeepCarriedSet(const std::string& picture, const std::vector<uint8_t>& set)
+    {
+        const size_t slash = picture.rfind('/');
+        std::string stem = slash == std::string::npos ? picture : picture.substr(slash + 1);
+        if (const size_t dot = stem.rfind('.'); dot != std::string::npos && dot > 0)
+            stem.resize(dot);
+        if (slash != std::string::npos)
+            ChDir(slash == 0 ? "/" : picture.substr(0, slash));
+        const FileChoice choice = SelectFile("*.TIL", CompleteSetName(stem), "Keep the set as:");
+        if (choice.cancelled) {
+            PointerBackForRegion();
+            return;
+        }
+        SetFileName chosen;
+        std::string hostPath;
+        int result = HoldSetFile(choice, chosen);
+        if (result == 0)
+            result = HostPathOf(chosen.path, hostPath);
+        if (result != 0) {
+            ReportDiskError(result);
+            return;
+        }
+        // The picture is the one file that may not become the set: it is all the user has.
+        std::string pictureName;
+        if (TrueName(picture, pictureName) == 0 && pictureName == chosen.path) {
+            Message("The set cannot replace the picture it came in.");
+            return;
+        }
+        if (FileExists(chosen.path)) {
+            PointerHide(pointer.pointerX, pointer.pointerY);
+            const bool replace
+                = ConfirmBox(255, 120, "Replace\r" + chosen.name.substr(0, 14) + "?");
+            PointerBackForRegion();
+            if (!replace)
+                return;
+        }
+        const SetWriteStep write = [&](Versioning versioning, SetWriteOutcome& found) {
+            return WriteSetBytes(hostPath, set, MissingSet::Create, &found, versioning);
+        };
+        SetWriteOutcome outcome;
+        if (WriteKeepingVersion(chosen.name, "Write without keeping a version?", write, outcome)
+            != 0) {
+            PointerBackForRegion();
+            return;
+        }
+        editor.chosenSetFile = chosen;
+        ReadTileSet(chosen);
+        PointerBackForRegion();
+    }
+
+    // A PNG that carries a set asks what to do with it; any other picture is imported.
+    void TakeDroppedPicture(const std::string& name)
+    {
+        const CarriedSetFound found = CarriedBy(name);
+        if (found.state == CarriedSetState::Changed || found.state == CarriedSetState::Damaged) {
+            Message("The set in this picture no longer fits it: a piece is imported.");
+        } else if (found.state == CarriedSetState::Intact) {
+            switch (AskAboutCarriedSet()) {
+            case ReadAsSet:
+                KeepCarriedSet(name, found.carried.set);
+                return;
+            case LeaveIt:
+                return;
+            case ImportPiece:
+                break;
+            }
+        }
+        ImportDroppedPicture(name);
+    }
+
 } // namespace
 
 DroppedKind ClassifyDroppedFile(const std::string& name, const unsigned char* head, int length)
@@ -121,7 +271,7 @@ bool OpenDroppedFile()
         ReadDroppedSet(name);
         break;
     case DroppedKind::Picture:
-        ImportDroppedPicture(name);
+        TakeDroppedPicture(name);
         break;
     case DroppedKind::Other:
         Message("Not a tile set or a picture.");

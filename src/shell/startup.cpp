@@ -14,6 +14,7 @@
 #include "platform/devices.h"
 #include "platform/dos.h"
 #include "platform/graphics.h"
+#include "shell/board_view.h"
 #include "shell/crash_recovery.h"
 #include "shell/main_loop.h"
 #include "shell/main_screen.h"
@@ -104,6 +105,7 @@ void ResetProgramState()
     ResetPaletteTable();
     ResetHelpState();
     ResetFileDialogState();
+    ResetBoardViewState();
     previousExitProc = nullptr;
 }
 

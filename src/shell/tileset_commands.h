@@ -53,6 +53,9 @@ void ReadCommandLineSet();
 // Copies grid position index + 1 (index 0..41) into the editor, after asking when the edited
 // tile has unsaved changes; the tile then belongs to the displayed set at that position.
 void LoadTileFromGrid(int index);
+// The same without the question, for a caller that asked it already: the grid's cell becomes
+// the edited tile. The caller takes the pointer off the screen.
+void TakeTileFromGrid(int index);
 // A press on the grid: the cell under the pointer, the gaps right of and below a cell counting
 // for it.
 void LoadTileFromGridAtPointer();

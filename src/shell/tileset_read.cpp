@@ -161,21 +161,25 @@ void ReadCommandLineSet()
 void LoadTileFromGrid(int index)
 {
     const PointerHidden hidden(PointerShowForRegion);
-    if (!(editor.tileDirty && ConfirmDiscard())) {
-        // The tile is taken as the grid shows it, not from the file.
-        const CellOrigin cell = GridCellOrigin(index + 1);
-        const int right = cell.x + kTileSide - 1;
-        const int bottom = cell.y + kTileSide - 1;
-        std::vector<uint8_t> block(ImageSize(cell.x, cell.y, right, bottom));
-        GetImage(cell.x, cell.y, right, bottom, block.data());
-        PutImage(kTileAreaX, kTileAreaY, block.data(), CopyPut);
-        RenderCanvas();
-        editor.tileSetFile = editor.displayedSetFile;
-        ShowImageLabel(editor.tileSetFile.name, index + 1);
-        editor.currentTileNumber = index + 1;
-        editor.tileDirty = false;
-        RecordTileLoad();
-    }
+    if (!(editor.tileDirty && ConfirmDiscard()))
+        TakeTileFromGrid(index);
+}
+
+void TakeTileFromGrid(int index)
+{
+    // The tile is taken as the grid shows it, not from the file.
+    const CellOrigin cell = GridCellOrigin(index + 1);
+    const int right = cell.x + kTileSide - 1;
+    const int bottom = cell.y + kTileSide - 1;
+    std::vector<uint8_t> block(ImageSize(cell.x, cell.y, right, bottom));
+    GetImage(cell.x, cell.y, right, bottom, block.data());
+    PutImage(kTileAreaX, kTileAreaY, block.data(), CopyPut);
+    RenderCanvas();
+    editor.tileSetFile = editor.displayedSetFile;
+    ShowImageLabel(editor.tileSetFile.name, index + 1);
+    editor.currentTileNumber = index + 1;
+    editor.tileDirty = false;
+    RecordTileLoad();
 }
 
 void LoadTileFromGridAtPointer()

@@ -5,7 +5,7 @@
 
 namespace kivrel {
 
-std::string WindowTitle(const EditorState& state)
+std::string WindowTitle(const EditorState& state, ColourVision vision)
 {
     std::string title;
     // The tile's set and position exactly as the Image label names them: the label is drawn
@@ -17,12 +17,14 @@ std::string WindowTitle(const EditorState& state)
     title += "Kivrel";
     if (state.pixelPerfect)
         title += " [pixel-perfect]";
+    if (vision != ColourVision::Normal)
+        title = title + " [" + std::string(ColourVisionName(vision)) + " view]";
     return state.tileDirty ? "*" + title : title;
 }
 
 void UpdateWindowTitle()
 {
-    std::string title = WindowTitle(editor);
+    std::string title = WindowTitle(editor, GetColourVision());
     if (title == shell.windowTitle)
         return;
     shell.windowTitle = std::move(title);

@@ -27,10 +27,6 @@ Rgb EditorColour(int index)
 
 namespace {
 
-    struct Lab {
-        double l, a, b;
-    };
-
     constexpr double kDelta = 6.0 / 29.0;
 
     double LinearFromSrgb(uint8_t value)
@@ -107,6 +103,13 @@ namespace {
     }
 
 } // namespace
+
+Lab LabOf(Rgb colour) { return LabFromRgb<LabCurve>(colour); }
+
+double LabDistance(const Lab& first, const Lab& second)
+{
+    return std::sqrt(SquaredDistance(first, second));
+}
 
 int NearestEditorColour(Rgb colour)
 {

@@ -27,4 +27,11 @@ Rgb EditorColour(int index);
 // Pictures drawn in other palettes come in through this one function.
 int NearestEditorColour(Rgb colour);
 
+// A colour in CIELAB (D65 white, the colour taken as sRGB), and the CIE76 distance between two.
+struct Lab {
+    double l, a, b;
+};
+Lab LabOf(Rgb colour);
+double LabDistance(const Lab& first, const Lab& second);
+
 } // namespace kivrel

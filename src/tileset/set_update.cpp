@@ -242,6 +242,24 @@ namespace {
 
 } // namespace
 
+int WriteSetBytes(const std::string& hostPath, const std::vector<uint8_t>& bytes,
+    MissingSet missing, SetWriteOutcome* outcome, Versioning versioning)
+{
+    const auto plan = [&](const LockedFileInfo&, std::vector<FilePatch>& patches) {
+        FilePatch cut;
+        cut.cut = true;
+        patches.push_back(std::move(cut));
+        patches.push_back(FilePatch { 0, bytes, false });
+        return 0;
+    };
+    SetWriteOutcome found;
+    const int result = UpdateSet(hostPath,
+        missing == MissingSet::Create ? MissingFile::Create : MissingFile::Refuse, plan, found,
+        versioning);
+    Tell(outcome, found, result);
+    return result;
+}
+
 int UpdateSetRecords(const std::string& hostPath, NameField name, MissingSet missing,
     const SetRecordPlan& plan, SetWriteOutcome* outcome, Versioning versioning)
 {

@@ -75,6 +75,12 @@ int SwapSetRecords(const std::string& hostPath, int first, int second,
 int WriteSetAuthorName(const std::string& hostPath, const std::string& name,
     SetWriteOutcome* outcome = nullptr, Versioning versioning = Versioning::Keep);
 
+// Makes the set hold exactly `bytes`, whatever it held, as a restored version does: a set
+// carried by a picture put back whole, its trailing bytes included.
+int WriteSetBytes(const std::string& hostPath, const std::vector<uint8_t>& bytes,
+    MissingSet missing, SetWriteOutcome* outcome = nullptr,
+    Versioning versioning = Versioning::Keep);
+
 // The set as it is once the lock is held, for changes that depend on what it holds.
 struct LockedSet {
     bool existed = false; // false when the set is being created

@@ -188,6 +188,54 @@ std::string WriteWholeFile(const std::string& path, const std::string& bytes)
 TilOutcome WriteTilePicture(
     const std::string& path, int width, int height, const std::vector<uint8_t>& pixels)
 {
+    return WriteTilePicture(path, width, height, pixels, {});
+}
+
+std::vector<uint8_t> TilePictureRgba(const std::vector<uint8_t>& pixels)
+{
+    std::vector<uint8_t> rgba;
+    rgba.reserve(pixels.size() * 4);
+    for (const uint8_t index : pixels) {
+        const Rgb colour = index == kFillIndex ? kFillColour : EditorColour(index);
+        rgba.insert(
+            rgba.end(), { colour.r, colour.g, colour.b, uint8_t(index == kFillIndex ? 0 : 255) });
+    }
+    return rgba;
+}
+
+bool ReadWholeFile(const std::string& path, std::vector<uint8_t>& bytes, struct stat& identity,
+    size_t maxBytes, std::string& error)
+{
+    const int fd = OpenRegular(path, identity, error);
+    if (fd < 0)
+        return false;
+    bytes.clear();
+    uint8_t buffer[65536];
+    for (;;) {
+        const ssize_t n = read(fd, buffer, sizeof buffer);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n < 0) {
+            error = SystemReason(path, errno);
+            close(fd);
+            return false;
+        }
+        if (n == 0)
+            break;
+        if (bytes.size() + size_t(n) > maxBytes) {
+            error = ShownArgument(path) + ": larger than " + std::to_string(maxBytes) + " bytes";
+            close(fd);
+            return false;
+        }
+        bytes.insert(bytes.end(), buffer, buffer + n);
+    }
+    close(fd);
+    return true;
+}
+
+TilOutcome WriteTilePicture(const std::string& path, int width, int height,
+    const std::vector<uint8_t>& pixels, const std::vector<PngChunk>& chunks)
+{
     Rgb palette[17];
     for (int i = 0; i < 16; ++i)
         palette[i] = EditorColour(i);
@@ -196,7 +244,8 @@ TilOutcome WriteTilePicture(
     // 16 colours alone.
     const bool filled = std::find(pixels.begin(), pixels.end(), kFillIndex) != pixels.end();
     std::string error;
-    if (!WriteIndexedPng(path, width, height, pixels.data(), palette, filled ? 17 : 16, 16, error))
+    if (!WriteIndexedPng(
+            path, width, height, pixels.data(), palette, filled ? 17 : 16, 16, chunks, error))
         return Failed("cannot write the picture: " + Reworded(error, path));
     return {};
 }

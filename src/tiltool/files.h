@@ -56,6 +56,16 @@ std::string WriteWholeFile(const std::string& path, const std::string& bytes);
 TilOutcome WriteTilePicture(
     const std::string& path, int width, int height, const std::vector<uint8_t>& pixels);
 
+// The same with PNG chunks of our own written after the picture's data.
+TilOutcome WriteTilePicture(const std::string& path, int width, int height,
+    const std::vector<uint8_t>& pixels, const std::vector<PngChunk>& chunks);
+// The colours such a picture shows, R, G, B, A a pixel: the 17th entry fully transparent.
+std::vector<uint8_t> TilePictureRgba(const std::vector<uint8_t>& pixels);
+
+// A whole input file of at most `maxBytes` bytes (a regular file, as every input).
+bool ReadWholeFile(const std::string& path, std::vector<uint8_t>& bytes, struct stat& identity,
+    size_t maxBytes, std::string& error);
+
 // The colour of the transparent 17th entry, used by no tile.
 constexpr uint8_t kFillIndex = 16;
 constexpr Rgb kFillColour { 0x80, 0x00, 0x80 };

@@ -1,5 +1,6 @@
 #include "tiltool/sheet_export.h"
 
+#include "tiltool/carried_set_files.h"
 #include "tiltool/json.h"
 #include "tiltool/tiled_uses.h"
 
@@ -194,10 +195,20 @@ namespace {
         return "";
     }
 
-    PictureShape ShapeOf(const SheetGeometry& geometry, const SheetLayout& layout, int count)
+    // The picture as written: the sheet with each pixel a block of `shape` (--aspect).
+    PictureShape ShapeOf(
+        const SheetGeometry& geometry, const SheetLayout& layout, int count, PixelShape shape)
     {
-        return { geometry.width, geometry.height, geometry.cell, layout.margin, layout.spacing,
-            count };
+        return { geometry.width * shape.width, geometry.height * shape.height, geometry.cell,
+            layout.margin, layout.spacing, count };
+    }
+
+    // The picture with each pixel as a block of the shape.
+    TilOutcome WriteShapedPicture(const std::string& path, int width, int height,
+        const std::vector<uint8_t>& pixels, PixelShape shape, const std::vector<PngChunk>& chunks)
+    {
+        return WriteTilePicture(path, width * shape.width, height * shape.height,
+            ShapePixels(pixels, width, height, shape), chunks);
     }
 
 } // namespace
@@ -259,7 +270,10 @@ TilOutcome ExportSet(
     const SheetGeometry geometry = options.splitTemplate.empty()
         ? PlanSheet(int(positions.size()), options.layout)
         : PlanSheet(1, options.layout);
-    if (std::string problem = SheetSizeProblem(geometry); !problem.empty())
+    SheetGeometry shaped = geometry;
+    shaped.width *= options.shape.width;
+    shaped.height *= options.shape.height;
+    if (std::string problem = SheetSizeProblem(shaped); !problem.empty())
         return Failed(
             ShownArgument(outPath.empty() ? options.splitTemplate : outPath) + ": " + problem);
     std::vector<TilePixels> tiles;
@@ -277,12 +291,12 @@ TilOutcome ExportSet(
         std::vector<std::pair<std::string, PictureShape>> pictures;
         pictures.reserve(names.size());
         for (const std::string& name : names)
-            pictures.emplace_back(name, ShapeOf(geometry, options.layout, 1));
+            pictures.emplace_back(name, ShapeOf(geometry, options.layout, 1, options.shape));
         if (std::string problem = CheckTiledUses(pictures, ""); !problem.empty())
             return Failed(problem);
         for (size_t i = 0; i < tiles.size(); ++i) {
-            TilOutcome written = WriteTilePicture(names[i], geometry.width, geometry.height,
-                ComposeSheet({ tiles[i] }, options.layout, geometry));
+            TilOutcome written = WriteShapedPicture(names[i], geometry.width, geometry.height,
+                ComposeSheet({ tiles[i] }, options.layout, geometry), options.shape, {});
             if (written.status != 0)
                 return written;
         }
@@ -301,13 +315,21 @@ TilOutcome ExportSet(
         outputs.push_back(options.dataPath);
     if (std::string problem = CheckOutputs(outputs, set.identity); !problem.empty())
         return Failed(problem);
-    const PictureShape shape = ShapeOf(geometry, options.layout, int(tiles.size()));
+    const PictureShape shape = ShapeOf(geometry, options.layout, int(tiles.size()), options.shape);
     if (std::string problem = CheckTiledUses({ { sheetPath, shape } }, tsx || tsj ? outPath : "");
         !problem.empty())
         return Failed(problem);
 
-    TilOutcome written = WriteTilePicture(
-        sheetPath, geometry.width, geometry.height, ComposeSheet(tiles, options.layout, geometry));
+    const std::vector<uint8_t> sheet = ComposeSheet(tiles, options.layout, geometry);
+    std::vector<PngChunk> chunks(options.embed ? 1 : 0);
+    if (options.embed) {
+        if (std::string problem = CarriedSetChunk(setPath, sheet, geometry.width, geometry.height,
+                options.layout, positions, chunks[0]);
+            !problem.empty())
+            return Failed(problem);
+    }
+    TilOutcome written = WriteShapedPicture(
+        sheetPath, geometry.width, geometry.height, sheet, options.shape, chunks);
     if (written.status != 0)
         return written;
     if (tsx || tsj) {

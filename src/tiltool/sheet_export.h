@@ -1,6 +1,7 @@
 // A set out as pictures: one sheet, one picture a tile, the editor's grid, or a Tiled tileset.
 #pragma once
 
+#include "tiltool/pixel_shape.h"
 #include "tiltool/sheet.h"
 
 #include <string>
@@ -14,6 +15,10 @@ struct ExportOptions {
     std::string splitTemplate; // not empty: one picture a tile, named by FileForTile
     std::string dataPath; // not empty: where each tile lies in the sheet, as JSON
     bool grid = false; // the editor's grid instead of a sheet
+    // Each pixel of the sheet or split pictures as a block of this shape (--aspect).
+    PixelShape shape;
+    // The sheet also carries the set's file (carried_set_files.h).
+    bool embed = false;
 };
 
 // Writes the set's tiles, exactly as stored (tile 1's name field included as pixels), as one

@@ -28,7 +28,8 @@ name field counts as black when it holds a name). Only the first 42 tiles are us
             "                  [--spacing S] [--scale K] [--data OUT.json]\n"
             "       kivrel-til export SET OUT.tsx|OUT.tsj [the same options]\n"
             "       kivrel-til export SET --split 'tile-{n:02}.png' [--tiles LIST] [--scale K]\n"
-            "       kivrel-til export SET OUT.png --grid",
+            "       kivrel-til export SET OUT.png --grid\n"
+            "       kivrel-til export SET OUT.png [...] --embed | --aspect",
             R"(Writes the chosen tiles, exactly as stored (tile 1's author name bytes included
 as pixels), as one 16-colour indexed PNG sheet: N tiles a row (default 7; fewer
 when there are fewer tiles), row after row in the order of LIST.
@@ -42,6 +43,11 @@ when there are fewer tiles), row after row in the order of LIST.
   --split PATTERN one picture a tile instead; {n} or {n:02} in PATTERN is the
                   tile's number (zero-padded to 2 digits)
   --grid          the whole set as the editor's grid shows it (286 x 295)
+  --embed         the sheet also carries the set's file, byte for byte, in a
+                  private PNG chunk (kvST); import gives the set back whole
+  --aspect        the game's pixel shape: each pixel K wide and K x 48/35 tall
+                  (rounded), K the --scale (2..16, default 3: 3 x 4 blocks);
+                  not with --embed, --data or a Tiled tileset
 
 The margin, the spacing and unused cells of the last row are a 17th palette entry,
 fully transparent (its colour #800080 is none of the 16). OUT.tsx or OUT.tsj
@@ -84,19 +90,33 @@ never tiles. A margin or spacing of another colour (a sheet whose transparency
 was flattened, to white say) is told on one line; when it is all one colour,
 cells wholly that colour that end the last row, after its first, are left out
 as unused too.
+
+A sheet written with export --embed gives back the set it carries byte for byte
+(author name and trailing bytes included), replacing what SET held, unless
+--at, --tile or --tiles choose places: then its pixels are read. A sheet whose
+pixels changed since (or whose chunk is damaged) is read by its pixels, cut as
+it was exported, with a note.
 )" },
         { "palette", "kivrel-til palette OUT.gpl|OUT.hex|OUT.pal|OUT.act|OUT.png",
             R"(Writes the editor's 16 colours as a GIMP palette (.gpl), a hex list (.hex), a
 JASC palette (.pal), an Adobe colour table (.act) or a 16 x 1 swatch (.png).
 A picture drawn in any of them imports exactly.
 )" },
-        { "check", "kivrel-til check SET... [--duplicates [--threshold K]]",
+        { "check",
+            "kivrel-til check SET... [--duplicates [--threshold K]]\n"
+            "       kivrel-til check SET... --look-alike [--threshold D] [--json]",
             R"(Reports, one line each, what the game would stumble over or what looks like a
 slip: a length that is not whole records, more than 42 records, an author field
 that is not printable text followed by zero bytes, and empty tiles.
 
   --duplicates    also pairs of tiles that are identical
   --threshold K   or that differ in at most K pixels (default 0)
+  --look-alike    instead, pairs of faces players may confuse: the same face
+                  flipped or turned, faces differing in at most 12 pixels, and
+                  faces whose colours merge under protanopia, deuteranopia or
+                  tritanopia (two of the 16 within a CIE76 distance there)
+  --threshold D   with --look-alike: that distance (default 10)
+  --json          with --look-alike: one JSON object a set
 
 Exit status: 0 when nothing is found, 1 when something is, 2 for trouble.
 )" },
@@ -108,6 +128,21 @@ positions only one set holds, and a different author name.
                   differ in white on black (written only when a tile differs)
 
 Exit status: 0 when the sets hold the same, 1 when they differ, 2 for trouble.
+)" },
+        { "board",
+            "kivrel-til board SET OUT.png [--board NAME|FILE] [--seed N] [--scale K]\n"
+            "                 [--vision KIND] [--aspect]",
+            R"(Writes the set dealt on a board, as the editor's board view (V) shows it for
+the same deal: a 640 x 350 picture, every face dealt an even number of times.
+
+  --board NAME|FILE  a board file, or a board by its name or file name among
+                     those the editor offers (default: the first of them)
+  --seed N           the deal, 0..999999, as the view's title numbers it
+                     (default 0)
+  --scale K          each pixel as K x K pixels, 1..16 (default 1)
+  --vision KIND      normal, protanopia, deuteranopia, tritanopia or greyscale:
+                     the colours as the editor's colour-vision view shows them
+  --aspect           the game's pixel shape, as for export
 )" },
         { "new", "kivrel-til new SET [--tiles N]",
             R"(Makes a new set of N (1..42, default 1) blank tiles, as the editor's New draws
@@ -185,6 +220,8 @@ Tile sets (.TIL) on the command line.
   import SHEET.png SET [...]           a sheet's cells into a set
   palette OUT.gpl|.hex|.pal|.act|.png  the editor's 16 colours
   check SET... [--duplicates]          what looks wrong in sets
+  check SET... --look-alike            faces players may confuse
+  board SET OUT.png [...]              the set dealt on a board, as a picture
   diff A B [--png OUT.png]             tiles that differ between sets
   new SET [--tiles N]                  a set of blank tiles
   swap SET A B                         two tiles exchanged

@@ -75,9 +75,10 @@ TEST_F(Installed, EveryFileInItsPlace)
         "share/applications/kivrel.desktop", "share/mime/packages/kivrel.xml",
         "share/metainfo/kivrel.metainfo.xml", "share/man/man1/kivrel.1.gz",
         "share/man/man1/kivrel-til.1.gz", "share/bash-completion/completions/kivrel-til",
-        "share/doc/kivrel/LICENSE", "share/doc/kivrel/THIRD-PARTY.md",
-        "share/doc/kivrel/copyright", "share/doc/kivrel/changelog.gz",
-        "share/icons/hicolor/scalable/apps/kivrel.svg" };
+        "share/doc/kivrel/LICENSE", "share/doc/kivrel/THIRD-PARTY.md", "share/doc/kivrel/copyright",
+        "share/doc/kivrel/changelog.gz", "share/icons/hicolor/scalable/apps/kivrel.svg",
+        "share/kivrel/boards/1-pyramid.board", "share/kivrel/boards/2-bridge.board",
+        "share/kivrel/boards/3-citadel.board" };
     for (const int size : { 16, 32, 48, 64, 128, 256 }) {
         const std::string name = std::to_string(size) + "x" + std::to_string(size);
         expected.insert("share/icons/hicolor/" + name + "/apps/kivrel.png");
@@ -304,6 +305,20 @@ TEST_F(Installed, ProgramFromAnotherFolderShowsItsHelp)
         for (int x = 174; x < 460; ++x)
             title += at(x, y) == 4;
     EXPECT_GT(title, 40) << "the first page's title in red";
+}
+
+// The boards are found beside the installed help as the help is, from anywhere.
+TEST_F(Installed, ProgramFromAnotherFolderFindsItsBoards)
+{
+    const fs::path elsewhere = root_ / "elsewhere";
+    std::ofstream set(elsewhere / "TWO.TIL", std::ios::binary);
+    set << std::string(1600, '\x12');
+    set.close();
+    const Outcome run
+        = Shell("cd '" + elsewhere.string() + "' && XDG_DATA_HOME='" + elsewhere.string() + "' '"
+            + (Usr() / "bin/kivrel-til").string() + "' board TWO.TIL board.png --board citadel");
+    EXPECT_EQ(run.status, 0) << run.err;
+    EXPECT_TRUE(fs::exists(elsewhere / "board.png"));
 }
 
 } // namespace

@@ -719,6 +719,30 @@ TEST_F(WindowTest, TheEyedropperTakesTheColourUnderThePointer)
         << "K over the magenta pixel did not make magenta current";
 }
 
+// W changes what the window shows at once, though no colour index of the page changes: the menu
+// bar's blue turns into protanopia's and back, and the title says which view is on.
+TEST_F(WindowTest, ColourVisionViewsReachTheWindow)
+{
+    WindowSession session({ "--scale", "1", "--square-pixels" });
+    ASSERT_FALSE(session.window.empty()) << "no window titled Kivrel";
+    ASSERT_TRUE(session.ToMainScreen());
+    const kivrel::Rgb seen = kivrel::SeenColour(
+        kivrel::EgaValueToRgb(kivrel::EditorPalette[1]), kivrel::ColourVision::Protanopia);
+    const Rgb protan { seen.r, seen.g, seen.b };
+    ASSERT_NE(protan, kColours[1]);
+    auto bar = [&](const Rgb& colour) {
+        return [&session, colour](
+                   const Screenshot& s) { return session.PagePixel(s, 500, 3) == colour; };
+    };
+    session.Xdotool("key w");
+    EXPECT_EQ(session.PagePixel(session.WaitFor(bar(protan)), 500, 3), protan)
+        << "the window still shows normal colours";
+    std::string title = session.Xdotool("getwindowname " + session.window);
+    EXPECT_EQ(title, "Kivrel [protanopia view]\n");
+    session.Xdotool("key w key w key w key w");
+    EXPECT_EQ(session.PagePixel(session.WaitFor(bar(kColours[1])), 500, 3), kColours[1]);
+}
+
 // F11 on an X server without a window manager: the window covers the screen and shows the whole
 // page, scaled to it (800 x 600 is 4:3, so no bars), and F11 again puts the window back.
 TEST_F(WindowTest, FullScreenWithoutAWindowManagerShowsTheWholePage)

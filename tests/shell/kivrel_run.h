@@ -24,7 +24,7 @@ struct KivrelRun {
             if (shot.name == name)
                 return shot;
         ADD_FAILURE() << "no shot named " << name;
-        static const ScriptShot empty { "", std::vector<uint8_t>(kPageBytes, 0xFF) };
+        static const ScriptShot empty { "", std::vector<uint8_t>(kPageBytes, 0xFF), {} };
         return empty;
     }
 

@@ -21,7 +21,7 @@ namespace {
                                             "Ctrl-S = Save Tile\n"
                                             "\n"
                                             "  f7   =   fill PATTERN  \r\n"
-                                            "w = Copy\n"
+                                            "y = Copy\n"
                                             "= = Paste\n"
                                             "Q = Save Tile\n"
                                             "Ctrl-S = Copy\n"
@@ -29,13 +29,13 @@ namespace {
                                             "F8 = Sav Tile\n"
                                             "F9 = Choose colour\n"
                                             "F9 Copy\n"
-                                            "W = Cut");
+                                            "Y = Cut");
         ASSERT_EQ(keys.keys.size(), 4U);
         EXPECT_EQ(keys.keys[0].key, PlainKey(CtrlLetterKey('S')));
         EXPECT_EQ(keys.keys[0].command, SaveTile);
         EXPECT_EQ(keys.keys[1].key, ExtendedKey(kScanF7));
         EXPECT_EQ(keys.keys[1].command, CyclePattern);
-        EXPECT_EQ(keys.keys[2].key, PlainKey('W')) << "a letter stands for its capital";
+        EXPECT_EQ(keys.keys[2].key, PlainKey('Y')) << "a letter stands for its capital";
         EXPECT_EQ(keys.keys[3].key, PlainKey('='));
         EXPECT_EQ(keys.keys[3].line, 6);
         const std::vector<std::string> problems = {
@@ -45,7 +45,7 @@ namespace {
             "line 10: unknown command \"Sav Tile\"",
             "line 11: \"Choose colour\" keeps its own keys",
             "line 12: no \"=\" between a key and a command",
-            "line 13: W is taken by line 5",
+            "line 13: Y is taken by line 5",
         };
         EXPECT_EQ(keys.problems, problems);
     }

@@ -40,6 +40,18 @@ namespace {
         }
     }
 
+    TEST(WindowTitle, NamesAColourVisionView)
+    {
+        EditorState state;
+        state.labelSetName = "SET1.TIL";
+        state.labelTileNumber = 3;
+        state.tileDirty = true;
+        EXPECT_EQ(WindowTitle(state, ColourVision::Tritanopia),
+            "*SET1.TIL (3) - Kivrel [tritanopia view]");
+        EXPECT_EQ(WindowTitle(EditorState {}, ColourVision::Greyscale), "Kivrel [greyscale view]");
+        EXPECT_EQ(WindowTitle(state, ColourVision::Normal), "*SET1.TIL (3) - Kivrel");
+    }
+
     // Through the whole editor: the title names what the Image label names, whatever the
     // commands did since.
     using WindowTitleRun = testing::TileSetCommandTest;

@@ -192,6 +192,51 @@ describe("the page shows what the script runner shows", () => {
   });
 });
 
+// W and V in the page: the colour-vision views where the page becomes the canvas's pixels, the
+// title naming them, and the board view with the boards the page carries. A set of one tile
+// deals the same board whatever the clock says, so the runner's deal and the page's agree.
+test("colour-vision views and the board view as in the script runner", async () => {
+  const folder = scratchFolder("views");
+  const context = await browser.createBrowserContext();
+  try {
+    runScript(kivrel, folder, ["key Enter", "key 4", "key Space", "key S", "type SET.TIL",
+      "key Enter"]);
+    const steps = ["key R", "type SET.TIL", "key Enter", "key W", "shot protanopia.png", "key V",
+      "shot board.png", "key 3", "key w", "shot citadel.png", "key Escape", "key W", "key W",
+      "key W", "shot normal.png"];
+    const shots = runScript(kivrel, folder, ["key Enter", ...steps.map(
+      line => line === "key Escape" ? "key Esc" : line)]);
+    assert.notEqual(firstDifference(shots["protanopia.png"], shots["normal.png"]), "");
+
+    const page = await openPage(context);
+    await (await page.$("#files")).uploadFile(join(folder, "SET.TIL"));
+    await page.waitForFunction(() => [...document.querySelectorAll("#sets option")]
+      .some(option => option.value === "SET.TIL"));
+    await press(page, "Enter");
+    for (const line of steps) {
+      const [what, ...rest] = line.split(" ");
+      const arg = rest.join(" ");
+      if (what === "type") {
+        await type(page, arg);
+      } else if (what === "key") {
+        await press(page, arg.length === 1 ? arg.toLowerCase() : arg);
+      } else {
+        assertSamePixels(await canvasPixels(page), shots[arg], arg);
+        if (arg === "protanopia.png") {
+          assert.equal(await page.title(), "SET.TIL - Kivrel [protanopia view]");
+        } else if (arg === "citadel.png") {
+          assert.match(await page.title(),
+            /^Citadel board, deal \d+ - SET\.TIL - Kivrel \[deuteranopia view\]$/);
+        }
+      }
+    }
+    assert.equal(await page.title(), "SET.TIL - Kivrel");
+  } finally {
+    await context.close();
+    removeFolder(folder);
+  }
+});
+
 // The steps that save a tile into SET.TIL as tile 2, and a set of one tile to save it into:
 // made by the runner as the set the user has on disk. The runner then plays the steps on a copy
 // of it; the page must end with the same bytes.

@@ -183,6 +183,8 @@ void Delay(int milliseconds)
 
 void SpeakerClick() { CurrentHost().Click(); }
 
+uint64_t ClockMs() { return CurrentHost().Now_ms(); }
+
 // --- Mouse driver ---------------------------------------------------------------------------
 
 bool MouseDriverInstalled() { return !mouseDisabled && CurrentHost().MouseAvailable(); }

@@ -210,6 +210,7 @@ void ResetGraphicsState()
     s.active = false;
     s.result = grOk;
     s.dirty = DirtyRect {};
+    s.vision = ColourVision::Normal;
 }
 
 int GetMaxX() { return kScreenWidth - 1; }
@@ -229,6 +230,7 @@ void SetPalette(int index, int egaValue)
         return;
     }
     S().palette[index] = egaValue;
+    ++S().shownColours;
     MarkDirty(S().visualPage, kPageRect); // every pixel of that colour looks different now
 }
 

@@ -2,6 +2,7 @@
 #pragma once
 
 #include "platform/graphics.h"
+#include "platform/present/colour_vision.h"
 
 #include <array>
 #include <cstdint>
@@ -33,6 +34,8 @@ struct State {
     int activePage = 0;
     int visualPage = 0;
     DirtyRect dirty;
+    ColourVision vision = ColourVision::Normal; // how the visual page is shown
+    uint32_t shownColours = 0; // counts the changes of palette and vision
 };
 
 State& S();

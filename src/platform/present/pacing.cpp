@@ -33,6 +33,12 @@ namespace {
 
 void PageTracker::Collect()
 {
+    // New colours (a palette, a colour-vision view) change what every pixel looks like while
+    // the page's colour indices stay as they are.
+    if (const uint32_t colours = ShownColoursChanges(); colours != shownColours) {
+        shownColours = colours;
+        all = true;
+    }
     const DirtyRect changed = TakeVisualDirty();
     if (changed.Empty())
         return;

@@ -26,7 +26,8 @@ constexpr int kQuietPumpsBeforeWait = 3;
 class PageTracker {
 public:
     // Takes the surface's dirty area (TakeVisualDirty). A change that leaves every pixel of
-    // the area as the window shows it waits for nothing.
+    // the area as the window shows it waits for nothing; new colours for the page's colour
+    // indices (ShownColoursChanges) wait for the whole page.
     void Collect();
     // The whole page is shown at the next present (a new window size, a new palette).
     void ShowAllAgain() { all = true; }
@@ -44,6 +45,7 @@ private:
     std::vector<uint8_t> shown; // empty until the first present
     DirtyRect pending;
     bool all = true;
+    uint32_t shownColours = 0; // ShownColoursChanges() when last collected
     uint64_t lastPresent_ms = 0;
     bool presented = false;
 };

@@ -43,6 +43,9 @@ namespace {
         // picture when interlaced) and `wide` the row in 16-bit samples.
         PngRowSink* sink = nullptr;
         uint16_t* wide = nullptr;
+        // Chunks of our own to write after the picture's data.
+        png_unknown_chunk* chunks = nullptr;
+        int chunkCount = 0;
     };
 
     // A row's samples as stored (16-bit ones most significant byte first) to 16 bits each;
@@ -140,6 +143,15 @@ namespace {
             alpha[i] = i < opaqueCount ? 255 : 0;
         if (opaqueCount < paletteCount)
             png_set_tRNS(png, info, alpha, paletteCount, nullptr);
+        for (int i = 0; i < job->chunkCount; ++i) {
+            // An unsafe-to-copy chunk is written only when asked for by name.
+            png_set_keep_unknown_chunks(png, PNG_HANDLE_CHUNK_ALWAYS, job->chunks[i].name, 1);
+        }
+        if (job->chunkCount > 0) {
+            png_set_unknown_chunks(png, info, job->chunks, job->chunkCount);
+            for (int i = 0; i < job->chunkCount; ++i)
+                png_set_unknown_chunk_location(png, info, i, PNG_AFTER_IDAT);
+        }
         png_write_info(png, info);
         for (int y = 0; y < height; ++y)
             png_write_row(png, pixels + size_t(y) * size_t(width));
@@ -309,6 +321,26 @@ bool WriteIndexedPng(const std::string& path, int width, int height, const uint8
     const Rgb* palette, int paletteCount, int opaqueCount, std::string& error,
     NewPngReaders readers)
 {
+    return WriteIndexedPng(
+        path, width, height, pixels, palette, paletteCount, opaqueCount, {}, error, readers);
+}
+
+bool WriteIndexedPng(const std::string& path, int width, int height, const uint8_t* pixels,
+    const Rgb* palette, int paletteCount, int opaqueCount, const std::vector<PngChunk>& chunks,
+    std::string& error, NewPngReaders readers)
+{
+    std::vector<png_unknown_chunk> ownChunks(chunks.size());
+    for (size_t i = 0; i < chunks.size(); ++i) {
+        if (chunks[i].type.size() != 4) {
+            error = path + ": bad chunk type";
+            return false;
+        }
+        std::memcpy(ownChunks[i].name, chunks[i].type.c_str(), 5);
+        // libpng only reads the data, whatever its declaration says.
+        ownChunks[i].data = const_cast<png_byte*>(chunks[i].data.data());
+        ownChunks[i].size = chunks[i].data.size();
+        ownChunks[i].location = PNG_AFTER_IDAT;
+    }
     if (width <= 0 || height <= 0 || uint32_t(width) > kMaxSide || uint32_t(height) > kMaxSide) {
         error
             = path + ": bad picture size " + std::to_string(width) + " x " + std::to_string(height);
@@ -337,6 +369,8 @@ bool WriteIndexedPng(const std::string& path, int width, int height, const uint8
         return false;
     PngJob job;
     job.file = file.Stream();
+    job.chunks = ownChunks.data();
+    job.chunkCount = int(ownChunks.size());
     errno = 0;
     if (!WritePngStream(&job, width, height, pixels, entries, paletteCount, opaqueCount)) {
         // libpng reports a failed fwrite only as "Write Error"; errno says why.

@@ -37,6 +37,27 @@ bool WriteIndexedPng(const std::string& path, int width, int height, const uint8
 bool EncodeIndexedPng(int width, int height, const uint8_t* pixels, const Rgb palette[16],
     std::vector<uint8_t>& png, std::string& error);
 
+// A chunk of a PNG file: its four-letter type and its data.
+struct PngChunk {
+    std::string type;
+    std::vector<uint8_t> data;
+};
+// The same with chunks of our own written after the picture's data. A chunk's type follows the
+// PNG rules for a private ancillary chunk that is unsafe to copy (lower, lower, upper, upper
+// case: "kvST"), so that another program that changes the picture drops it.
+bool WriteIndexedPng(const std::string& path, int width, int height, const uint8_t* pixels,
+    const Rgb* palette, int paletteCount, int opaqueCount, const std::vector<PngChunk>& chunks,
+    std::string& error, NewPngReaders readers = NewPngReaders::AsUmaskAllows);
+
+// The chunks of one type in a PNG file's bytes, in file order, from after the signature up to
+// IEND or the end of the bytes. A chunk whose CRC does not match its type and data is counted in
+// `damaged` and left out, as is one that runs past the end of the bytes.
+struct PngChunkScan {
+    std::vector<std::vector<uint8_t>> found;
+    int damaged = 0;
+};
+PngChunkScan FindPngChunks(const uint8_t* data, size_t size, const std::string& type);
+
 // A picture as RGBA with 16 bits a sample, four samples a pixel, rows top first.
 struct PngRgba {
     int width = 0;

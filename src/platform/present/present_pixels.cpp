@@ -8,8 +8,9 @@ namespace kivrel {
 PresentPalette CurrentPresentPalette()
 {
     PresentPalette palette {};
-    for (int i = 0; i < 16; ++i) {
-        const Rgb c = EgaValueToRgb(GetPaletteValue(i));
+    const std::array<Rgb, 16> shown = ShownPalette();
+    for (size_t i = 0; i < shown.size(); ++i) {
+        const Rgb c = shown[i];
         palette[i] = 0xFF000000u | (uint32_t { c.r } << 16) | (uint32_t { c.g } << 8) | c.b;
     }
     return palette;

@@ -18,7 +18,7 @@ namespace kivrel {
 // same colours in the target's own pixel format for ScalePageArea.
 using PresentPalette = std::array<uint32_t, 16>;
 
-// The palette as the graphics surface shows it now.
+// The palette as the graphics surface shows it now, in the colour-vision view in force.
 PresentPalette CurrentPresentPalette();
 
 // Converts the page rectangle `rect` (inclusive, clipped to the page by the caller) into `dst`,

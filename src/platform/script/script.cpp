@@ -362,18 +362,18 @@ void ScriptHost::ApplyMouseStep(const ScriptStep& step)
 void ScriptHost::TakeShot(const ScriptStep& step)
 {
     const uint8_t* page = PagePixels(GetVisualPage());
+    // The colours as a window would show them, in the colour-vision view in force.
+    const std::array<Rgb, 16> palette = ShownPalette();
     if (keepShots) {
         ScriptShot shot;
         shot.name = step.file;
         shot.pixels.assign(page, page + kPageBytes);
+        shot.palette = palette;
         shots.push_back(std::move(shot));
     }
     if (shotDirectory.empty())
         return;
 
-    std::array<Rgb, 16> palette {};
-    for (int i = 0; i < 16; ++i)
-        palette[static_cast<size_t>(i)] = EgaValueToRgb(GetPaletteValue(i));
     const std::string path = step.file.front() == '/' ? step.file : shotDirectory + "/" + step.file;
     std::string error;
     if (!WriteIndexedPng(path, kScreenWidth, kScreenHeight, page, palette.data(), error))

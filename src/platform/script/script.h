@@ -25,9 +25,11 @@
 // input again, the program ends through Halt(0).
 #pragma once
 
+#include "platform/graphics.h"
 #include "platform/host.h"
 #include "platform/keys.h"
 
+#include <array>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -63,6 +65,7 @@ bool LookUpKeyName(const std::string& name, ScriptKey& key);
 struct ScriptShot {
     std::string name; // the file name as the script gives it
     std::vector<uint8_t> pixels; // kScreenWidth * kScreenHeight colour indices, rows top first
+    std::array<Rgb, 16> palette {}; // the colours shown for them, the colour-vision view's
 };
 
 // What the program did with the speaker, for tests.

@@ -452,9 +452,8 @@ namespace {
         std::string name = std::string(stamp) + ".png";
         for (int n = 2; access(name.c_str(), F_OK) == 0 && n < 100; ++n)
             name = std::string(stamp) + "-" + std::to_string(n) + ".png";
-        std::array<Rgb, 16> palette {};
-        for (int i = 0; i < 16; ++i)
-            palette[static_cast<size_t>(i)] = EgaValueToRgb(GetPaletteValue(i));
+        // The colours as the window shows them, in the colour-vision view in force.
+        const std::array<Rgb, 16> palette = ShownPalette();
         std::string error;
         if (WriteIndexedPng(name, kScreenWidth, kScreenHeight, PagePixels(GetVisualPage()),
                 palette.data(), error)) {

@@ -98,6 +98,12 @@ bool WriteIndexedPng(const std::string& path, int, int, const uint8_t*, const Rg
     return NoWriting(path, error);
 }
 
+bool WriteIndexedPng(const std::string& path, int, int, const uint8_t*, const Rgb*, int, int,
+    const std::vector<PngChunk>&, std::string& error, NewPngReaders)
+{
+    return NoWriting(path, error);
+}
+
 bool ReadPngRgba(
     const std::string& path, PngRgba& picture, std::string& error, int onlyWidth, int onlyHeight)
 {

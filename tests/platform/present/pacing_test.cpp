@@ -29,6 +29,30 @@ namespace {
         std::vector<DirtyRect> changes;
     };
 
+    // A colour-vision view changes no pixel of the page, yet every pixel looks different: the
+    // whole page waits to be shown again, as after a new palette.
+    TEST_F(PacingTest, NewColoursShowTheWholePageAgain)
+    {
+        PutPixel(10, 10, 4);
+        ASSERT_TRUE(Pump(0));
+        ASSERT_EQ(tracker.UntilDue_ms(100), -1);
+        uint64_t now = 100;
+        for (const auto change :
+            { +[] { SetColourVision(ColourVision::Tritanopia); }, +[] { SetPalette(4, 36); } }) {
+            change();
+            tracker.Collect();
+            EXPECT_EQ(tracker.UntilDue_ms(now), 0);
+            changes.clear();
+            tracker.Take(now, changes);
+            ASSERT_EQ(changes.size(), 1u);
+            EXPECT_EQ(changes[0].x2 - changes[0].x1 + 1, kScreenWidth);
+            EXPECT_EQ(changes[0].y2 - changes[0].y1 + 1, kScreenHeight);
+            now += 100;
+            EXPECT_EQ(tracker.UntilDue_ms(now), -1);
+        }
+        SetColourVision(ColourVision::Normal);
+    }
+
     TEST_F(PacingTest, RedrawingWhatIsThereIsNothingNew)
     {
         PutPixel(10, 10, 4);
