@@ -1,7 +1,7 @@
 # The editor as a web page: the browser host and the program, linked into kivrel.js and
 # kivrel.wasm beside the page's own files. Included by src/CMakeLists.txt in the browser build.
 file(GLOB web_sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/platform/web/*.cpp)
-list(FILTER web_sources EXCLUDE REGEX "/(png|xattr)_browser.cpp$")
+list(FILTER web_sources EXCLUDE REGEX "/(png|xattr|journal_flush)_browser.cpp$")
 add_library(kivrel_platform_web STATIC ${web_sources})
 target_link_libraries(kivrel_platform_web PUBLIC kivrel_platform)
 
@@ -9,16 +9,21 @@ set(page_dir ${PROJECT_BINARY_DIR}/page)
 set(help_file ${PROJECT_SOURCE_DIR}/data/kivrel.hlp)
 add_executable(kivrel_web programs/kivrel_web.cpp)
 target_link_libraries(kivrel_web PRIVATE kivrel_shell kivrel_platform_web)
-# Asyncify lets the editor's blocking loops wait for the browser's events. The help file sits
-# where an installed one would, so the help viewer finds it as it does on the desktop.
+# Asyncify lets the editor's blocking loops wait for the browser's events, and a file's flush
+# wait for the browser's storage (kept_sync.js). The help file sits where an installed one
+# would, so the help viewer finds it as it does on the desktop; it is part of the program's
+# code, which spares the page a request.
+set(kept_sync ${CMAKE_CURRENT_SOURCE_DIR}/platform/web/kept_sync.js)
 target_link_options(kivrel_web PRIVATE
   -sASYNCIFY -sASYNCIFY_STACK_SIZE=65536 -sALLOW_MEMORY_GROWTH -sENVIRONMENT=web
-  -sFORCE_FILESYSTEM -lidbfs.js -sEXPORTED_RUNTIME_METHODS=FS,IDBFS
-  "SHELL:--preload-file ${help_file}@${CMAKE_INSTALL_FULL_DATADIR}/kivrel/kivrel.hlp")
+  -sFORCE_FILESYSTEM -sEXPORTED_RUNTIME_METHODS=FS,UTF8ToString,stringToUTF8,lengthBytesUTF8
+  -sEXPORTED_FUNCTIONS=_main,_malloc,_free "SHELL:--js-library ${kept_sync}"
+  "SHELL:--embed-file ${help_file}@${CMAKE_INSTALL_FULL_DATADIR}/kivrel/kivrel.hlp")
 set_target_properties(kivrel_web PROPERTIES OUTPUT_NAME kivrel SUFFIX .js
-  RUNTIME_OUTPUT_DIRECTORY ${page_dir} LINK_DEPENDS ${help_file})
+  RUNTIME_OUTPUT_DIRECTORY ${page_dir} LINK_DEPENDS "${help_file};${kept_sync}")
 file(GLOB page_sources CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/web/*.html
-  ${PROJECT_SOURCE_DIR}/web/*.js ${PROJECT_SOURCE_DIR}/web/*.css)
+  ${PROJECT_SOURCE_DIR}/web/*.js ${PROJECT_SOURCE_DIR}/web/*.css
+  ${PROJECT_SOURCE_DIR}/web/*.webmanifest)
 set(page_files)
 foreach(source IN LISTS page_sources)
   get_filename_component(name ${source} NAME)
@@ -29,3 +34,26 @@ foreach(source IN LISTS page_sources)
 endforeach()
 add_custom_target(kivrel_page_files DEPENDS ${page_files})
 add_dependencies(kivrel_web kivrel_page_files)
+
+# The manifest's icons, drawn by the program's own icon code at build time: a generator built
+# for node and run by it (plainly: the toolchain's own emulator line asks for options that
+# Debian's node no longer has).
+find_program(KIVREL_NODE node REQUIRED)
+add_executable(kivrel_webicons ${PROJECT_SOURCE_DIR}/tools/webicons.cpp)
+target_link_libraries(kivrel_webicons PRIVATE kivrel_platform)
+# One file: node's own fetch cannot fetch a wasm file beside it by its path.
+target_link_options(kivrel_webicons PRIVATE -sENVIRONMENT=node -sNODERAWFS -sSINGLE_FILE
+  -sALLOW_MEMORY_GROWTH)
+set_target_properties(kivrel_webicons PROPERTIES CROSSCOMPILING_EMULATOR ${KIVREL_NODE})
+set(page_icons ${page_dir}/kivrel.svg ${page_dir}/icon-192.png ${page_dir}/icon-256.png)
+add_custom_command(OUTPUT ${page_icons}
+  COMMAND kivrel_webicons ${page_dir}
+  DEPENDS kivrel_webicons)
+
+# The whole page: its service worker is written last, versioned by a digest of every file.
+add_custom_target(kivrel_page ALL
+  COMMAND ${CMAKE_COMMAND} -DPAGE_DIR=${page_dir}
+    -DSW_TEMPLATE=${PROJECT_SOURCE_DIR}/web/sw.js.in -P ${PROJECT_SOURCE_DIR}/cmake/web_version.cmake
+  DEPENDS ${page_icons} ${PROJECT_SOURCE_DIR}/web/sw.js.in
+  COMMENT "Versioning the page's files")
+add_dependencies(kivrel_page kivrel_web)
