@@ -46,6 +46,10 @@ public:
     virtual void KeepPointerInWindow(bool /*keep*/) { }
     // The program's title for its window changed; hosts without a window ignore it.
     virtual void SetCaption(const std::string& /*text*/) { }
+    // What is typed goes into a text entry over the screen's rectangle (x1, y1) to (x2, y2);
+    // with x2 < x1 into none any more. A host whose keyboard comes up only for a text field
+    // puts one there; the others ignore it.
+    virtual void TextEntryAt(int /*x1*/, int /*y1*/, int /*x2*/, int /*y2*/) { }
 };
 
 // The host in force. Before SetHost, a silent host with no input is used: it has a display,
