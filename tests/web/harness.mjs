@@ -13,6 +13,9 @@ const types = {
   ".css": "text/css",
   ".wasm": "application/wasm",
   ".data": "application/octet-stream",
+  ".webmanifest": "application/manifest+json",
+  ".svg": "image/svg+xml",
+  ".png": "image/png",
 };
 
 // Serves `folder` on 127.0.0.1 at a free port; answers the server and its origin.
