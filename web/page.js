@@ -18,9 +18,10 @@ function say(text) {
   statusLine.title = text;
 }
 
-// A message that needs reading, below the bar until it is closed.
-function tell(text) {
+// A message that needs reading, below the bar until it is closed; `kind` names what it is about.
+function tell(text, kind = "") {
   notice.querySelector("span").textContent = text;
+  notice.dataset.kind = kind;
   notice.hidden = false;
 }
 notice.querySelector("button").addEventListener("click", () => {
@@ -111,9 +112,10 @@ KeptFolders.onChange(path => {
   const failure = KeptFolders.failure();
   if (failure && !storageWasFull) {
     storageWasFull = true;
-    tell(storageTrouble(failure));
+    tell(storageTrouble(failure), "storage");
   } else if (!failure && storageWasFull) {
     storageWasFull = false;
+    if (notice.dataset.kind === "storage") notice.hidden = true;
     say("Everything is kept in the browser's storage again");
   }
 });
@@ -126,6 +128,27 @@ function askToPersist() {
   persistenceAsked = true;
   navigator.storage.persisted().then(kept => kept || navigator.storage.persist())
     .catch(() => {});
+}
+
+// Only C:\SETS is kept: the rest of drive C: lives as long as the page, and is read-only so
+// that nothing is saved where it would not last. While the editor's current folder is outside
+// it (the file dialog went there), the bar says so.
+let outsideSaid = false;
+function watchFolder() {
+  const chdir = FS.chdir;
+  FS.chdir = function () {
+    const result = chdir.apply(this, arguments);
+    const folder = FS.cwd();
+    if (folder !== setsFolder && !folder.startsWith(setsFolder + "/")) {
+      outsideSaid = true;
+      say("Only C:\\SETS is kept in this browser: nothing can be saved in C:"
+        + folder.replace(/\//g, "\\").toUpperCase());
+    } else if (outsideSaid) {
+      outsideSaid = false;
+      say("");
+    }
+    return result;
+  };
 }
 
 // --- Leaving -----------------------------------------------------------------------------------
@@ -256,6 +279,7 @@ var Module = {
   kivrelStoreSoon: path => KeptFolders.storeSoon(path),
   kivrelTakeStoreFailure: path => KeptFolders.takeFailure(path),
   kivrelStorageReady() {
+    watchFolder();
     if (KeptFolders.refused(setsFolder)) {
       tell("This browser keeps nothing for this page (a private window, or site data blocked):"
         + " what you save here lasts only until you leave. Download keeps a set on your disk.");

@@ -17,6 +17,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <string>
+#include <sys/stat.h>
 #include <unistd.h>
 #include <vector>
 
@@ -138,6 +139,9 @@ extern "C" EMSCRIPTEN_KEEPALIVE void kivrel_restore_version(
 
 int main()
 {
+    // The browser's C library starts with a mask that takes every permission from new files;
+    // a desktop's usual one leaves them readable, as files written here must be.
+    umask(022);
     const bool kept = MountKeptFolders(kSetsFolder, kStateFolder) != 0;
     chdir(kSetsFolder);
     // "~" in the file dialog is the user's home: here the folder that is kept.

@@ -6,25 +6,13 @@
 import { after, before, describe, test } from "node:test";
 import assert from "node:assert/strict";
 import { copyFileSync, existsSync, readFileSync, readdirSync, mkdirSync } from "node:fs";
-import { join, resolve } from "node:path";
+import { join } from "node:path";
 import {
-  canvasPixels, firstDifference, removeFolder, runScript, scratchFolder, serveFolder, step,
-  untilIdle,
+  assertSamePixels, canvasPixels, click, firstDifference, launchBrowser, openPage as openTab,
+  press, removeFolder, runScript, scratchFolder, serveFolder, step, testSetup, type, untilIdle,
 } from "./harness.mjs";
 
-const [pageFolder, kivrel, chromium = "/usr/bin/chromium"] = process.argv.slice(2).map(
-  (a, i) => (i < 2 ? resolve(a) : a));
-let puppeteer = null;
-try {
-  puppeteer = (await import("puppeteer-core")).default;
-} catch {
-  puppeteer = null;
-}
-if (!puppeteer || !pageFolder || !existsSync(join(pageFolder || "", "kivrel.wasm"))
-    || !existsSync(chromium) || !existsSync(kivrel || "")) {
-  console.log("skipped: needs the built page, chromium, puppeteer-core and the native kivrel");
-  process.exit(77);
-}
+const { pageFolder, kivrel, chromium, puppeteer } = await testSetup();
 
 let browser;
 let site;
@@ -42,47 +30,12 @@ function watchRequests(page) {
 }
 
 async function openPage(context, query = "", viewport = { width: 1000, height: 800 }) {
-  const page = await context.newPage();
-  watchRequests(page);
-  await page.setViewport(viewport);
-  await page.goto(site.origin + "/" + query, { waitUntil: "load" });
-  await untilIdle(page);
-  return page;
-}
-
-async function press(page, key) {
-  await step(page, () => page.keyboard.press(key));
-}
-
-async function type(page, text) {
-  for (const key of text) {
-    await press(page, key);
-  }
-}
-
-// Clicks the page pixel (x, y) on the canvas, wherever the canvas is shown.
-async function click(page, x, y, button = "left") {
-  const box = await page.$eval("#canvas", canvas => {
-    const r = canvas.getBoundingClientRect();
-    return { left: r.left, top: r.top, width: r.width, height: r.height };
-  });
-  const clientX = box.left + (x + 0.5) * box.width / 640;
-  const clientY = box.top + (y + 0.5) * box.height / 350;
-  await step(page, () => page.mouse.click(clientX, clientY, { button }));
-}
-
-function assertSamePixels(actual, expected, what) {
-  const difference = firstDifference(actual, expected);
-  assert.equal(difference, "", `${what}: ${difference}`);
+  return openTab(context, site.origin, query, viewport, watchRequests);
 }
 
 before(async () => {
   site = await serveFolder(pageFolder);
-  browser = await puppeteer.launch({
-    executablePath: chromium,
-    headless: true,
-    args: ["--no-sandbox", "--disable-gpu", "--mute-audio", "--no-first-run"],
-  });
+  browser = await launchBrowser(puppeteer, chromium);
 });
 
 after(async () => {
