@@ -22,8 +22,7 @@ target_link_options(kivrel_web PRIVATE
 set_target_properties(kivrel_web PROPERTIES OUTPUT_NAME kivrel SUFFIX .js
   RUNTIME_OUTPUT_DIRECTORY ${page_dir} LINK_DEPENDS "${help_file};${kept_sync}")
 file(GLOB page_sources CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/web/*.html
-  ${PROJECT_SOURCE_DIR}/web/*.js ${PROJECT_SOURCE_DIR}/web/*.css
-  ${PROJECT_SOURCE_DIR}/web/*.webmanifest)
+  ${PROJECT_SOURCE_DIR}/web/*.css ${PROJECT_SOURCE_DIR}/web/*.webmanifest)
 set(page_files)
 foreach(source IN LISTS page_sources)
   get_filename_component(name ${source} NAME)
@@ -32,6 +31,15 @@ foreach(source IN LISTS page_sources)
     DEPENDS ${source})
   list(APPEND page_files ${page_dir}/${name})
 endforeach()
+# The page's scripts go out as one file, in this order: one request, so that the program's
+# code is compiled as early as the page can ask for it.
+set(page_scripts storage page files versions touch)
+list(TRANSFORM page_scripts PREPEND ${PROJECT_SOURCE_DIR}/web/)
+list(TRANSFORM page_scripts APPEND .js)
+add_custom_command(OUTPUT ${page_dir}/app.js
+  COMMAND ${CMAKE_COMMAND} -E cat ${page_scripts} > ${page_dir}/app.js
+  DEPENDS ${page_scripts})
+list(APPEND page_files ${page_dir}/app.js)
 add_custom_target(kivrel_page_files DEPENDS ${page_files})
 add_dependencies(kivrel_web kivrel_page_files)
 

@@ -2,8 +2,8 @@
 # their digest as its version, so that a page with any file changed is a new version. Run as a
 # script (cmake -P) once every file of the page is built; the file is rewritten only when its
 # content changes.
-set(files index.html page.css storage.js page.js files.js versions.js touch.js kivrel.js
-  kivrel.wasm kivrel.webmanifest kivrel.svg icon-192.png icon-256.png)
+set(files index.html page.css app.js kivrel.js kivrel.wasm kivrel.webmanifest kivrel.svg
+  icon-192.png icon-256.png)
 set(digests "")
 set(listed "\"./\"")
 foreach(file IN LISTS files)

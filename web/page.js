@@ -89,8 +89,10 @@ function layOut() {
   canvas.style.left = Math.floor((w - pixelsW / ratio) / 2) + "px";
   canvas.style.top = Math.floor((h - pixelsH / ratio) / 2) + "px";
   paint();
-  if (typeof placeTypingField === "function") placeTypingField();
+  whenLaidOut.forEach(follow => follow());
 }
+// What follows the screen where it goes (the touch screen's text field).
+const whenLaidOut = [];
 new ResizeObserver(layOut).observe(screenBox);
 layOut();
 
@@ -225,10 +227,11 @@ for (const type of ["keydown", "pointerdown"]) {
 }
 
 // The program's code is fetched and compiled while the page starts, not after it.
+// Where the start's time goes is marked for the figures (tests/web/figures.mjs).
 const programCode = (WebAssembly.compileStreaming
   ? WebAssembly.compileStreaming(fetch("kivrel.wasm"))
   : fetch("kivrel.wasm").then(r => r.arrayBuffer()).then(b => WebAssembly.compile(b)));
-programCode.catch(() => {});
+programCode.then(() => performance.mark("kivrel-compiled"), () => {});
 
 // The service worker keeps the page's files for use without a network; it is registered once
 // the editor shows, so that its download does not slow the first start.
@@ -260,20 +263,27 @@ var Module = {
     Module.kivrelLastFrame = performance.now();
     if (Module.kivrelFirstFrame === null) {
       Module.kivrelFirstFrame = performance.now();
+      performance.mark("kivrel-first-frame");
       setTimeout(keepPageForOffline, 500);
     }
   },
   instantiateWasm(imports, receive) {
+    performance.mark("kivrel-script");
     programCode.then(code => WebAssembly.instantiate(code, imports))
-      .then(instance => receive(instance))
+      .then(instance => {
+        performance.mark("kivrel-instantiated");
+        receive(instance);
+      })
       .catch(error => tell("Kivrel could not start in this browser: " + error.message));
     return {};
   },
   // Resolves once everything written into C:\SETS so far is stored: with null, or the error.
   kivrelSetsSaved: () => new Promise(resolve => KeptFolders.store(setsFolder, resolve)),
   async kivrelMountKept(FS, MEMFS, path) {
+    performance.mark("kivrel-mount-" + path);
     await KeptFolders.mount(FS, MEMFS, path);
     if (path === stateFolder) removeFinishedJournal();
+    performance.mark("kivrel-mounted-" + path);
   },
   kivrelStorageRefused: path => KeptFolders.refused(path) !== null,
   kivrelStoreSoon: path => KeptFolders.storeSoon(path),
@@ -310,17 +320,20 @@ function startEditor() {
   script.src = "kivrel.js";
   document.body.appendChild(script);
 }
-document.addEventListener("DOMContentLoaded", () => {
-  if (!navigator.locks) {
-    startEditor();
-    return;
-  }
+// The lock is asked for at once; the program starts once the page's scripts have all run too.
+const pageReady = new Promise(resolve => document.addEventListener("DOMContentLoaded", resolve));
+if (!navigator.locks) {
+  pageReady.then(startEditor);
+} else {
   const waiting = setTimeout(() => say("Kivrel is open in another tab of this browser: it starts"
     + " here once that tab is closed"), 1500);
   navigator.locks.request("kivrel-drive-c", () => {
     clearTimeout(waiting);
     say("");
-    startEditor();
+    performance.mark("kivrel-lock");
+    KeptFolders.prefetch(setsFolder);
+    KeptFolders.prefetch(stateFolder);
+    pageReady.then(startEditor);
     return new Promise(() => {}); // held while the page lives
   });
-});
+}

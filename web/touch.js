@@ -65,6 +65,8 @@ let entryArea = null;
 // keyboards send no key for Backspace in an empty field).
 const kept = "  ";
 
+whenLaidOut.push(() => placeTypingField());
+
 function placeTypingField() {
   const area = entryArea || { x1: 0, y1: 0, x2: 639, y2: 20 };
   const box = canvas.getBoundingClientRect();

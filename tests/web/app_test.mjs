@@ -287,7 +287,7 @@ test("installable and offline: a manifest with the program's icons, the page's f
       });
       const cached = await kept();
       assert.deepEqual(cached.names, ["kivrel-" + version]);
-      assert.equal(cached.files, 14);
+      assert.equal(cached.files, 10);
 
       // With the server gone the page loads and runs.
       site.offline = true;
