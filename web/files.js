@@ -94,6 +94,25 @@ function sameNameOnDrive(name) {
   return FS.readdir(setsFolder).find(n => n.toLowerCase() === lower) || null;
 }
 
+// Puts the bytes at `target`: a set already there through the editor, which keeps what it held
+// as a version; anything else written beside it and renamed over it, so that the old file or
+// the new is there, never half. Answers whether it is there.
+async function putFile(target, bytes) {
+  const running = Module.calledRun && Module.kivrelExitCode === undefined;
+  if (running && /\.til$/i.test(target) && FS.analyzePath(target).exists) {
+    const copy = Module._malloc(Math.max(bytes.length, 1));
+    Module.HEAPU8.set(bytes, copy);
+    const result = await askProgram("kivrel_replace_set", target, copy, bytes.length);
+    if (result !== 0) say(target.slice(setsFolder.length + 1) + " was not replaced (disk error "
+      + result + ")");
+    return result === 0;
+  }
+  const part = setsFolder + "/." + target.slice(setsFolder.length + 1) + ".part";
+  FS.writeFile(part, bytes);
+  FS.rename(part, target);
+  return true;
+}
+
 // `files` are File objects, or { file, handle } where the File System Access API gave a handle.
 async function putFiles(files) {
   const put = [];
@@ -114,13 +133,10 @@ async function putFiles(files) {
           + "names whatever their case). Replace " + existing + " with the file from your disk?";
       if (!confirm(question)) continue;
     }
-    const target = setsFolder + "/" + (existing || name);
-    const bytes = new Uint8Array(await file.arrayBuffer());
-    // Written beside the target and renamed over it: the old file or the new, never half.
-    const part = setsFolder + "/." + name + ".part";
-    FS.writeFile(part, bytes);
-    FS.rename(part, target);
     const stored = existing || name;
+    const target = setsFolder + "/" + stored;
+    const bytes = new Uint8Array(await file.arrayBuffer());
+    if (!(await putFile(target, bytes))) continue;
     if (handle && /\.til$/i.test(stored)) {
       diskFiles.set(stored, { handle, written: FS.stat(target).mtime.getTime(), writing: false });
       tell(stored + " will be saved back to " + file.name + " on your disk each time the editor "

@@ -184,6 +184,18 @@ function callProgram(name, ...args) {
   }
 }
 
+// Asks the program to do what changes sets (it does it between two of its polls, as its own
+// writes); resolves with its result, 0 or a DOS code.
+let programRequests = 0;
+const unanswered = new Map();
+function askProgram(name, ...args) {
+  return new Promise(resolve => {
+    const request = ++programRequests;
+    unanswered.set(request, resolve);
+    callProgram(name, ...args, request);
+  });
+}
+
 // Leaving with nothing unsaved ends the editor as a quit would: its crash journal is not
 // needed. The browser's storage takes no change while the page goes, so the journal's name is
 // noted (synchronously) and the journal removed at the next visit, before anything is offered.
@@ -295,6 +307,11 @@ var Module = {
         + " what you save here lasts only until you leave. Download keeps a set on your disk.");
     }
     if (typeof listSets === "function") listSets();
+  },
+  kivrelAnswered(request, result) {
+    const answer = unanswered.get(request);
+    unanswered.delete(request);
+    if (answer) answer(result);
   },
   kivrelEnded(code) {
     Module.kivrelExitCode = code;

@@ -6,22 +6,9 @@
 
 const versionList = document.getElementById("version-list");
 const tileBytes = 800;
-let restoreRequests = 0;
-const restoring = new Map();
-
-Module.kivrelVersionRestored = (request, result) => {
-  const done = restoring.get(request);
-  restoring.delete(request);
-  if (done) done(result);
-};
-
 // Puts version `number` of the set back; resolves with the editor's result (0, or a DOS code).
 function restoreVersion(name, number) {
-  return new Promise(resolve => {
-    const request = ++restoreRequests;
-    restoring.set(request, resolve);
-    callProgram("kivrel_restore_version", setsFolder + "/" + name, number, request);
-  });
+  return askProgram("kivrel_restore_version", setsFolder + "/" + name, number);
 }
 
 function setVersions(name) {

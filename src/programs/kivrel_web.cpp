@@ -61,9 +61,9 @@ EM_JS(void, ProgramEnded, (int exitCode), {
         Module.kivrelEnded(exitCode);
 });
 
-EM_JS(void, VersionRestored, (int request, int result), {
-    if (Module.kivrelVersionRestored)
-        Module.kivrelVersionRestored(request, result);
+EM_JS(void, AnswerPage, (int request, int result), {
+    if (Module.kivrelAnswered)
+        Module.kivrelAnswered(request, result);
 });
 // clang-format on
 
@@ -119,9 +119,12 @@ extern "C" EMSCRIPTEN_KEEPALIVE const char* kivrel_set_versions(const char* host
     return json.c_str();
 }
 
+// The page's requests that change sets run between two of the program's polls, as its own
+// writes do; the page hears the result, a DOS code, through Module.kivrelAnswered(request,
+// result).
+
 // Puts version `number` of the set back, as kivrel-til restore does (what the set holds is kept
-// as a version first). It runs between two of the program's polls; the page hears the result,
-// a DOS code, through Module.kivrelVersionRestored(request, result).
+// as a version first).
 extern "C" EMSCRIPTEN_KEEPALIVE void kivrel_restore_version(
     const char* hostPath, int number, int request)
 {
@@ -133,7 +136,28 @@ extern "C" EMSCRIPTEN_KEEPALIVE void kivrel_restore_version(
         if (result == 0)
             result = version == versions.end() ? kivrel::kFileNotFound
                                                : kivrel::RestoreSetVersion(path, *version);
-        VersionRestored(request, result);
+        AnswerPage(request, result);
+    });
+}
+
+// Replaces what the set holds with the `size` bytes at `bytes` (the page's allocation, taken
+// over here): a file from the user's disk put over a set on drive C:, kept as a version first,
+// as every write into a set is.
+extern "C" EMSCRIPTEN_KEEPALIVE void kivrel_replace_set(
+    const char* hostPath, uint8_t* bytes, int size, int request)
+{
+    std::vector<uint8_t> content(bytes, bytes + std::max(size, 0));
+    std::free(bytes);
+    kivrel::RunBetweenPolls([path = std::string(hostPath), content = std::move(content), request] {
+        const uint64_t end = content.size();
+        const int result = kivrel::UpdateKeepingVersion(path, kivrel::MissingFile::Create,
+            [&content, end](
+                const kivrel::LockedFileInfo&, std::vector<kivrel::FilePatch>& patches) {
+                patches.push_back({ 0, content, false });
+                patches.push_back({ end, {}, true });
+                return 0;
+            });
+        AnswerPage(request, result);
     });
 }
 

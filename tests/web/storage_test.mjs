@@ -408,6 +408,10 @@ test("files from disk under names the editor can use", async () => {
     await drop([["A.til", [3]]]);
     assert.deepEqual(await pageFile(page, "/sets/a.TIL"), [3]);
     assert.deepEqual((await names()).sort(), ["a.TIL", "hidden.til"]);
+    // What the set held is kept as a version, as the editor's writes keep theirs.
+    const versions = await page.evaluate(() => setVersions("a.TIL")
+      .map(version => Array.from(FS.readFile(version.path))));
+    assert.deepEqual(versions, [[2]]);
     assert.equal(asked.length, 2);
     assert.match(asked[0], /a\.TIL/);
   } finally {
