@@ -268,6 +268,9 @@ test("a set opened from disk through the File System Access API is saved back to
       await untilIdle(page);
       await page.click("#open");
       await page.waitForFunction(() => FS.analyzePath("/sets/SET.TIL").exists);
+      // Before the browser ever asks to let the page write to the file, the page says so.
+      assert.match(await page.$eval("#notice", n => (n.hidden ? "" : n.textContent)),
+        /SET\.TIL will be saved back to SET\.TIL on your disk/);
       await playSaveSteps(page);
       await page.waitForFunction(() => window.diskWrites.length > 0);
       const writes = await page.evaluate(() => window.diskWrites);
