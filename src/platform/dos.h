@@ -169,6 +169,8 @@ public:
     // Reads up to count bytes; actual tells how many came. Fewer at the end of the file is no
     // error.
     int BlockRead(void* buffer, int count, int& actual);
+    // The file's length in bytes now; a file that grows or shrinks meanwhile reads as it is.
+    int FileSize(long& bytes);
     int Close();
     bool IsOpen() const { return fd_ >= 0; }
 

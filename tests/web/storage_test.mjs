@@ -76,6 +76,25 @@ function region(pixels, x1, y1, x2, y2) {
 // The disk error box's rectangle.
 const errorBox = [100, 100, 326, 143];
 
+// The last line of the offer after a crash tells when its journal was last written, which is
+// another time for the runner's journal than for the page's: that line is compared apart, only
+// for holding text in the box's colour.
+const offerTimeLine = [257, 166, 383, 186];
+function withoutRect(pixels, [x1, y1, x2, y2]) {
+  const copy = Buffer.from(pixels);
+  for (let y = y1; y <= y2; y++) {
+    copy.fill(0, (y * 640 + x1) * 4, (y * 640 + x2 + 1) * 4);
+  }
+  return copy;
+}
+function holdsGreenText(pixels, [x1, y1, x2, y2]) {
+  const line = region(pixels, x1, y1, x2, y2);
+  for (let i = 0; i < line.length; i += 4) {
+    if (line[i] === 0x00 && line[i + 1] === 0xaa && line[i + 2] === 0x00) return true;
+  }
+  return false;
+}
+
 test("leaving with unsaved work asks first; with the tile saved it does not, and nothing is "
   + "offered back", async () => {
   const folder = scratchFolder("leave");
@@ -154,7 +173,11 @@ test("a crashed renderer's tile is offered back at the next load, as the desktop
 
       const page = await reloadTab(await drawAndCrash(context));
       await press(page, "Enter");
-      assertSamePixels(await canvasPixels(page), shots["offer.png"], "the offer");
+      const offer = await canvasPixels(page);
+      assertSamePixels(withoutRect(offer, offerTimeLine),
+        withoutRect(shots["offer.png"], offerTimeLine), "the offer");
+      assert.ok(holdsGreenText(offer, offerTimeLine), "the offer tells when");
+      assert.ok(holdsGreenText(shots["offer.png"], offerTimeLine), "the runner's offer tells when");
       await press(page, "y");
       assertSamePixels(await canvasPixels(page), shots["back.png"], "the tile back");
       assert.match(await page.title(), /^\*/);
