@@ -354,6 +354,7 @@ the pixels changed in each tile and in all; a set in which nothing would change 
 not written. The author name in the first 21 bytes of a named set stays as it is.
 )",
         .options = { { .name = "--tiles", .value = "LIST" }, kNoVersion },
+        .keepsVersions = true,
         .run = RunTilRecolour,
     };
 
