@@ -2,7 +2,8 @@
 // help, its options (each with its help, whether it takes a value, and the numbers it takes
 // where that is all there is to it), the files its arguments name, and the function that runs
 // it. The parser (command_line.h), `--help` and `COMMAND --help` (usage.h) and the bash
-// completion, written from the table when the program is built (completion.h), all read it.
+// completion, written from the table when the program is built (completion.h), all read it;
+// a test holds the manual page to it.
 //
 // To add a command:
 //   1. write its work in this library, in the header and file of its family (or a new pair),
@@ -10,7 +11,8 @@
 //   2. write the function that reads its command line and calls that work, in
 //      set_commands.cpp or sheet_commands.cpp, and declare it in command_runs.h;
 //   3. give it a row in kTilCommands (command_table.cpp), where `kivrel-til --help` lists it;
-//   4. describe it and its options in the manual page, data/man/kivrel-til.1.in.
+//   4. describe it and its options in the manual page, data/man/kivrel-til.1.in (the manual's
+//      test names what is missing).
 // Nothing else lists the commands: the help, the completion and the tests take them from here.
 #pragma once
 
