@@ -2,6 +2,7 @@
 
 #include "tiltool/command_table.h"
 
+#include <algorithm>
 #include <cstring>
 #include <vector>
 
@@ -15,22 +16,26 @@ namespace {
     }
 
     // Each option taking a value, by name in the order of first use, with what its value
-    // completes to; "" or why two commands disagree on an option.
+    // completes to; "" or why two commands disagree on an option: the word after an option is
+    // completed alike whatever the command.
     std::string ValueOptions(std::vector<const TilOption*>& options)
     {
+        std::vector<const TilOption*> seen; // every option's first row
         for (const TilCommand& command : TilCommands()) {
             for (const TilOption& option : command.options) {
-                const TilOption* known = nullptr;
-                for (const TilOption* other : options) {
-                    if (std::strcmp(other->name, option.name) == 0)
-                        known = other;
-                }
-                if (known == nullptr && option.value)
-                    options.push_back(&option);
-                else if (known
-                    && (!option.value || !SameCompletion(known->completes, option.completes)))
+                const auto known
+                    = std::find_if(seen.begin(), seen.end(), [&](const TilOption* other) {
+                          return std::strcmp(other->name, option.name) == 0;
+                      });
+                if (known == seen.end()) {
+                    seen.push_back(&option);
+                    if (option.value)
+                        options.push_back(&option);
+                } else if (((*known)->value == nullptr) != (option.value == nullptr)
+                    || !SameCompletion((*known)->completes, option.completes)) {
                     return std::string(option.name) + " of " + command.name
-                        + " completes its value unlike the same option of another command";
+                        + " is completed unlike the same option of another command";
+                }
             }
         }
         return "";
@@ -62,12 +67,16 @@ namespace {
             std::string pattern;
             for (size_t j = i; j < options.size(); ++j) {
                 if (!done[j] && SameCompletion(options[i]->completes, options[j]->completes)) {
-                    pattern += (pattern.empty() ? "" : " | ") + std::string(options[j]->name);
+                    if (!pattern.empty())
+                        pattern += " | ";
+                    pattern += options[j]->name;
                     done[j] = true;
                 }
             }
-            arms += (arms.empty() ? "        " : "\n        ") + pattern + ")\n"
-                + ValueAction(options[i]->completes) + "            return ;;";
+            if (!arms.empty())
+                arms += '\n';
+            arms += "        " + pattern + ")\n" + ValueAction(options[i]->completes)
+                + "            return ;;";
         }
         return arms;
     }
@@ -81,7 +90,9 @@ namespace {
                 if (FindTilOption(command, option.name) == &option)
                     words += std::string(" ") + option.name;
             }
-            arms += (arms.empty() ? "        " : "\n        ") + std::string(command.name) + ")";
+            if (!arms.empty())
+                arms += '\n';
+            arms += std::string("        ") + command.name + ")";
             if (!words.empty())
                 arms += "\n            options+=\"" + words + "\"";
             if (std::strcmp(command.files, "til") != 0)
@@ -109,8 +120,11 @@ std::string TilBashCompletion(const std::string& script, std::string& problem)
     if (!problem.empty())
         return "";
     std::string names;
-    for (const TilCommand& command : TilCommands())
-        names += (names.empty() ? "" : " ") + std::string(command.name);
+    for (const TilCommand& command : TilCommands()) {
+        if (!names.empty())
+            names += ' ';
+        names += command.name;
+    }
     std::string filled = script;
     for (const auto& [mark, text] : { std::pair { "@COMMANDS@", names },
              std::pair { "@OPTION_VALUES@", OptionValueArms(options) },
