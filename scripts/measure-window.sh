@@ -78,7 +78,12 @@ measure() { # program round
   "$probe" first "$fb" 10000 >"$work/first" &
   local probing=$!
   case $1 in
-  kivrel) (cd "$work" && exec "$kivrel" "${kivrel_options[@]}") >/dev/null 2>&1 & ;;
+  kivrel) # A home of its own each round: the window opens at its first size, no crash
+    # journal from the last round's kill is offered, and the user's own home is not touched.
+    rm -rf "$work/home" && mkdir -p "$work/home"
+    (cd "$work" && HOME=$work/home XDG_CONFIG_HOME=$work/home/.config \
+      XDG_STATE_HOME=$work/home/.local/state XDG_DATA_HOME=$work/home/.local/share \
+      exec "$kivrel" "${kivrel_options[@]}") >/dev/null 2>&1 & ;;
   grafx2) (cd "$work" && SDL_RENDER_DRIVER=software SDL_FRAMEBUFFER_ACCELERATION=0 \
     HOME=$work exec grafx2) >/dev/null 2>&1 & ;;
   esac
