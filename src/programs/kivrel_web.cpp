@@ -3,15 +3,13 @@
 // after every write. Nothing is kept beside the sets: the crash journal and the kept versions
 // need threads and a state directory, which a page does not have.
 #include "editor/edit_history.h"
-#include "platform/dos.h"
+#include "platform/hostfs.h"
 #include "platform/script/runtime.h"
 #include "platform/web/browser.h"
 #include "shell/startup.h"
 #include "tileset/set_versions.h"
 
 #include <emscripten.h>
-
-#include <unistd.h>
 
 namespace {
 
@@ -43,7 +41,7 @@ EM_JS(void, ProgramEnded, (int exitCode), {
 int main()
 {
     MountSets();
-    chdir("/sets");
+    kivrel::ChangeDirectory("/sets");
     kivrel::KeepSetVersionsIn("");
     kivrel::KeepJournalsIn("");
     // A trash in the page's memory would be gone at the next visit, and one beside the sets
