@@ -31,7 +31,7 @@
 
 namespace kivrel {
 
-// --- Errors --------------------------------------------------------------------------------
+// --- Errors ----------------------------------------------------------------------------------
 // The error of a file that is there but is not a regular file; no system error number is
 // negative.
 constexpr int kNotRegularFile = -1;
@@ -70,7 +70,7 @@ int ChangeDirectory(const std::string& dir);
 // The running program's own file, as the system knows it; empty when it cannot say.
 std::string ProgramFile();
 
-// --- The desktop's folders (XDG base directories) -------------------------------------------
+// --- The desktop's folders (XDG base directories) --------------------------------------------
 // Where the program keeps its state: $XDG_STATE_HOME/kivrel, or ~/.local/state/kivrel when that
 // is unset or not an absolute path. Empty when HOME is unset too.
 std::string HostStateDirectory();
@@ -80,7 +80,7 @@ std::string HostConfigDirectory();
 // or not absolute; empty unless HOME is an absolute path then.
 std::string HostDataHome();
 
-// --- What a path names ------------------------------------------------------------------------
+// --- What a path names -----------------------------------------------------------------------
 enum class HostFileKind { Regular, Directory, Link, Other };
 
 // Which file a name leads to: two names with one identity are one file (links, second names).
@@ -144,7 +144,7 @@ struct HostRoom {
 };
 int RoomAt(const std::string& path, HostRoom& room);
 
-// --- Whole files --------------------------------------------------------------------------------
+// --- Whole files -----------------------------------------------------------------------------
 // Gives `from` the name `to`, replacing what has that name: 0 or the error.
 int RenameFile(const std::string& from, const std::string& to);
 
@@ -161,9 +161,8 @@ int RenameWithoutReplacing(
 // Removes a name (a link goes, not the file it leads to): 0 or the error.
 int RemoveFile(const std::string& path);
 
-// --- Reading regular files
-// ------------------------------------------------------------------------ What a read does with a
-// file longer than asked for.
+// --- Reading regular files -------------------------------------------------------------------
+// What a read does with a file longer than asked for.
 enum class LongerFile {
     Refused, // EFBIG, nothing kept: a file that large is not what was asked for
     Cut, // its first bytes are read, the rest left unread
@@ -179,12 +178,13 @@ int ReadHostFile(const std::string& path, std::size_t maxBytes, LongerFile longe
 int ReadHostFile(const std::string& path, std::size_t maxBytes, LongerFile longer,
     std::string& text, HostFileInfo* info = nullptr);
 
-// --- Open files
-// -----------------------------------------------------------------------------------
+// --- Open files ------------------------------------------------------------------------------
 enum class HostOpen {
     Read, // an existing file, for reading
     ReadWrite, // an existing file, for reading and writing
-    Create, // made (0666 less the umask) or emptied, for reading and writing
+    // Made (0666 less the umask) or emptied, for reading and writing. A file is emptied as it
+    // is opened: whoever must not empty one (a read-only file) looks first (InspectPath).
+    Create,
 };
 
 // Opens a regular file without waiting; anything else there is refused (kNotRegularFile) with

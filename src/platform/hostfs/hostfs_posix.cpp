@@ -208,7 +208,7 @@ std::string ProgramFile()
     return length <= 0 ? "" : std::string(buffer.data(), std::size_t(length));
 }
 
-// --- The desktop's folders ---------------------------------------------------------------------
+// --- The desktop's folders -------------------------------------------------------------------
 
 std::string HostStateDirectory()
 {
@@ -224,7 +224,7 @@ std::string HostConfigDirectory()
 
 std::string HostDataHome() { return XdgFolder("XDG_DATA_HOME", "/.local/share", true); }
 
-// --- What a path names --------------------------------------------------------------------------
+// --- What a path names -----------------------------------------------------------------------
 
 int InspectPath(const std::string& path, HostFileInfo& info, Links links)
 {
@@ -251,7 +251,7 @@ bool PathExists(const std::string& path)
     return lstat(path.c_str(), &st) == 0;
 }
 
-// --- Folders -------------------------------------------------------------------------------------
+// --- Folders ---------------------------------------------------------------------------------
 
 int ListFolder(const std::string& dir, std::vector<HostFolderEntry>& entries)
 {
@@ -311,8 +311,7 @@ int RoomAt(const std::string& path, HostRoom& room)
     return 0;
 }
 
-// --- Whole files
-// -------------------------------------------------------------------------------------
+// --- Whole files -----------------------------------------------------------------------------
 
 int RenameFile(const std::string& from, const std::string& to)
 {
@@ -339,8 +338,7 @@ int RenameWithoutReplacing(
 
 int RemoveFile(const std::string& path) { return unlink(path.c_str()) == 0 ? 0 : errno; }
 
-// --- Reading regular files
-// ----------------------------------------------------------------------------
+// --- Reading regular files -------------------------------------------------------------------
 
 int ReadHostFile(const std::string& path, std::size_t maxBytes, LongerFile longer,
     std::vector<uint8_t>& bytes, HostFileInfo* info)
@@ -354,8 +352,7 @@ int ReadHostFile(const std::string& path, std::size_t maxBytes, LongerFile longe
     return ReadStart(path, maxBytes, longer, text, info);
 }
 
-// --- Open files
-// ---------------------------------------------------------------------------------------
+// --- Open files ------------------------------------------------------------------------------
 
 int OpenRegularFile(const std::string& path, HostOpen how, int& fd, HostFileInfo* info, Links links)
 {
