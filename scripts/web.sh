@@ -21,7 +21,7 @@ if command -v ccache >/dev/null; then
 fi
 emcmake cmake -S "$root" -B "$out" -G Ninja -DCMAKE_BUILD_TYPE=Release \
   -DKIVREL_HOST_FONTGEN="$fontgen" "${launchers[@]}" >/dev/null
-cmake --build "$out" -j"${KIVREL_JOBS:-2}" --target kivrel_web
+cmake --build "$out" -j"${KIVREL_JOBS:-2}" --target kivrel_page
 echo "The page is in $out/page"
 if [ "${1:-}" = "--build" ]; then
   exit 0

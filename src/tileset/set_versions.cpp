@@ -117,6 +117,18 @@ namespace {
         return static_cast<long long>(room.freeBytes);
     }
 
+    // Whether `folder` lies on the file system of the set at `hostPath`.
+    bool OnTheSetsDisk(const std::string& folder, const std::string& hostPath)
+    {
+        const size_t slash = hostPath.rfind('/');
+        const std::string setFolder
+            = slash == std::string::npos ? "." : hostPath.substr(0, slash + 1);
+        HostFileInfo state;
+        HostFileInfo set;
+        return InspectPath(folder, state) == 0 && InspectPath(setFolder, set) == 0
+            && state.identity.device == set.identity.device;
+    }
+
     // The room a version of `length` bytes takes in `folder`, whole blocks counted; twice that
     // where the set lives on the same file system, as the set's new copy is written there next.
     uint64_t RoomNeeded(const std::string& folder, const std::string& hostPath, uint64_t length)
@@ -125,14 +137,7 @@ namespace {
         const uint64_t block
             = RoomAt(folder, there) == 0 && there.blockBytes > 0 ? there.blockBytes : 4096;
         const uint64_t room = (length + block - 1) / block * block;
-        const size_t slash = hostPath.rfind('/');
-        const std::string setFolder
-            = slash == std::string::npos ? "." : hostPath.substr(0, slash + 1);
-        HostFileInfo state;
-        HostFileInfo set;
-        const bool shared = InspectPath(folder, state) == 0 && InspectPath(setFolder, set) == 0
-            && state.identity.device == set.identity.device;
-        return shared ? 2 * room : room;
+        return OnTheSetsDisk(folder, hostPath) ? 2 * room : room;
     }
 
     // On a full disk the set's own oldest versions make way for its newest, oldest first, as
@@ -263,6 +268,8 @@ int KeepSetVersion(const std::string& hostPath, const LockedFileInfo& file, Pend
     const int result = KeepVersionOf(hostPath, file, pending);
     pending.report.failure = result;
     pending.report.folder = pending.folder;
+    pending.report.setsDiskFull
+        = result == kDiskWriteError && OnTheSetsDisk(pending.folder, hostPath);
     return result;
 }
 

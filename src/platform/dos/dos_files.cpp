@@ -180,6 +180,17 @@ int ByteFile::BlockRead(void* buffer, int count, int& actual)
     return 0;
 }
 
+int ByteFile::FileSize(long& bytes)
+{
+    if (fd_ < 0)
+        return kFileNotOpen;
+    HostFileInfo info;
+    if (const int error = InspectFile(fd_, info))
+        return error == EBADF ? kInvalidHandle : kDiskReadError;
+    bytes = static_cast<long>(info.size);
+    return 0;
+}
+
 int ByteFile::Close() { return CloseDescriptor(fd_); }
 
 // --- Erase -----------------------------------------------------------------------------------

@@ -10,6 +10,7 @@ namespace kivrel {
 namespace {
 
     int currentDrive = kDriveC;
+    bool hostKeepsFiles = true;
 
     bool IsSeparator(char c) { return c == '\\' || c == '/'; }
 
@@ -73,6 +74,10 @@ namespace {
 } // namespace
 
 void ResetDosState() { currentDrive = kDriveC; }
+
+bool HostKeepsFiles() { return hostKeepsFiles; }
+
+void SetHostKeepsFiles(bool keeps) { hostKeepsFiles = keeps; }
 
 DosPath ParseDosPath(const std::string& path)
 {

@@ -1,5 +1,6 @@
 // Journal files over POSIX descriptors, each held under its lock while its editor runs.
 #include "platform/hostfs/journal_file.h"
+#include "platform/hostfs/journal_flush.h"
 
 #include "platform/dos_codes.h"
 #include "platform/hostfs.h"
@@ -11,9 +12,6 @@
 
 #include <algorithm>
 #include <cerrno>
-#include <condition_variable>
-#include <mutex>
-#include <thread>
 #include <utility>
 
 namespace kivrel {
@@ -67,12 +65,6 @@ namespace {
         return RenameWithoutReplacing(from, to, NoReplaceFallback::Link);
     }
 
-    int FlushData(int fd)
-    {
-        const int error = FlushFile(fd, true);
-        return error == 0 ? 0 : error == EIO ? kDiskWriteError : DosErrorFromErrno(error);
-    }
-
     // Reads the whole regular file open on `fd`, at most `maxBytes` of it (100 beyond that). A
     // file cut shorter meanwhile is read as far as it goes.
     int ReadWhole(int fd, std::vector<uint8_t>& bytes, size_t maxBytes)
@@ -91,35 +83,13 @@ namespace {
 
 } // namespace
 
-struct JournalFile::Flusher {
-    std::mutex mutex;
-    std::condition_variable wake;
-    bool due = false;
-    bool stop = false;
-    int error = 0;
-    int fd = -1;
-    std::string directory; // flushed once with the first flush when not empty
-    std::thread thread;
+int journal::FlushFile(int fd)
+{
+    const int error = ::kivrel::FlushFile(fd, true);
+    return error == 0 ? 0 : error == EIO ? kDiskWriteError : DosErrorFromErrno(error);
+}
 
-    void Run()
-    {
-        std::unique_lock lock(mutex);
-        for (;;) {
-            wake.wait(lock, [this] { return due || stop; });
-            if (!due)
-                return;
-            due = false;
-            const std::string dir = std::exchange(directory, std::string());
-            lock.unlock();
-            const int result = FlushData(fd);
-            if (!dir.empty())
-                FlushFolder(dir);
-            lock.lock();
-            if (error == 0)
-                error = result;
-        }
-    }
-};
+void journal::FlushDirectory(const std::string& dir) { FlushFolder(dir); }
 
 JournalFile::JournalFile() = default;
 
@@ -281,12 +251,12 @@ int JournalFile::Sync()
         return kFileNotOpen;
     if (!syncPending_)
         return 0;
-    if (const int result = FlushData(fd_); result != 0)
+    if (const int result = journal::FlushFile(fd_); result != 0)
         return result;
     syncPending_ = false;
     // Once, the new journal's name too, or a power cut could lose the whole file.
     if (!directorySynced_) {
-        FlushFolder(DirectoryOf(path_));
+        journal::FlushDirectory(DirectoryOf(path_));
         directorySynced_ = true;
     }
     return 0;
@@ -296,42 +266,16 @@ void JournalFile::SyncSoon()
 {
     if (fd_ < 0 || !syncPending_)
         return;
-    if (!flusher_) {
-        flusher_ = std::make_unique<Flusher>();
-        flusher_->fd = fd_;
-        flusher_->thread = std::thread([flusher = flusher_.get()] { flusher->Run(); });
-    }
-    {
-        const std::lock_guard lock(flusher_->mutex);
-        flusher_->due = true;
-        if (!directorySynced_)
-            flusher_->directory = DirectoryOf(path_);
-    }
-    flusher_->wake.notify_one();
+    if (!flusher_)
+        flusher_ = StartJournalFlusher(fd_);
+    flusher_->FlushSoon(directorySynced_ ? std::string() : DirectoryOf(path_));
     syncPending_ = false;
     directorySynced_ = true;
 }
 
-int JournalFile::TakeSyncError()
-{
-    if (!flusher_)
-        return 0;
-    const std::lock_guard lock(flusher_->mutex);
-    return std::exchange(flusher_->error, 0);
-}
+int JournalFile::TakeSyncError() { return flusher_ ? flusher_->TakeError() : 0; }
 
-void JournalFile::StopFlusher()
-{
-    if (!flusher_)
-        return;
-    {
-        const std::lock_guard lock(flusher_->mutex);
-        flusher_->stop = true;
-    }
-    flusher_->wake.notify_one();
-    flusher_->thread.join();
-    flusher_.reset();
-}
+void JournalFile::StopFlusher() { flusher_.reset(); }
 
 int JournalFile::Remove()
 {
