@@ -44,6 +44,10 @@ std::string HostErrorText(int error);
 // 100, and 5 for everything else that refuses (EACCES, EPERM, EROFS, EISDIR, kNotRegularFile...).
 int DosErrorFromErrno(int error);
 
+// Whether an error says the disk, or the user's share of it, has no room left (ENOSPC, and a
+// host's quota error).
+bool IsNoRoomError(int error);
+
 // --- Paths -----------------------------------------------------------------------------------
 // The folder part of a path: "." for a bare name, "/" for a name in the root.
 std::string DirectoryOf(const std::string& path);

@@ -21,7 +21,7 @@ namespace {
     // The DOS code for a failing look into the state directory.
     int FolderError(int err)
     {
-        if (err == ENOSPC || err == EDQUOT)
+        if (IsNoRoomError(err))
             return kDiskWriteError;
         return err == ENOENT || err == ENOTDIR ? kPathNotFound : kAccessDenied;
     }

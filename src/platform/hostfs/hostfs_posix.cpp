@@ -101,6 +101,8 @@ std::string HostErrorText(int error)
     return error == kNotRegularFile ? "not a regular file" : std::strerror(error);
 }
 
+bool IsNoRoomError(int error) { return error == ENOSPC || error == EDQUOT; }
+
 int DosErrorFromErrno(int error)
 {
     switch (error) {

@@ -61,6 +61,11 @@ namespace {
         };
         for (auto [err, code] : cases)
             EXPECT_EQ(DosErrorFromErrno(err), code) << "errno " << err;
+        // A quota met counts as a full disk; a file too big for its file system does not.
+        for (int err : { ENOSPC, EDQUOT })
+            EXPECT_TRUE(IsNoRoomError(err)) << "errno " << err;
+        for (int err : { 0, EFBIG, EACCES, ENOENT })
+            EXPECT_FALSE(IsNoRoomError(err)) << "errno " << err;
         EXPECT_EQ(HostErrorText(kNotRegularFile), "not a regular file");
         EXPECT_EQ(HostErrorText(ENOENT), "No such file or directory");
     }
