@@ -3,7 +3,7 @@
 // and writing and replaying the journal.
 #include "history/history_journal.h"
 #include "history/tile_history.h"
-#include "platform/dos/journal_file.h"
+#include "platform/hostfs.h"
 
 #include <benchmark/benchmark.h>
 

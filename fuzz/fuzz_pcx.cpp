@@ -1,6 +1,5 @@
-// Feeds arbitrary bytes to the PCX decoder. Page 1 is cleared before each
-// input; page 0 holds a fixed pattern that no input may change, and the drawing
-// state must stay as it was.
+// Feeds arbitrary bytes to the PCX decoder. The page it decodes into starts as a fixed pattern
+// and must stay one of indices 0..15; the screen's pages are never drawn on.
 #include "import/pcx.h"
 #include "platform/graphics.h"
 
@@ -34,15 +33,19 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     static const bool ready = (SetUpSurface(), true);
     (void)ready;
 
-    kivrel::SetActivePage(1);
-    kivrel::ClearViewPort();
-    kivrel::SetActivePage(0);
+    std::vector<uint8_t> page(kivrel::kPcxPagePixels);
+    for (size_t i = 0; i < page.size(); ++i)
+        page[i] = uint8_t(i % 16);
 
     // Placed at a byte column so that lines wrap and meet the end of the page at
     // odd offsets.
     const int column = size > 0 ? data[size - 1] % 80 : 0;
-    kivrel::DecodePcx(data, size, column, 0);
+    kivrel::DecodePcx(data, size, column, 0, page.data());
 
+    for (const uint8_t pixel : page) {
+        if (pixel > 15)
+            std::abort();
+    }
     if (std::memcmp(kivrel::PagePixels(0), page0Before.data(), page0Before.size()) != 0)
         std::abort();
     if (kivrel::GetActivePage() != 0 || kivrel::GetVisualPage() != 0)

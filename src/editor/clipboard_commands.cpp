@@ -6,10 +6,10 @@
 #include "editor/floating_piece.h"
 #include "editor/selection.h"
 #include "editor/undo.h"
+#include "import/imported_picture.h"
 #include "platform/colours.h"
 #include "platform/devices.h"
 #include "platform/graphics.h"
-#include "tileset/colour_match.h"
 #include "ui/boxes.h"
 #include "ui/pointer.h"
 
@@ -27,19 +27,17 @@ namespace {
     // when any pixel was matched; nothing when the bytes are no PNG it can read.
     std::optional<Piece> DesktopPicture(const std::vector<uint8_t>& png)
     {
-        PngRgba decoded;
-        std::string error;
-        if (!DecodePngRgba(png.data(), png.size(), "clipboard", decoded, error)) {
+        ImportedPicture picture = DecodeImportPng(png.data(), png.size());
+        if (picture.problem != PictureProblem::None) {
             const PointerHidden hidden(PointerShowForRegion);
             MessageBox(120, 42, Red, "Not a readable PNG picture.");
             return std::nullopt;
         }
-        MatchedPicture matched = MatchToEditorColours(decoded);
-        if (matched.moved > 0) {
+        if (picture.moved > 0) {
             const PointerHidden hidden(PointerShowForRegion);
             MessageBox(120, 42, Red, "Colours matched to the nearest of the 16.");
         }
-        return Piece { matched.width, matched.height, std::move(matched.indices) };
+        return Piece { picture.width, picture.height, std::move(picture.indices) };
     }
 
 } // namespace

@@ -2,8 +2,8 @@
 //
 // The piece copied last is kept for the whole run, across loads, reads, New and imports, so a
 // piece of one tile can be pasted into any other. Copy also offers it to other programs (as a
-// PNG in the editor's colours); paste takes a picture another program copied after it, matched
-// to the 16 colours as the picture import matches a PNG.
+// PNG in the editor's colours); paste takes a picture another program copied after it through the
+// picture import (import/imported_picture.h), matched to the 16 colours as a PNG file is.
 #pragma once
 
 #include "editor/piece.h"

@@ -1,18 +1,13 @@
 #include "import/pcx.h"
 
-#include "platform/dos.h"
-#include "platform/graphics.h"
-
 #include <algorithm>
 #include <array>
 #include <cstring>
-#include <vector>
 
 namespace kivrel {
 
 namespace {
 
-    constexpr int kPicturePage = 1;
     constexpr int kPlanes = 4;
     constexpr int kPageRowBytes = 80;
     constexpr int kMaxRunLength = 63;
@@ -37,7 +32,7 @@ namespace {
     // Writes one scan line at page byte offset `dest`. Only the first `filled` bytes of `line` were
     // decoded (fewer than a whole line only for the picture's last line); bytes past them are not
     // written, so the page keeps what it held there.
-    void DrawLine(const uint8_t* line, int filled, int bytesPerLine, int dest)
+    void DrawLine(uint8_t* page, const uint8_t* line, int filled, int bytesPerLine, int dest)
     {
         if (dest >= kPcxPageLimit)
             return;
@@ -51,20 +46,18 @@ namespace {
             const int start = plane * bytesPerLine;
             const int count = std::min(len, filled - start);
             if (count > skip)
-                WritePlaneBytes(dest + skip, plane, line + start + skip, count - skip);
+                WritePlaneBytes(page, dest + skip, plane, line + start + skip, count - skip);
         }
     }
 
 } // namespace
 
-void WritePlaneBytes(int offset, int plane, const uint8_t* bytes, int count)
+void WritePlaneBytes(uint8_t* page, int offset, int plane, const uint8_t* bytes, int count)
 {
     if (plane < 0 || plane >= kPlanes || bytes == nullptr)
         return;
     const uint8_t mask = static_cast<uint8_t>(1 << plane);
-    const uint8_t* page = PagePixels(kPicturePage);
-    std::array<uint8_t, kScreenWidth> row {};
-    // One page row at a time: the pixels there now, with the plane's bit changed.
+    // The pixels there now, with the plane's bit changed.
     int k = 0;
     if (offset < 0)
         k = static_cast<int>(std::min<long long>(count, -static_cast<long long>(offset)));
@@ -75,21 +68,19 @@ void WritePlaneBytes(int offset, int plane, const uint8_t* bytes, int count)
         const int y = static_cast<int>(at / kPageRowBytes);
         const int firstByte = static_cast<int>(at % kPageRowBytes);
         const int bytesHere = std::min(count - k, kPageRowBytes - firstByte);
-        const int x = 8 * firstByte;
+        uint8_t* row = page + size_t(y) * kPcxPageWidth + 8 * size_t(firstByte);
         for (int b = 0; b < bytesHere; ++b) {
             for (int bit = 0; bit < 8; ++bit) {
-                const uint8_t pixel = page[y * kScreenWidth + x + 8 * b + bit];
-                row[8 * size_t(b) + size_t(bit)] = (bytes[k + b] & (0x80 >> bit))
-                    ? static_cast<uint8_t>(pixel | mask)
-                    : static_cast<uint8_t>(pixel & ~mask);
+                uint8_t& pixel = row[8 * size_t(b) + size_t(bit)];
+                pixel = (bytes[k + b] & (0x80 >> bit)) ? static_cast<uint8_t>(pixel | mask)
+                                                       : static_cast<uint8_t>(pixel & ~mask);
             }
         }
-        WritePagePixels(kPicturePage, x, y, 8 * bytesHere, 1, row.data());
         k += bytesHere;
     }
 }
 
-PcxStatus DecodePcx(const uint8_t* data, size_t size, int column, int row)
+PcxStatus DecodePcx(const uint8_t* data, size_t size, int column, int row, uint8_t* page)
 {
     if (size <= static_cast<size_t>(kPcxHeaderBytes))
         return PcxStatus::Ok;
@@ -106,7 +97,7 @@ PcxStatus DecodePcx(const uint8_t* data, size_t size, int column, int row)
     long dest = column + static_cast<long>(kPageRowBytes) * row;
     auto drawLine = [&](int count) {
         if (dest + bytesPerLine > 0)
-            DrawLine(line.data(), count, bytesPerLine, static_cast<int>(dest));
+            DrawLine(page, line.data(), count, bytesPerLine, static_cast<int>(dest));
         dest += kPageRowBytes;
     };
 
@@ -143,22 +134,14 @@ std::string PcxFileName(const std::string& fileName)
     return fileName;
 }
 
-PcxResult ShowPcxPicture(int column, int row, const std::string& fileName)
+bool LooksLikePcx(const uint8_t* head, size_t length)
 {
-    // A file that cannot be opened or read is reported to the caller as its DOS error code; the
-    // import command shows it in the disk error box instead of the program stopping.
-    ByteFile file;
-    if (const int error = file.Reset(PcxFileName(fileName)); error != 0)
-        return { PcxStatus::DosError, error };
-    std::vector<uint8_t> buffer(kPcxMaxFileBytes);
-    int actual = 0;
-    const int readError = file.BlockRead(buffer.data(), kPcxMaxFileBytes, actual);
-    const int closeError = file.Close();
-    if (readError != 0)
-        return { PcxStatus::DosError, readError };
-    if (closeError != 0)
-        return { PcxStatus::DosError, closeError };
-    return { DecodePcx(buffer.data(), static_cast<size_t>(actual), column, row), 0, actual };
+    if (length < 4 || head[0] != 0x0a)
+        return false;
+    const bool version = head[1] == 0 || (head[1] >= 2 && head[1] <= 5);
+    const bool encoding = head[2] <= 1;
+    const bool depth = head[3] == 1 || head[3] == 2 || head[3] == 4 || head[3] == 8;
+    return version && encoding && depth;
 }
 
 } // namespace kivrel

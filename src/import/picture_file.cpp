@@ -48,4 +48,55 @@ PictureFile ReadPictureFile(const std::string& fileName)
     return picture;
 }
 
+bool IsPictureHead(const uint8_t* head, size_t length)
+{
+    return HasPngSignature(head, length) || LooksLikePcx(head, length);
+}
+
+int ReadPictureHead(const std::string& name, uint8_t* head, int& length)
+{
+    length = 0;
+    ByteFile file;
+    int result = file.Reset(name);
+    if (result == 0) {
+        result = file.BlockRead(head, kPictureHeadBytes, length);
+        const int closed = file.Close();
+        if (result == 0)
+            result = closed;
+    }
+    return result;
+}
+
+namespace {
+
+    // A whole file, when it can be read and is no larger than a picture the import can show.
+    bool ReadWhole(const std::string& name, std::vector<uint8_t>& bytes)
+    {
+        constexpr size_t kMostBytes = size_t(kPictureMaxPngBytes);
+        ByteFile file;
+        if (file.Reset(name) != 0)
+            return false;
+        std::vector<uint8_t> chunk(size_t(1) << 16);
+        int got = 0;
+        int result = 0;
+        while ((result = file.BlockRead(chunk.data(), int(chunk.size()), got)) == 0 && got > 0
+            && bytes.size() <= kMostBytes)
+            bytes.insert(bytes.end(), chunk.begin(), chunk.begin() + got);
+        file.Close();
+        return result == 0 && bytes.size() <= kMostBytes;
+    }
+
+} // namespace
+
+CarriedSetFound FindCarriedSetInFile(const std::string& name)
+{
+    std::vector<uint8_t> bytes;
+    PngRgba picture;
+    std::string error;
+    if (!ReadWhole(name, bytes) || !HasPngSignature(bytes.data(), bytes.size())
+        || !DecodePngRgba(bytes.data(), bytes.size(), name, picture, error))
+        return {};
+    return FindCarriedSet(bytes.data(), bytes.size(), picture);
+}
+
 } // namespace kivrel

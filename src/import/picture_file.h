@@ -1,6 +1,9 @@
 // A picture file as the import reads it: a PNG when its first bytes are the PNG signature,
-// whatever its name, and otherwise a PCX.
+// whatever its name, and otherwise a PCX. Names are DOS names, as the file dialog gives them;
+// a host path names the same file from the root of C:.
 #pragma once
+
+#include "tileset/carried_set.h"
 
 #include <cstdint>
 #include <string>
@@ -21,5 +24,20 @@ struct PictureFile {
 
 // Opens the file as the PCX reader does (".pcx" appended to a name without a '.') and reads it.
 PictureFile ReadPictureFile(const std::string& fileName);
+
+// How many first bytes of a file tell whether it is a picture.
+constexpr int kPictureHeadBytes = 8;
+
+// Whether a file's first bytes are those of a picture the import takes: the PNG signature, or
+// a PCX header.
+bool IsPictureHead(const uint8_t* head, size_t length);
+
+// Reads the first kPictureHeadBytes of the file named exactly so (fewer when it is shorter):
+// 0 with `length` set, or the DOS code of the open, the read or the close.
+int ReadPictureHead(const std::string& name, uint8_t* head, int& length);
+
+// What a PNG file carries (tileset/carried_set.h): nothing when it cannot be read, is larger
+// than kPictureMaxPngBytes or is no PNG the reader can decode.
+CarriedSetFound FindCarriedSetInFile(const std::string& name);
 
 } // namespace kivrel

@@ -1,4 +1,5 @@
-// DOS-style drives, directories and files over the POSIX file system.
+// DOS-style drives, directories and files over the host's files (platform/hostfs.h), which this
+// layer reaches through that header alone: it adds only the DOS drive and path rules.
 //
 // How the DOS view maps onto the host:
 // - Drive C: is the root of the file system and the drive count is 3 (A: and B: list as empty
@@ -21,11 +22,11 @@
 //   refuses to open such a file for writing or to erase it, and so do we, even for root.
 // - Names are never cut to 8.3; a long one is shown clipped by whoever draws it. A host name
 //   holding "\" cannot be addressed, since "\" always separates.
-// - errno values map to DOS codes: ENOENT 2 (3 when a directory on the way is missing),
-//   ENOTDIR/ENAMETOOLONG/ELOOP 3, EACCES/EPERM/EROFS/EISDIR/EBUSY/ETXTBSY 5, EMFILE/ENFILE 4,
-//   EBADF 6, ENOSPC/EDQUOT/EFBIG 101; a failing read gives 100 and a failing write 101;
-//   a lock another program keeps gives 32 (sharing violation);
-//   anything else met while opening gives 5.
+// - The host's errors map to DOS codes (DosErrorFromErrno, platform/hostfs.h): ENOENT 2 (3
+//   when a directory on the way is missing), ENOTDIR/ENAMETOOLONG/ELOOP 3,
+//   EACCES/EPERM/EROFS/EISDIR/EBUSY/ETXTBSY 5, EMFILE/ENFILE 4, EBADF 6, ENOSPC/EDQUOT/EFBIG 101;
+//   a failing read gives 100 and a failing write 101; a lock another program keeps gives 32
+//   (sharing violation); anything else met while opening gives 5.
 // - An operation on a file object that is not open answers 103 ("File not open").
 //
 // Every operation answers a DOS result code (platform/dos_codes.h): kDosOk (0) for success, else
@@ -39,7 +40,6 @@
 
 #include <cstddef>
 #include <cstdint>
-#include <functional>
 #include <string>
 #include <vector>
 
@@ -83,9 +83,9 @@ std::string GetDir();
 // the result names the same file whatever the current drive and directory become.
 // 3 when a directory on the way is missing, 2 for an empty name.
 int TrueName(const std::string& name, std::string& fullName);
-// The host path a DOS name stands for, for the host services below (UpdateHostFile); a missing
-// last component is kept as given. 3 when a directory on the way is missing, 2 for an empty
-// name.
+// The host path a DOS name stands for, for the host's own services (platform/hostfs.h:
+// UpdateHostFile, the trash); a missing last component is kept as given. 3 when a directory on the
+// way is missing, 2 for an empty name.
 int HostPathOf(const std::string& name, std::string& hostPath);
 
 // --- Finding files -------------------------------------------------------------------------
@@ -238,76 +238,4 @@ private:
 // Deletes a file (INT 21h AH=41h). A directory or a read-only file gives 5.
 int Erase(const std::string& name);
 
-// --- Changing a file on the host without ever leaving it half written -----------------------
-// People's files are changed only through UpdateHostFile: the new content is built in a
-// temporary file beside the old one (copied in chunks, so a huge or sparse file is never held
-// in memory and holes stay holes), flushed to the disk and renamed over it. A crash, a kill or
-// a full disk leaves the old file or the new one, never a mix.
-//
-// Paths here are host paths, not DOS names. A symbolic link is followed to the file it names,
-// which is what changes (a dangling link's target is created); the link stays a link.
-
-// Bytes to put at an offset of the new content. Writing beyond the old end leaves zero bytes
-// between. A patch with `cut` set writes nothing and ends the content at its offset (what later
-// patches write may extend it again): how a file is made shorter.
-struct FilePatch {
-    uint64_t offset = 0;
-    std::vector<uint8_t> bytes;
-    bool cut = false;
-};
-
-// What the update found once it held the lock.
-struct LockedFileInfo {
-    // Reads up to `count` bytes at `offset` of the file as it is under the lock (fewer at its
-    // end, none for a file being created): 0, or 100 for a failing read.
-    using Reader = std::function<int(uint64_t offset, std::size_t count, std::vector<uint8_t>&)>;
-
-    bool existed = false; // false when the file is being created
-    uint64_t length = 0; // bytes before the update
-    Reader read;
-};
-
-// Chooses the patches from what the file holds under the lock: 0, or a DOS code that abandons
-// the update with nothing changed.
-using FilePatchPlan
-    = std::function<int(const LockedFileInfo& file, std::vector<FilePatch>& patches)>;
-
-enum class MissingFile {
-    Refuse, // 2 (3 when its directory is missing)
-    Create, // made from the patches alone, never over a file that appears meanwhile
-};
-
-// Changes the file at hostPath by the patches `plan` chooses. An advisory lock (flock) is held
-// from before the file is read until the new content has replaced it, so updates by this
-// program and by kivrel-til never lose one another's changes; a file replaced by another writer
-// while we waited is opened again.
-//
-// The file stays the same file to everyone but for its bytes: the replacement takes its owner
-// and group, its extended attributes and ACL (and none its folder would give a new file) and
-// its permission bits. Where this user cannot give it those (another owner's file the user may
-// write, a group the user is not in, as a setgid folder gives), the bytes are changed in place
-// instead, under the lock, with the old bytes kept in a hidden backup beside it until the new
-// ones are on the disk; an update stopped half way is undone by the next update of the file. A
-// new file gets 0666 less the umask.
-//
-// Each temporary file is locked by the update that made it for as long as it runs; an update
-// removes the ones beside the file that no running update holds.
-//
-// Answers 0, or a DOS code with the file and its directory byte for byte as they were and no
-// temporary file left: 5 for a file this user may not write, a read-only file or directory, or
-// something that is not a regular file; 32 when another program keeps the file locked for 10
-// seconds; 2 or 3 for a missing file or directory (also when the file is deleted while it is
-// updated); 101 for a full disk or a file-size limit (which does not end the program); 100 for a
-// failing read.
-int UpdateHostFile(const std::string& hostPath, MissingFile missing, const FilePatchPlan& plan);
-
 } // namespace kivrel
-
-// The host's own files beside the DOS machine: the per-user state directory and the editor's
-// journal (journal_file.h), whole copies of a file kept elsewhere (kept_copy.h), the desktop's
-// trash (trash.h) and the user's configuration files (config_file.h). Levels above the platform
-// reach them through this header.
-#include "platform/dos/config_file.h"
-#include "platform/dos/journal_file.h"
-#include "platform/dos/kept_copy.h"
-#include "platform/dos/trash.h"

@@ -1,6 +1,6 @@
 // kivrel: the tile set editor. Runs in a window, or under a script with --script.
 #include "editor/edit_history.h"
-#include "platform/dos.h"
+#include "platform/hostfs.h"
 #include "platform/script/runtime.h"
 #include "platform/sdl/window.h"
 #include "shell/commands.h"

@@ -6,6 +6,7 @@
 #include "editor/edit_history.h"
 #include "editor/editor_state.h"
 #include "platform/dos.h"
+#include "platform/hostfs.h"
 #include "platform/script/runtime.h"
 #include "platform/web/browser.h"
 #include "shell/startup.h"
@@ -18,7 +19,6 @@
 #include <cstdlib>
 #include <string>
 #include <sys/stat.h>
-#include <unistd.h>
 #include <vector>
 
 namespace {
@@ -167,7 +167,7 @@ int main()
     // a desktop's usual one leaves them readable, as files written here must be.
     umask(022);
     const bool kept = MountKeptFolders(kSetsFolder, kStateFolder) != 0;
-    chdir(kSetsFolder);
+    kivrel::ChangeDirectory(kSetsFolder);
     // "~" in the file dialog is the user's home: here the folder that is kept.
     setenv("HOME", kSetsFolder, 1);
     kivrel::SetHostKeepsFiles(kept);

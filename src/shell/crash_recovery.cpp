@@ -7,6 +7,7 @@
 #include "platform/dos.h"
 #include "platform/dos_codes.h"
 #include "platform/graphics.h"
+#include "platform/hostfs.h"
 #include "shell/tileset_commands.h"
 #include "tileset/palette.h"
 #include "tileset/tilerecord.h"
@@ -18,25 +19,12 @@
 #include <map>
 #include <memory>
 #include <optional>
-#include <sys/stat.h>
 #include <utility>
 #include <vector>
 
 namespace kivrel {
 
 namespace {
-
-    std::string StateDirectoryOf(const std::string& journalDirectory)
-    {
-        const size_t slash = journalDirectory.rfind('/');
-        return slash == std::string::npos ? "." : journalDirectory.substr(0, slash);
-    }
-
-    std::string FileNameOf(const std::string& path)
-    {
-        const size_t slash = path.rfind('/');
-        return slash == std::string::npos ? path : path.substr(slash + 1);
-    }
 
     std::string LocalTime(std::time_t when, const char* format)
     {
@@ -169,8 +157,7 @@ namespace {
             if (n > 1)
                 path.append("-").append(std::to_string(n));
             path.append(".png");
-            struct stat st;
-            if (lstat(path.c_str(), &st) != 0)
+            if (!PathExists(path))
                 return path;
         }
     }
@@ -179,7 +166,7 @@ namespace {
     void KeepDeclinedTile(JournalFile* held, const TilePixels& tile)
     {
         const std::string picture = DeclinedTilePath(
-            StateDirectoryOf(JournalDirectory()), LocalTime(std::time(nullptr), "%Y%m%d-%H%M%S"));
+            DirectoryOf(JournalDirectory()), LocalTime(std::time(nullptr), "%Y%m%d-%H%M%S"));
         if (WriteTilePicture(picture, tile)) {
             if (held != nullptr)
                 held->Remove();
@@ -197,7 +184,7 @@ namespace {
         // The first record is the tile as it was at the start; the steps come after it.
         const std::string step = "Crash journal damaged after step " + std::to_string(records - 1);
         if (held->SetAside(&aside) == 0)
-            Tell(step + "; kept whole as " + FileNameOf(aside));
+            Tell(step + "; kept whole as " + BaseNameOf(aside));
         else
             Tell(step + "; left as it is");
         held.reset();

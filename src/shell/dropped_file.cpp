@@ -3,13 +3,13 @@
 #include "editor/canvas.h"
 #include "editor/confirm_discard.h"
 #include "editor/editor_state.h"
+#include "import/picture_file.h"
 #include "platform/devices.h"
 #include "platform/dos.h"
 #include "platform/graphics.h"
 #include "shell/import_picture.h"
 #include "shell/tileset_commands.h"
 #include "shell/tileset_writes.h"
-#include "tileset/carried_set.h"
 #include "tileset/set_update.h"
 #include "ui/box.h"
 #include "ui/boxes.h"
@@ -17,16 +17,11 @@
 
 #include <algorithm>
 #include <array>
-#include <cstring>
 #include <vector>
 
 namespace kivrel {
 
 namespace {
-
-    constexpr std::array<unsigned char, 8> kPngSignature { 0x89, 'P', 'N', 'G', '\r', '\n', 0x1a,
-        '\n' };
-    constexpr int kHeadBytes = 8;
 
     bool EndsWithTil(const std::string& name)
     {
@@ -36,18 +31,6 @@ namespace {
         std::transform(end.begin(), end.end(), end.begin(),
             [](char c) { return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 32) : c; });
         return end == ".TIL";
-    }
-
-    // A PCX header: its maker byte, a known version, run-length or no encoding and a pixel
-    // depth a PCX can have. The reader itself decides whether it can show the picture.
-    bool PcxHead(const unsigned char* head, int length)
-    {
-        if (length < 4 || head[0] != 0x0a)
-            return false;
-        const bool version = head[1] == 0 || (head[1] >= 2 && head[1] <= 5);
-        const bool encoding = head[2] <= 1;
-        const bool depth = head[3] == 1 || head[3] == 2 || head[3] == 4 || head[3] == 8;
-        return version && encoding && depth;
     }
 
     void Message(const std::string& text)
@@ -80,35 +63,6 @@ namespace {
         }();
         if (!stop)
             ImportPictureFile(name);
-    }
-
-    // A whole file, when it can be read and is no larger than a picture the import can show.
-    bool ReadWhole(const std::string& name, std::vector<uint8_t>& bytes)
-    {
-        constexpr size_t kMostBytes = size_t(64) << 20;
-        ByteFile file;
-        if (file.Reset(name) != 0)
-            return false;
-        std::vector<uint8_t> chunk(size_t(1) << 16);
-        int got = 0;
-        int result = 0;
-        while ((result = file.BlockRead(chunk.data(), int(chunk.size()), got)) == 0 && got > 0
-            && bytes.size() <= kMostBytes)
-            bytes.insert(bytes.end(), chunk.begin(), chunk.begin() + got);
-        file.Close();
-        return result == 0 && bytes.size() <= kMostBytes;
-    }
-
-    // What a dropped PNG carries: a set whose picture is as it was written, or nothing usable.
-    CarriedSetFound CarriedBy(const std::string& name)
-    {
-        std::vector<uint8_t> bytes;
-        PngRgba picture;
-        std::string error;
-        if (!ReadWhole(name, bytes) || !HasPngSignature(bytes.data(), bytes.size())
-            || !DecodePngRgba(bytes.data(), bytes.size(), name, picture, error))
-            return {};
-        return FindCarriedSet(bytes.data(), bytes.size(), picture);
     }
 
     enum CarriedAnswer : int { ReadAsSet = 1, ImportPiece = 2, LeaveIt = 3 };
@@ -209,7 +163,7 @@ namespace {
     // A PNG that carries a set asks what to do with it; any other picture is imported.
     void TakeDroppedPicture(const std::string& name)
     {
-        const CarriedSetFound found = CarriedBy(name);
+        const CarriedSetFound found = FindCarriedSetInFile(name);
         if (found.state == CarriedSetState::Changed || found.state == CarriedSetState::Damaged) {
             Message("The set in this picture no longer fits it: a piece is imported.");
         } else if (found.state == CarriedSetState::Intact) {
@@ -232,11 +186,8 @@ DroppedKind ClassifyDroppedFile(const std::string& name, const unsigned char* he
 {
     if (EndsWithTil(name))
         return DroppedKind::TileSet;
-    if (length >= kHeadBytes && std::memcmp(head, kPngSignature.data(), kPngSignature.size()) == 0)
-        return DroppedKind::Picture;
-    if (PcxHead(head, length))
-        return DroppedKind::Picture;
-    return DroppedKind::Other;
+    return IsPictureHead(head, size_t(std::max(length, 0))) ? DroppedKind::Picture
+                                                            : DroppedKind::Other;
 }
 
 bool OpenDroppedFile()
@@ -250,18 +201,10 @@ bool OpenDroppedFile()
         Message("This file's name cannot be opened.");
         return true;
     }
-    std::array<unsigned char, kHeadBytes> head {};
+    std::array<unsigned char, kPictureHeadBytes> head {};
     int length = 0;
     if (!EndsWithTil(name)) {
-        ByteFile file;
-        int result = file.Reset(name);
-        if (result == 0) {
-            result = file.BlockRead(head.data(), kHeadBytes, length);
-            const int closed = file.Close();
-            if (result == 0)
-                result = closed;
-        }
-        if (result != 0) {
+        if (int result = ReadPictureHead(name, head.data(), length)) {
             ReportDiskError(result);
             return true;
         }

@@ -7,8 +7,8 @@ namespace kivrel {
 
 // What a dropped file is taken for, by its name and its first bytes.
 enum class DroppedKind { TileSet, Picture, Other };
-// A name ending in ".TIL" (any case) is a set; otherwise the first bytes of a PNG or of a PCX
-// picture make a picture; anything else is Other.
+// A name ending in ".TIL" (any case) is a set; otherwise first bytes the import takes for a
+// picture's (IsPictureHead: a PNG's or a PCX's) make a picture; anything else is Other.
 DroppedKind ClassifyDroppedFile(const std::string& name, const unsigned char* head, int length);
 
 // Takes the oldest dropped file, when one waits, and acts on it. A set is read into the grid as

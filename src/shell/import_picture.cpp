@@ -8,13 +8,11 @@
 #include "editor/screen_layout.h"
 #include "editor/xor_draw.h"
 #include "filedialog/select_file.h"
-#include "import/pcx.h"
-#include "import/picture_file.h"
+#include "import/imported_picture.h"
 #include "platform/colours.h"
 #include "platform/devices.h"
 #include "platform/graphics.h"
 #include "platform/keys.h"
-#include "tileset/colour_match.h"
 #include "ui/boxes.h"
 #include "ui/diskerror.h"
 #include "ui/pointer.h"
@@ -56,77 +54,71 @@ namespace {
         SetVisualPage(kEditorPage);
     }
 
-    // The picture under the frame. A PCX is drawn onto page 1 once, as far as the page reaches;
-    // a PNG is kept whole in the editor's colours, and page 1 shows its part from (left, top),
-    // which moves when the frame is pushed against an edge of the screen.
+    // The picture under the frame, kept whole in the editor's colours; page 1 shows its part
+    // from (left, top), which moves when the frame is pushed against an edge of the screen.
     struct PictureView {
-        MatchedPicture png; // empty for a PCX
+        ImportedPicture picture;
         int left = 0, top = 0;
 
-        int MaxLeft() const { return std::max(0, png.width - kScreenWidth); }
-        int MaxTop() const { return std::max(0, png.height - kScreenHeight); }
+        int MaxLeft() const { return std::max(0, picture.width - kScreenWidth); }
+        int MaxTop() const { return std::max(0, picture.height - kScreenHeight); }
     };
 
     // Page 1 shows the view, black beyond the picture's edges.
     void DrawView(const PictureView& view)
     {
+        const ImportedPicture& picture = view.picture;
         std::vector<uint8_t> page(kPageBytes, 0);
-        const int width = std::min(kScreenWidth, view.png.width - view.left);
-        const int height = std::min(kScreenHeight, view.png.height - view.top);
+        const int width = std::min(kScreenWidth, picture.width - view.left);
+        const int height = std::min(kScreenHeight, picture.height - view.top);
         for (int y = 0; y < height; ++y) {
-            const size_t from = size_t(view.top + y) * size_t(view.png.width) + size_t(view.left);
-            std::copy_n(view.png.indices.begin() + std::ptrdiff_t(from), width,
+            const size_t from = size_t(view.top + y) * size_t(picture.width) + size_t(view.left);
+            std::copy_n(picture.indices.begin() + std::ptrdiff_t(from), width,
                 page.begin() + std::ptrdiff_t(y) * kScreenWidth);
         }
         WritePagePixels(kPicturePage, 0, 0, kScreenWidth, kScreenHeight, page.data());
     }
 
-    // A PNG in the editor's colours (decoded into the view) onto page 1. Colours that were not
-    // among the 16 were matched to the nearest, and the user is told so before the frame
-    // appears.
-    bool PngOnPage1(bool decoded, PictureView& view)
+    // What the user is told of a picture the editor cannot show.
+    const char* ProblemText(PictureProblem problem)
     {
-        if (!decoded) {
-            MessageBox(120, 42, Red, "Not a readable PNG picture.");
-            return false;
+        switch (problem) {
+        case PictureProblem::UnreadablePng:
+            return "Not a readable PNG picture.";
+        case PictureProblem::NotPlanar16Pcx:
+            return "Not a 16-colour planar PCX picture.";
+        case PictureProblem::NoPicture:
+            return "No picture in this file.";
+        case PictureProblem::None:
+        case PictureProblem::DiskError:
+            break;
         }
-        DrawView(view);
-        if (view.png.moved > 0) {
-            MessageBox(120, 42, Red, "Colours matched to the nearest of the 16.");
-            PointerHide(pointer.pointerX, pointer.pointerY);
-        }
-        return true;
+        return "";
     }
 
     // Reads the picture into page 1 while page 0 is still shown, and answers whether there is a
     // picture to choose from. A file that cannot be read or holds no picture the editor can show
-    // is reported; page 0 is left as it was. Reading and decoding a big picture takes a while:
-    // the watch shows meanwhile, and the pointer is off afterwards.
+    // is reported; page 0 is left as it was. Colours that were not among the 16 were matched to
+    // the nearest, and the user is told so before the frame appears. Reading and decoding a big
+    // picture takes a while: the watch shows meanwhile, and the pointer is off afterwards.
     bool PictureOnPage1(const std::string& fileName, PictureView& view)
     {
         ShowWatch();
-        const PictureFile file = ReadPictureFile(fileName);
-        std::string error;
-        const bool decoded = file.dosError == 0 && file.png && !file.tooLong
-            && DecodeToEditorColours(file.bytes.data(), file.bytes.size(), view.png, error);
+        view.picture = ReadImportPicture(fileName);
         PointerHide(pointer.pointerX, pointer.pointerY);
-        if (file.dosError != 0) {
-            DiskErrorBox(static_cast<unsigned>(file.dosError));
+        const PictureProblem problem = view.picture.problem;
+        if (problem == PictureProblem::DiskError) {
+            DiskErrorBox(static_cast<unsigned>(view.picture.dosError));
             return false;
         }
-        if (file.png)
-            return PngOnPage1(decoded, view);
-        // A smaller picture must not show an older one's pixels beside it.
-        SetActivePage(kPicturePage);
-        ClearDevice();
-        SetActivePage(kEditorPage);
-        if (DecodePcx(file.bytes.data(), file.bytes.size(), 0, 0) == PcxStatus::NotPlanar16) {
-            MessageBox(120, 42, Red, "Not a 16-colour planar PCX picture.");
+        if (problem != PictureProblem::None) {
+            MessageBox(120, 42, Red, ProblemText(problem));
             return false;
         }
-        if (file.bytes.size() <= size_t(kPcxHeaderBytes)) {
-            MessageBox(120, 42, Red, "No picture in this file.");
-            return false;
+        DrawView(view);
+        if (view.picture.moved > 0) {
+            MessageBox(120, 42, Red, "Colours matched to the nearest of the 16.");
+            PointerHide(pointer.pointerX, pointer.pointerY);
         }
         return true;
     }

@@ -2,7 +2,7 @@
 
 #include "editor/canvas.h"
 #include "platform/colours.h"
-#include "platform/dos.h"
+#include "platform/hostfs.h"
 #include "ui/box.h"
 #include "ui/pointer.h"
 

@@ -1,14 +1,11 @@
 #include "tileset/set_update.h"
 
 #include "platform/colours.h"
-#include "platform/dos.h"
+#include "platform/dos_codes.h"
+#include "platform/hostfs.h"
 #include "tileset/set_versions.h"
 
-#include <fcntl.h>
-#include <unistd.h>
-
 #include <algorithm>
-#include <cerrno>
 #include <utility>
 
 namespace kivrel {
@@ -215,28 +212,13 @@ int WriteSetAuthorName(const std::string& hostPath, const std::string& name,
 
 namespace {
 
-    // The first 33600 bytes of the set the caller holds locked.
-    int ReadLockedSet(const std::string& hostPath, uint64_t length, LockedSet& set)
+    // The first 33600 bytes of the set, as the update holds it locked.
+    int ReadLockedSet(const LockedFileInfo& file, LockedSet& set)
     {
-        const int fd = open(hostPath.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
-        if (fd < 0)
-            return errno == ENOENT ? 2 : 5;
-        std::vector<uint8_t> bytes(static_cast<size_t>(kMaxSetBytes));
-        size_t got = 0;
-        while (got < bytes.size()) {
-            const ssize_t n = read(fd, bytes.data() + got, bytes.size() - got);
-            if (n < 0 && errno == EINTR)
-                continue;
-            if (n < 0) {
-                close(fd);
-                return kReadFault;
-            }
-            if (n == 0)
-                break;
-            got += size_t(n);
-        }
-        close(fd);
-        set.contents = ParseTileSet(bytes.data(), got, length);
+        std::vector<uint8_t> bytes;
+        if (int result = file.read(0, size_t(kMaxSetBytes), bytes))
+            return result;
+        set.contents = ParseTileSet(bytes.data(), bytes.size(), file.length);
         return 0;
     }
 
@@ -267,7 +249,7 @@ int UpdateSetRecords(const std::string& hostPath, NameField name, MissingSet mis
         LockedSet set;
         set.existed = file.existed;
         if (file.existed) {
-            if (int result = ReadLockedSet(hostPath, file.length, set))
+            if (int result = ReadLockedSet(file, set))
                 return result;
         }
         std::vector<RecordWrite> writes;

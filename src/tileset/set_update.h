@@ -4,7 +4,7 @@
 // lose each other's tiles, and on any failure the set is byte for byte as it was.
 //
 // Paths are host paths. Every function answers 0 or a DOS error code (platform/dos_codes.h; see
-// UpdateHostFile in platform/dos.h): kFileNotFound or kPathNotFound for a missing set or folder,
+// UpdateHostFile in platform/hostfs.h): kFileNotFound or kPathNotFound for a missing set or folder,
 // kAccessDenied for a read-only set or folder or something that is not a regular file,
 // kDiskWriteError for a full disk, kInvalidFunction for a position outside 1..42. Each write keeps
 // a version of what it replaces first (set_versions.h); a version that cannot be kept stops the
@@ -98,7 +98,7 @@ int UpdateSetRecords(const std::string& hostPath, NameField name, MissingSet mis
     Versioning versioning = Versioning::Keep);
 
 enum class SetRemoval {
-    ToTrash, // into the desktop's trash (platform/dos/trash.h)
+    ToTrash, // into the desktop's trash (platform/hostfs/trash.h)
     ForGood,
 };
 

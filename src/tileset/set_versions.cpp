@@ -1,20 +1,13 @@
 #include "tileset/set_versions.h"
 
-#include "platform/dos.h"
 #include "platform/dos_codes.h"
-
-#include <dirent.h>
-#include <sys/stat.h>
-#include <sys/statvfs.h>
-#include <unistd.h>
+#include "platform/hostfs.h"
 
 #include <algorithm>
 #include <cerrno>
-#include <climits>
 #include <cstdio>
 #include <cstdlib>
-#include <fstream>
-#include <iterator>
+#include <limits>
 #include <utility>
 
 namespace kivrel {
@@ -28,9 +21,9 @@ namespace {
     // The DOS code for a failing look into the state directory.
     int FolderError(int err)
     {
-        if (err == ENOSPC || err == EDQUOT)
+        if (IsNoRoomError(err))
             return kDiskWriteError;
-        return err == ENOENT || err == ENOTDIR ? 3 : 5;
+        return err == ENOENT || err == ENOTDIR ? kPathNotFound : kAccessDenied;
     }
 
     std::string& StateDirectory()
@@ -43,15 +36,14 @@ namespace {
     // folder's path and its own name.
     std::string KeyPathOf(const std::string& hostPath)
     {
-        char resolved[PATH_MAX];
-        if (realpath(hostPath.c_str(), resolved) != nullptr)
-            return resolved;
+        std::string path;
+        if (CanonicalPath(hostPath, path))
+            return path;
         const size_t slash = hostPath.rfind('/');
         const std::string dir = slash == std::string::npos ? "." : hostPath.substr(0, slash + 1);
         const std::string name = slash == std::string::npos ? hostPath : hostPath.substr(slash + 1);
-        if (realpath(dir.c_str(), resolved) == nullptr)
+        if (!CanonicalPath(dir, path))
             return "";
-        std::string path = resolved;
         return (path == "/" ? path : path + "/") + name;
     }
 
@@ -70,11 +62,9 @@ namespace {
 
     bool ReadWhole(const std::string& path, std::string& text)
     {
-        std::ifstream in(path, std::ios::binary);
-        if (!in)
-            return false;
-        text.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-        return !in.bad();
+        return ReadHostFile(
+                   path, std::numeric_limits<std::size_t>::max(), LongerFile::Refused, text)
+            == 0;
     }
 
     int WriteText(const std::string& path, const std::string& text)
@@ -94,14 +84,14 @@ namespace {
         const std::string recorded = keyPath + "\n";
         for (int n = 1; n <= kMostNamesakes; ++n) {
             folder = n == 1 ? base : base + "-" + std::to_string(n);
-            struct stat st;
-            if (stat(folder.c_str(), &st) != 0) {
-                if (errno != ENOENT)
-                    return FolderError(errno);
+            HostFileInfo info;
+            if (int error = InspectPath(folder, info)) {
+                if (error != ENOENT)
+                    return FolderError(error);
                 if (!create)
                     return kFileNotFound;
-                if (int result = MakeHostDirectories(folder))
-                    return result;
+                if (int made = MakeHostDirectories(folder))
+                    return DosErrorFromErrno(made);
                 return WriteText(folder + "/path", recorded);
             }
             std::string held;
@@ -121,10 +111,10 @@ namespace {
     // Bytes of the file system holding `path` that this user may still fill, or -1 unknown.
     long long FreeBytes(const std::string& path)
     {
-        struct statvfs fs;
-        if (statvfs(path.c_str(), &fs) != 0)
+        HostRoom room;
+        if (RoomAt(path, room) != 0)
             return -1;
-        return static_cast<long long>(fs.f_bavail) * static_cast<long long>(fs.f_frsize);
+        return static_cast<long long>(room.freeBytes);
     }
 
     // Whether `folder` lies on the file system of the set at `hostPath`.
@@ -133,19 +123,19 @@ namespace {
         const size_t slash = hostPath.rfind('/');
         const std::string setFolder
             = slash == std::string::npos ? "." : hostPath.substr(0, slash + 1);
-        struct stat state;
-        struct stat set;
-        return stat(folder.c_str(), &state) == 0 && stat(setFolder.c_str(), &set) == 0
-            && state.st_dev == set.st_dev;
+        HostFileInfo state;
+        HostFileInfo set;
+        return InspectPath(folder, state) == 0 && InspectPath(setFolder, set) == 0
+            && state.identity.device == set.identity.device;
     }
 
     // The room a version of `length` bytes takes in `folder`, whole blocks counted; twice that
     // where the set lives on the same file system, as the set's new copy is written there next.
     uint64_t RoomNeeded(const std::string& folder, const std::string& hostPath, uint64_t length)
     {
-        struct statvfs fs;
+        HostRoom there;
         const uint64_t block
-            = statvfs(folder.c_str(), &fs) == 0 && fs.f_frsize > 0 ? uint64_t(fs.f_frsize) : 4096;
+            = RoomAt(folder, there) == 0 && there.blockBytes > 0 ? there.blockBytes : 4096;
         const uint64_t room = (length + block - 1) / block * block;
         return OnTheSetsDisk(folder, hostPath) ? 2 * room : room;
     }
@@ -161,9 +151,9 @@ namespace {
             return 0;
         uint64_t removable = 0;
         for (const SetVersion& version : older) {
-            struct stat st;
-            if (stat(version.path.c_str(), &st) == 0)
-                removable += uint64_t(st.st_blocks) * 512;
+            HostFileInfo info;
+            if (InspectPath(version.path, info) == 0)
+                removable += info.diskBytes;
         }
         if (uint64_t(free) + removable < needed)
             return 0;
@@ -171,7 +161,7 @@ namespace {
         for (const SetVersion& version : older) {
             if (free < 0 || uint64_t(free) >= needed)
                 break;
-            if (unlink(version.path.c_str()) == 0)
+            if (RemoveFile(version.path) == 0)
                 ++removed;
             free = FreeBytes(folder);
         }
@@ -182,11 +172,11 @@ namespace {
     int VersionsIn(const std::string& folder, std::vector<SetVersion>& versions)
     {
         versions.clear();
-        DIR* dir = opendir(folder.c_str());
-        if (dir == nullptr)
-            return FolderError(errno);
-        while (const dirent* entry = readdir(dir)) {
-            const std::string name = entry->d_name;
+        std::vector<HostFolderEntry> entries;
+        if (int error = ListFolder(folder, entries))
+            return FolderError(error);
+        for (const HostFolderEntry& entry : entries) {
+            const std::string& name = entry.name;
             const size_t dot = name.find('.');
             if (dot == 0 || dot > 9 || name.substr(dot) != ".til"
                 || name.find_first_not_of("0123456789") != dot)
@@ -195,14 +185,13 @@ namespace {
             version.number = std::atoi(name.c_str());
             version.path = folder;
             version.path.append("/").append(name);
-            struct stat st;
-            if (version.number < 1 || stat(version.path.c_str(), &st) != 0)
+            HostFileInfo info;
+            if (version.number < 1 || InspectPath(version.path, info) != 0)
                 continue;
-            version.kept = st.st_mtime;
-            version.size = uint64_t(st.st_size);
+            version.kept = std::time_t(info.modified);
+            version.size = info.size;
             versions.push_back(std::move(version));
         }
-        closedir(dir);
         std::sort(versions.begin(), versions.end(),
             [](const SetVersion& a, const SetVersion& b) { return a.number < b.number; });
         return 0;
@@ -290,7 +279,7 @@ FilePatchPlan KeepingVersion(
     return [hostPath, plan = std::move(plan), &pending](
                const LockedFileInfo& file, std::vector<FilePatch>& patches) {
         if (!pending.path.empty()) {
-            unlink(pending.path.c_str());
+            RemoveFile(pending.path);
             pending = PendingVersion {};
         }
         if (int result = plan(file, patches))
@@ -304,7 +293,7 @@ void SettleVersion(const PendingVersion& pending, int writeResult)
     if (pending.path.empty())
         return;
     if (writeResult != 0) {
-        unlink(pending.path.c_str());
+        RemoveFile(pending.path);
         return;
     }
     // The newest are kept; one that cannot be removed now goes after the next write. A limit
@@ -315,7 +304,7 @@ void SettleVersion(const PendingVersion& pending, int writeResult)
         return;
     const size_t limit = size_t(setting);
     for (size_t i = 0; versions.size() > limit && i < versions.size() - limit; ++i)
-        unlink(versions[i].path.c_str());
+        RemoveFile(versions[i].path);
 }
 
 int UpdateKeepingVersion(const std::string& hostPath, MissingFile missing,
@@ -341,7 +330,7 @@ int ListSetVersions(const std::string& hostPath, std::vector<SetVersion>& versio
         return kPathNotFound;
     std::string folder;
     const int found = VersionFolder(keyPath, false, folder);
-    if (found == 2)
+    if (found == kFileNotFound)
         return 0;
     if (found != 0)
         return found;

@@ -13,7 +13,7 @@
 // Paths are host paths; the answers are 0 or DOS codes as the set updates give them.
 #pragma once
 
-#include "platform/dos.h"
+#include "platform/hostfs.h"
 
 #include <cstdint>
 #include <ctime>

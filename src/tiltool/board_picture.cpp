@@ -28,8 +28,8 @@ namespace {
 
     bool IsFile(const std::string& path)
     {
-        struct stat found { };
-        return stat(path.c_str(), &found) == 0 && S_ISREG(found.st_mode);
+        HostFileInfo found;
+        return InspectPath(path, found) == 0 && found.kind == HostFileKind::Regular;
     }
 
 } // namespace

@@ -25,7 +25,7 @@ std::string CarriedSetChunk(const std::string& setPath, const std::vector<uint8_
     PngChunk& chunk)
 {
     CarriedSet carried;
-    struct stat identity { };
+    FileIdentity identity;
     std::string error;
     if (!ReadWholeFile(setPath, carried.set, identity, kCarriedSetMaxBytes, error))
         return error;
@@ -48,7 +48,7 @@ TilOutcome ImportSheetOrCarriedSet(const std::string& sheetPath, const std::stri
     ImportOptions options, ImportChoices choices)
 {
     std::vector<uint8_t> bytes;
-    struct stat sheetIdentity { };
+    FileIdentity sheetIdentity;
     std::string error;
     PngRgba picture;
     // Whatever cannot be looked into here, ImportSheet reads and reports as for any sheet.

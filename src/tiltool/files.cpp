@@ -1,50 +1,19 @@
 #include "tiltool/files.h"
 
 #include "platform/devices.h"
-#include "platform/present/replace_file.h"
 #include "tileset/palette.h"
-
-#include <fcntl.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
-#include <cstring>
 #include <filesystem>
 
 namespace kivrel {
-
-namespace {
-
-    // Opens a regular file for reading without waiting: a FIFO is refused rather than
-    // waited on. Answers the descriptor or -1 with the reason.
-    int OpenRegular(const std::string& path, struct stat& identity, std::string& error)
-    {
-        const int fd = open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
-        if (fd < 0) {
-            error = SystemReason(path, errno);
-            return -1;
-        }
-        if (fstat(fd, &identity) != 0) {
-            error = SystemReason(path, errno);
-            close(fd);
-            return -1;
-        }
-        if (!S_ISREG(identity.st_mode)) {
-            error = ShownArgument(path) + ": not a regular file";
-            close(fd);
-            return -1;
-        }
-        return fd;
-    }
-
-} // namespace
 
 TilOutcome Failed(const std::string& message) { return TilOutcome { 1, message, "" }; }
 
 std::string SystemReason(const std::string& path, int error)
 {
-    return ShownArgument(path) + ": " + std::strerror(error);
+    return ShownArgument(path) + ": " + HostErrorText(error);
 }
 
 std::string Reworded(const std::string& error, const std::string& path)
@@ -80,43 +49,32 @@ std::string SetUpdateReason(int code)
 
 bool ReadSet(const std::string& path, SetFile& set, std::string& error)
 {
-    const int fd = OpenRegular(path, set.identity, error);
-    if (fd < 0)
+    std::vector<uint8_t> bytes;
+    HostFileInfo info;
+    if (int failed = ReadHostFile(path, size_t(kMaxSetBytes), LongerFile::Cut, bytes, &info)) {
+        error = SystemReason(path, failed);
         return false;
-    std::vector<uint8_t> bytes(static_cast<size_t>(kMaxSetBytes));
-    size_t got = 0;
-    bool ok = true;
-    while (got < bytes.size()) {
-        const ssize_t n = read(fd, bytes.data() + got, bytes.size() - got);
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n < 0) {
-            error = SystemReason(path, errno);
-            ok = false;
-            break;
-        }
-        if (n == 0)
-            break;
-        got += size_t(n);
     }
-    close(fd);
-    if (!ok)
-        return false;
-    const uint64_t fileBytes = std::max<uint64_t>(uint64_t(set.identity.st_size), got);
-    set.contents = ParseTileSet(bytes.data(), got, fileBytes);
+    set.identity = info.identity;
+    const uint64_t fileBytes = std::max<uint64_t>(info.size, bytes.size());
+    set.contents = ParseTileSet(bytes.data(), bytes.size(), fileBytes);
     return true;
 }
 
 bool ReadPicture(
-    const std::string& path, PngRgba& picture, struct stat& identity, std::string& error)
+    const std::string& path, PngRgba& picture, FileIdentity& identity, std::string& error)
 {
-    const int fd = OpenRegular(path, identity, error);
-    if (fd < 0)
+    int fd = -1;
+    HostFileInfo info;
+    if (int failed = OpenRegularFile(path, HostOpen::Read, fd, &info)) {
+        error = SystemReason(path, failed);
         return false;
-    FILE* stream = fdopen(fd, "rb");
+    }
+    identity = info.identity;
+    FILE* stream = StreamOf(fd, "rb");
     if (stream == nullptr) {
         error = SystemReason(path, errno);
-        close(fd);
+        CloseHostFile(fd);
         return false;
     }
     const bool ok = ReadPngRgba(stream, ShownArgument(path), picture, error);
@@ -124,13 +82,13 @@ bool ReadPicture(
     return ok;
 }
 
-std::string OutputIsInput(const std::string& output, const std::vector<struct stat>& inputs)
+std::string OutputIsInput(const std::string& output, const std::vector<FileIdentity>& inputs)
 {
-    struct stat found { };
-    if (stat(output.c_str(), &found) != 0)
+    HostFileInfo found;
+    if (InspectPath(output, found) != 0)
         return "";
-    for (const struct stat& input : inputs) {
-        if (found.st_dev == input.st_dev && found.st_ino == input.st_ino)
+    for (const FileIdentity& input : inputs) {
+        if (found.identity == input)
             return ShownArgument(output) + ": is one of the inputs, not written";
     }
     return "";
@@ -150,26 +108,7 @@ bool SamePlace(const std::string& a, const std::string& b)
 
 bool ReadTextFile(const std::string& path, size_t limit, std::string& text)
 {
-    struct stat identity { };
-    std::string error;
-    const int fd = OpenRegular(path, identity, error);
-    if (fd < 0)
-        return false;
-    text.assign(std::min(limit, size_t(identity.st_size)), '\0');
-    size_t got = 0;
-    bool ok = true;
-    while (got < text.size()) {
-        const ssize_t n = read(fd, text.data() + got, text.size() - got);
-        if (n < 0 && errno == EINTR)
-            continue;
-        ok = n >= 0;
-        if (n <= 0)
-            break;
-        got += size_t(n);
-    }
-    close(fd);
-    text.resize(got);
-    return ok;
+    return ReadHostFile(path, limit, LongerFile::Cut, text) == 0;
 }
 
 std::string WriteWholeFile(const std::string& path, const std::string& bytes)
@@ -203,34 +142,17 @@ std::vector<uint8_t> TilePictureRgba(const std::vector<uint8_t>& pixels)
     return rgba;
 }
 
-bool ReadWholeFile(const std::string& path, std::vector<uint8_t>& bytes, struct stat& identity,
+bool ReadWholeFile(const std::string& path, std::vector<uint8_t>& bytes, FileIdentity& identity,
     size_t maxBytes, std::string& error)
 {
-    const int fd = OpenRegular(path, identity, error);
-    if (fd < 0)
-        return false;
-    bytes.clear();
-    uint8_t buffer[65536];
-    for (;;) {
-        const ssize_t n = read(fd, buffer, sizeof buffer);
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n < 0) {
-            error = SystemReason(path, errno);
-            close(fd);
-            return false;
-        }
-        if (n == 0)
-            break;
-        if (bytes.size() + size_t(n) > maxBytes) {
-            error = ShownArgument(path) + ": larger than " + std::to_string(maxBytes) + " bytes";
-            close(fd);
-            return false;
-        }
-        bytes.insert(bytes.end(), buffer, buffer + n);
-    }
-    close(fd);
-    return true;
+    HostFileInfo info;
+    const int failed = ReadHostFile(path, maxBytes, LongerFile::Refused, bytes, &info);
+    if (failed == EFBIG)
+        error = ShownArgument(path) + ": larger than " + std::to_string(maxBytes) + " bytes";
+    else if (failed != 0)
+        error = SystemReason(path, failed);
+    identity = info.identity;
+    return failed == 0;
 }
 
 TilOutcome WriteTilePicture(const std::string& path, int width, int height,

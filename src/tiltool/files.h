@@ -3,11 +3,10 @@
 // and every output written whole through a temporary file.
 #pragma once
 
+#include "platform/hostfs.h"
 #include "platform/present/png.h"
 #include "tileset/tilerecord.h"
 #include "tiltool/tiltool.h"
-
-#include <sys/stat.h>
 
 #include <string>
 #include <vector>
@@ -16,7 +15,7 @@ namespace kivrel {
 
 TilOutcome Failed(const std::string& message);
 
-// "path: reason" for an errno value, the path shown escaped.
+// "path: reason" for a host file's error (platform/hostfs.h), the path shown escaped.
 std::string SystemReason(const std::string& path, int error);
 
 // A message from the platform names the path as given; it is shown escaped like any other.
@@ -29,17 +28,17 @@ std::string SetUpdateReason(int code);
 // used, however long the file), its length, and which file it is.
 struct SetFile {
     TileSetContents contents;
-    struct stat identity { };
+    FileIdentity identity;
 };
 bool ReadSet(const std::string& path, SetFile& set, std::string& error);
 
 // A PNG input, whole, with which file it is.
 bool ReadPicture(
-    const std::string& path, PngRgba& picture, struct stat& identity, std::string& error);
+    const std::string& path, PngRgba& picture, FileIdentity& identity, std::string& error);
 
 // "" when `output` is none of the inputs (by device and inode, so a link or a second name of
 // an input counts as that input); otherwise the line that refuses it.
-std::string OutputIsInput(const std::string& output, const std::vector<struct stat>& inputs);
+std::string OutputIsInput(const std::string& output, const std::vector<FileIdentity>& inputs);
 
 // Whether two names lead to one file, whether it exists yet or not.
 bool SamePlace(const std::string& a, const std::string& b);
@@ -63,7 +62,7 @@ TilOutcome WriteTilePicture(const std::string& path, int width, int height,
 std::vector<uint8_t> TilePictureRgba(const std::vector<uint8_t>& pixels);
 
 // A whole input file of at most `maxBytes` bytes (a regular file, as every input).
-bool ReadWholeFile(const std::string& path, std::vector<uint8_t>& bytes, struct stat& identity,
+bool ReadWholeFile(const std::string& path, std::vector<uint8_t>& bytes, FileIdentity& identity,
     size_t maxBytes, std::string& error);
 
 // The colour of the transparent 17th entry, used by no tile.

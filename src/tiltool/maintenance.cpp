@@ -2,6 +2,7 @@
 
 #include "platform/colours.h"
 #include "platform/dos_codes.h"
+#include "platform/hostfs.h"
 #include "tileset/set_update.h"
 #include "tiltool/versions.h"
 
@@ -109,8 +110,7 @@ TilOutcome NewSet(const std::string& setPath, int count)
     const int result = UpdateSetRecords(setPath, NameField::Overwrite, MissingSet::Create, plan);
     if (result == kAccessDenied || result == kSetExists) {
         // A name that exists in any form (a file, a folder, a FIFO) is left alone.
-        struct stat existing { };
-        if (lstat(setPath.c_str(), &existing) == 0)
+        if (PathExists(setPath))
             return Failed(ShownArgument(setPath) + ": exists already, not replaced");
     }
     return Updated(setPath, result, "", {});

@@ -164,7 +164,7 @@ namespace {
     }
 
     // Refuses outputs that are an input or that name one another.
-    std::string CheckOutputs(const std::vector<std::string>& outputs, const struct stat& set)
+    std::string CheckOutputs(const std::vector<std::string>& outputs, const FileIdentity& set)
     {
         for (size_t i = 0; i < outputs.size(); ++i) {
             if (std::string problem = OutputIsInput(outputs[i], { set }); !problem.empty())

@@ -10,7 +10,7 @@ TilOutcome ImportSheet(
     const std::string& sheetPath, const std::string& setPath, const ImportOptions& options)
 {
     PngRgba picture;
-    struct stat sheetIdentity { };
+    FileIdentity sheetIdentity;
     std::string error;
     if (!ReadPicture(sheetPath, picture, sheetIdentity, error))
         return Failed(error);

@@ -1,5 +1,6 @@
 #include "tiltool/tiled_uses.h"
 
+#include "platform/hostfs.h"
 #include "tiltool/files.h"
 #include "tiltool/tiltool.h"
 
@@ -300,14 +301,17 @@ std::vector<TiledImageUse> TsjImageUses(const std::string& tileset, const std::s
 std::vector<TiledImageUse> TiledImageUses(const std::string& folder)
 {
     std::vector<TiledImageUse> uses;
-    std::error_code error;
-    std::filesystem::directory_iterator entries(folder.empty() ? "." : folder, error);
-    for (; !error && entries != std::filesystem::directory_iterator(); entries.increment(error)) {
-        const std::string name = entries->path().filename().string();
+    std::vector<HostFolderEntry> entries;
+    if (ListFolder(folder.empty() ? "." : folder, entries) != 0)
+        return uses;
+    for (const HostFolderEntry& entry : entries) {
+        const std::string& name = entry.name;
         const bool xml = EndsWithFolded(name, ".tsx");
         if (!xml && !EndsWithFolded(name, ".tsj"))
             continue;
-        const std::string path = folder.empty() ? name : entries->path().string();
+        std::string path = name;
+        if (!folder.empty())
+            path = folder.ends_with('/') ? folder + name : folder + "/" + name;
         std::string text;
         if (!ReadTextFile(path, kTilesetReadLimit, text))
             continue;

@@ -1,15 +1,11 @@
 #include "tiltool/versions.h"
 
 #include "platform/dos_codes.h"
+#include "platform/hostfs.h"
 #include "tileset/set_versions.h"
 #include "tileset/tilerecord.h"
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <algorithm>
-#include <cerrno>
 #include <cstdio>
 #include <ctime>
 #include <vector>
@@ -21,19 +17,11 @@ namespace {
     // The version's first 33600 bytes as the editor would read them.
     bool ReadVersion(const SetVersion& version, TileSetContents& contents)
     {
-        const int fd = open(version.path.c_str(), O_RDONLY | O_CLOEXEC);
-        if (fd < 0)
+        std::vector<uint8_t> bytes;
+        if (ReadHostFile(version.path, size_t(kMaxSetBytes), LongerFile::Cut, bytes) != 0)
             return false;
-        std::vector<uint8_t> bytes(static_cast<size_t>(kMaxSetBytes));
-        size_t got = 0;
-        while (got < bytes.size()) {
-            const ssize_t n = read(fd, bytes.data() + got, bytes.size() - got);
-            if (n <= 0)
-                break;
-            got += size_t(n);
-        }
-        close(fd);
-        contents = ParseTileSet(bytes.data(), got, std::max<uint64_t>(got, version.size));
+        contents = ParseTileSet(
+            bytes.data(), bytes.size(), std::max<uint64_t>(bytes.size(), version.size));
         return true;
     }
 
@@ -102,8 +90,8 @@ TilOutcome RestoreVersion(
             return Failed(ShownArgument(setPath) + ": no version " + std::to_string(*number)
                 + " (see kivrel-til versions)");
     }
-    struct stat held { };
-    const bool gone = lstat(setPath.c_str(), &held) != 0 && errno == ENOENT;
+    HostFileInfo held;
+    const bool gone = InspectPath(setPath, held, Links::Describe) == ENOENT;
     VersionReport version;
     TilOutcome outcome
         = SetWritten(setPath, RestoreSetVersion(setPath, *chosen, versioning, &version), version);

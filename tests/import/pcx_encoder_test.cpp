@@ -1,17 +1,20 @@
 // The PCX reader against pictures written by netpbm's ppmtopcx, an encoder of its own: small
-// generated images go out as 16-colour planar files and every pixel of page 1 is compared.
+// generated images go out as 16-colour planar files and every pixel of the decoded page is
+// compared.
 #include "pcx_encoder.h"
 #include "pcx_fixture.h"
+
+#include <iterator>
 
 namespace kivrel::test {
 namespace {
 
-    // Page 1 as the reader leaves it: line r at byte offset column + 80 * (row + r) shows the first
-    // BytesPerLine - 2 bytes of each plane, cut at the end of the page, and the rest keeps the
-    // marker.
+    // The page as the reader leaves it: line r at byte offset column + 80 * (row + r) shows the
+    // first BytesPerLine - 2 bytes of each plane, cut at the end of the page, and the rest keeps
+    // the marker.
     Page ExpectedPage(const Picture& picture, int column, int row)
     {
-        Page page(kPageBytes, kMarker);
+        Page page(kPcxPagePixels, kMarker);
         const int bytesPerLine = (picture.width + 7) / 8;
         for (int r = 0; r < picture.height; ++r) {
             const int dest = column + 80 * (row + r);
@@ -63,19 +66,17 @@ namespace {
             // The comparison below assumes the reader sees the whole file.
             ASSERT_LE(
                 std::filesystem::file_size(std::string(c.name) + ".pcx"), size_t(kPcxMaxFileBytes));
-            SetActivePage(1);
-            SetFillStyle(SolidFill, kMarker);
-            Bar(0, 0, kScreenWidth - 1, kScreenHeight - 1);
-            SetActivePage(0);
-
-            const PcxResult result = ShowPcxPicture(c.column, c.row, c.name);
-            EXPECT_EQ(result.dosError, 0);
+            std::ifstream in(std::string(c.name) + ".pcx", std::ios::binary);
+            const Bytes file { std::istreambuf_iterator<char>(in), {} };
+            Page page = MarkerPage();
+            const PcxStatus status
+                = DecodePcx(file.data(), file.size(), c.column, c.row, page.data());
             if ((c.width + 7) / 8 < 3) {
-                EXPECT_EQ(result.status, PcxStatus::NotPlanar16);
-                ExpectPage1(MarkerPage());
+                EXPECT_EQ(status, PcxStatus::NotPlanar16);
+                ExpectPage(page, MarkerPage());
             } else {
-                EXPECT_EQ(result.status, PcxStatus::Ok);
-                ExpectPage1(ExpectedPage(picture, c.column, c.row));
+                EXPECT_EQ(status, PcxStatus::Ok);
+                ExpectPage(page, ExpectedPage(picture, c.column, c.row));
             }
         }
     }

@@ -1,7 +1,9 @@
-// Shared set-up for the PCX reader tests: page 0 holds a pattern that must survive every test,
-// page 1 starts filled with a marker colour, and helpers build files and expected pages.
+// Shared set-up for the PCX reader tests: the screen's pages hold patterns that must survive every
+// test (the reader draws on no screen), the page the reader decodes into starts filled with a
+// marker colour, and helpers build files and expected pages.
 #pragma once
 
+#include "import/imported_picture.h"
 #include "import/pcx.h"
 #include "platform/dos.h"
 #include "platform/graphics.h"
@@ -22,7 +24,7 @@ constexpr uint8_t kMarker = 6;
 using Bytes = std::vector<uint8_t>;
 using Page = std::vector<uint8_t>;
 
-inline Page MarkerPage() { return Page(kPageBytes, kMarker); }
+inline Page MarkerPage() { return Page(kPcxPagePixels, kMarker); }
 
 class PcxTest : public ::testing::Test {
 protected:
@@ -43,11 +45,13 @@ protected:
         Bar(0, 0, kScreenWidth - 1, kScreenHeight - 1);
         SetActivePage(0);
         page0Before = PageCopy(0);
+        page1Before = PageCopy(1);
     }
 
     void TearDown() override
     {
         EXPECT_TRUE(PageCopy(0) == page0Before) << "page 0 changed";
+        EXPECT_TRUE(PageCopy(1) == page1Before) << "page 1 changed";
         CloseGraph();
         ResetGraphicsState();
     }
@@ -58,13 +62,13 @@ protected:
         return Page(pixels, pixels + kPageBytes);
     }
 
-    // Compares page 1 with `expected`, naming the first differing pixel and the count.
-    static void ExpectPage1(const Page& expected)
+    // Compares a decoded page with `expected`, naming the first differing pixel and the count.
+    static void ExpectPage(const Page& actual, const Page& expected)
     {
-        const Page actual = PageCopy(1);
+        ASSERT_EQ(actual.size(), expected.size());
         int differing = 0;
         int first = -1;
-        for (int i = 0; i < kPageBytes; ++i) {
+        for (int i = 0; i < kPcxPagePixels; ++i) {
             if (actual[i] != expected[i]) {
                 if (first < 0)
                     first = i;
@@ -72,13 +76,14 @@ protected:
             }
         }
         if (differing > 0) {
-            ADD_FAILURE() << differing << " pixels differ; first at (" << first % kScreenWidth
-                          << ", " << first / kScreenWidth << "): expected " << int(expected[first])
+            ADD_FAILURE() << differing << " pixels differ; first at (" << first % kPcxPageWidth
+                          << ", " << first / kPcxPageWidth << "): expected " << int(expected[first])
                           << ", got " << int(actual[first]);
         }
     }
 
     Page page0Before;
+    Page page1Before;
 };
 
 // A 128-byte header for a planar picture followed by the encoded data.

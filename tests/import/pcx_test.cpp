@@ -1,5 +1,5 @@
 // The PCX reader on hand-made files: what an encoder would not write, the header checks, the
-// page limits and the file side (name completion, DOS errors, read limit).
+// page limits and the file side through the import (name completion, DOS errors, read limit).
 #include "pcx_fixture.h"
 
 #include <utility>
@@ -13,23 +13,23 @@ namespace {
         std::string pixels; // one hex digit per pixel
     };
 
-    Page PageWithRows(const std::vector<RowText>& rows)
+    // A page of `base` with the rows' pixels on it.
+    Page PageWithRows(const std::vector<RowText>& rows, uint8_t base = kMarker)
     {
-        Page page = MarkerPage();
+        Page page(kPcxPagePixels, base);
         for (const RowText& row : rows)
             for (size_t i = 0; i < row.pixels.size(); ++i)
-                page[row.y * kScreenWidth + row.x + static_cast<int>(i)]
+                page[row.y * kPcxPageWidth + row.x + static_cast<int>(i)]
                     = static_cast<uint8_t>(std::stoi(row.pixels.substr(i, 1), nullptr, 16));
         return page;
     }
 
-    void FillPage1(int colour)
+    // The page a file decodes to from one of the marker colour.
+    Page Decoded(const Bytes& file, int column, int row, PcxStatus expected = PcxStatus::Ok)
     {
-        const int active = GetActivePage();
-        SetActivePage(1);
-        SetFillStyle(SolidFill, colour);
-        Bar(0, 0, kScreenWidth - 1, kScreenHeight - 1);
-        SetActivePage(active);
+        Page page = MarkerPage();
+        EXPECT_EQ(DecodePcx(file.data(), file.size(), column, row, page.data()), expected);
+        return page;
     }
 
     // One scan line with 3 bytes a plane: plane 0 F0, plane 1 CC, plane 2 AA, plane 3 FF, the rest
@@ -96,9 +96,7 @@ namespace {
         };
         for (const HandCase& c : cases) {
             SCOPED_TRACE(c.name);
-            FillPage1(kMarker);
-            EXPECT_EQ(DecodePcx(c.file.data(), c.file.size(), c.column, c.row), PcxStatus::Ok);
-            ExpectPage1(PageWithRows(c.rows));
+            ExpectPage(Decoded(c.file, c.column, c.row), PageWithRows(c.rows));
         }
     }
 
@@ -109,8 +107,7 @@ namespace {
             // A header this program would refuse: too short to be looked at at all.
             Bytes file = PcxFile(3, {}, 8);
             file.resize(size, 0xFF);
-            EXPECT_EQ(DecodePcx(file.data(), file.size(), 0, 0), PcxStatus::Ok);
-            ExpectPage1(MarkerPage());
+            ExpectPage(Decoded(file, 0, 0), MarkerPage());
         }
     }
 
@@ -135,17 +132,16 @@ namespace {
         for (const auto& c : cases) {
             SCOPED_TRACE(testing::Message() << c.bitsPerPixel << " bits, " << c.planes
                                             << " planes, " << c.bytesPerLine << " bytes a line");
-            FillPage1(kMarker);
             const Bytes file = PcxFile(c.bytesPerLine, RunOf(63, 0x55), c.bitsPerPixel, c.planes);
-            EXPECT_EQ(DecodePcx(file.data(), file.size(), 0, 0), c.status);
-            const bool drewSomething = PageCopy(1) != MarkerPage();
+            const bool drewSomething = Decoded(file, 0, 0, c.status) != MarkerPage();
             EXPECT_EQ(drewSomething, c.status == PcxStatus::Ok);
         }
     }
 
-    TEST_F(PcxTest, DrawingStateAndPagesAreLeftAlone)
+    TEST_F(PcxTest, TheScreenAndItsDrawingStateAreLeftAlone)
     {
-        // The import command makes page 1 active and visible before it calls the reader.
+        // Whatever page the screen shows and whatever state it draws with, the reader draws on
+        // its own page only (the fixture checks that both screen pages keep their pixels).
         SetActivePage(1);
         SetVisualPage(1);
         SetViewPort(100, 50, 300, 200, true);
@@ -155,10 +151,7 @@ namespace {
         MoveTo(17, 23);
         SetPalette(2, 40);
         const Bytes file = PcxFile(3, kLineFBD9);
-        EXPECT_EQ(DecodePcx(file.data(), file.size(), 0, 0), PcxStatus::Ok);
-
-        // Drawn at the page's own origin, whatever the viewport and write mode.
-        ExpectPage1(PageWithRows({ { 0, 0, "FBD9EAC8" } }));
+        ExpectPage(Decoded(file, 0, 0), PageWithRows({ { 0, 0, "FBD9EAC8" } }));
         EXPECT_EQ(GetActivePage(), 1);
         EXPECT_EQ(GetVisualPage(), 1);
         const ViewPort view = GetViewSettings();
@@ -176,30 +169,29 @@ namespace {
 
     TEST_F(PcxTest, PlaneBytesSetAndClearOneBitOfEachPixel)
     {
-        const auto row = [](int x1, int x2, int y) {
+        Page page(kPcxPagePixels, 5); // bits 0 and 2 set
+        const auto row = [&page](int x1, int x2, int y) {
             std::string text;
             for (int x = x1; x <= x2; ++x)
-                text += "0123456789ABCDEF"[PagePixels(1)[y * kScreenWidth + x]];
+                text += "0123456789ABCDEF"[page[y * kPcxPageWidth + x]];
             return text;
         };
-        FillPage1(5); // bits 0 and 2 set
         const uint8_t bytes[] = { 0xF0, 0x81 };
-        WritePlaneBytes(80, 1, bytes, 2); // row 1, columns 0..15, plane 1 (value 2)
+        WritePlaneBytes(page.data(), 80, 1, bytes, 2); // row 1, columns 0..15, plane 1 (value 2)
         EXPECT_EQ(row(0, 15, 1), "7777555575555557");
-        WritePlaneBytes(80, 0, bytes, 2); // plane 0: clear where the bits are 0
+        WritePlaneBytes(page.data(), 80, 0, bytes, 2); // plane 0: clear where the bits are 0
         EXPECT_EQ(row(0, 15, 1), "7777444474444447");
         // A run past a row's end goes on at the next row's start.
-        WritePlaneBytes(159, 3, bytes, 2);
+        WritePlaneBytes(page.data(), 159, 3, bytes, 2);
         EXPECT_EQ(row(632, 639, 1), "DDDD5555");
         EXPECT_EQ(row(0, 7, 2), "D555555D");
         // Bytes at or past offset 28000 are dropped, the ones before land on the last row.
         const uint8_t last[] = { 0xFF, 0xFF };
-        WritePlaneBytes(27999, 3, last, 2);
+        WritePlaneBytes(page.data(), 27999, 3, last, 2);
         EXPECT_EQ(row(631, 639, 349), "5DDDDDDDD");
         // So are bytes before offset 0.
-        WritePlaneBytes(-1, 1, last, 2);
+        WritePlaneBytes(page.data(), -1, 1, last, 2);
         EXPECT_EQ(row(0, 8, 0), "777777775");
-        EXPECT_EQ(GetActivePage(), 0);
     }
 
     TEST(PcxFileNameTest, DotlessNamesGetTheExtension)
@@ -225,30 +217,32 @@ namespace {
         WriteFile(dir.Path() / "plain", PcxFile(3, Literal(Bytes(12, 0))));
         std::filesystem::create_directory(dir.Path() / "folder.pcx");
 
-        PcxResult result = ShowPcxPicture(0, 0, "pic");
-        EXPECT_EQ(result.status, PcxStatus::Ok);
-        EXPECT_EQ(result.dosError, 0);
-        ExpectPage1(PageWithRows({ { 0, 0, "FBD9EAC8" } }));
+        // The picture comes on a page of its own, black around it.
+        ImportedPicture picture = ReadImportPicture("pic");
+        EXPECT_EQ(picture.problem, PictureProblem::None);
+        EXPECT_EQ(picture.dosError, 0);
+        EXPECT_EQ(picture.width, kPcxPageWidth);
+        EXPECT_EQ(picture.height, kPcxPageHeight);
+        ExpectPage(picture.indices, PageWithRows({ { 0, 0, "FBD9EAC8" } }, 0));
 
-        result = ShowPcxPicture(0, 0, "pic.x");
-        EXPECT_EQ(result.status, PcxStatus::Ok);
-        ExpectPage1(PageWithRows({ { 0, 0, "00000000" } }));
+        picture = ReadImportPicture("pic.x");
+        EXPECT_EQ(picture.problem, PictureProblem::None);
+        ExpectPage(picture.indices, Page(kPcxPagePixels, 0));
 
         // A dotless name is looked for with ".pcx" only, so "plain" itself is not found.
-        FillPage1(kMarker);
         for (const char* missing : { "plain", "nothing.pcx" }) {
-            result = ShowPcxPicture(0, 0, missing);
-            EXPECT_EQ(result.status, PcxStatus::DosError) << missing;
-            EXPECT_EQ(result.dosError, 2) << missing;
+            picture = ReadImportPicture(missing);
+            EXPECT_EQ(picture.problem, PictureProblem::DiskError) << missing;
+            EXPECT_EQ(picture.dosError, 2) << missing;
+            EXPECT_TRUE(picture.indices.empty());
         }
-        result = ShowPcxPicture(0, 0, "absent\\pic");
-        EXPECT_EQ(result.status, PcxStatus::DosError);
-        EXPECT_EQ(result.dosError, 3);
+        picture = ReadImportPicture("absent\\pic");
+        EXPECT_EQ(picture.problem, PictureProblem::DiskError);
+        EXPECT_EQ(picture.dosError, 3);
         // Opened but unreadable: handed back, not a stop of the program.
-        result = ShowPcxPicture(0, 0, "folder.pcx");
-        EXPECT_EQ(result.status, PcxStatus::DosError);
-        EXPECT_NE(result.dosError, 0);
-        ExpectPage1(MarkerPage());
+        picture = ReadImportPicture("folder.pcx");
+        EXPECT_EQ(picture.problem, PictureProblem::DiskError);
+        EXPECT_NE(picture.dosError, 0);
     }
 
     TEST_F(PcxTest, OnlyTheFirst65520BytesOfAFileAreRead)
@@ -264,7 +258,7 @@ namespace {
                     data.push_back(static_cast<uint8_t>((line * 7 + plane * 31 + k * 13) % 0xC0));
         const Bytes file = PcxFile(80, data);
 
-        Page expected = MarkerPage();
+        Page expected(kPcxPagePixels, 0);
         const int dataBytes = kPcxMaxFileBytes - kPcxHeaderBytes;
         for (int i = 0; i < dataBytes; ++i) {
             const int line = i / 320;
@@ -273,7 +267,7 @@ namespace {
             if (k >= 78)
                 continue;
             for (int bit = 0; bit < 8; ++bit) {
-                uint8_t& pixel = expected[line * kScreenWidth + 8 * k + bit];
+                uint8_t& pixel = expected[line * kPcxPageWidth + 8 * k + bit];
                 const bool set = (data[i] >> (7 - bit)) & 1;
                 pixel = static_cast<uint8_t>(set ? pixel | (1 << plane) : pixel & ~(1 << plane));
             }
@@ -281,14 +275,11 @@ namespace {
         ScratchDir dir;
         ASSERT_TRUE(dir.Ok());
         WriteFile(dir.Path() / "long.pcx", file);
-        const PcxResult result = ShowPcxPicture(0, 0, "long");
-        EXPECT_EQ(result.status, PcxStatus::Ok);
-        EXPECT_EQ(result.bytesRead, kPcxMaxFileBytes);
-        ExpectPage1(expected);
+        const ImportedPicture picture = ReadImportPicture("long");
+        EXPECT_EQ(picture.problem, PictureProblem::None);
+        ExpectPage(picture.indices, expected);
         // The same bytes given whole to the decoder go on to line 299.
-        FillPage1(kMarker);
-        EXPECT_EQ(DecodePcx(file.data(), file.size(), 0, 0), PcxStatus::Ok);
-        EXPECT_NE(PageCopy(1)[299 * kScreenWidth], kMarker);
+        EXPECT_NE(Decoded(file, 0, 0)[299 * kPcxPageWidth], kMarker);
     }
 
 } // namespace

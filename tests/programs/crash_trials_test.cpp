@@ -8,7 +8,7 @@
 // pixels in the same order with freehand strokes, one a row, killed in the middle of strokes.
 // KIVREL_CRASH_TRIALS sets the number of trials (default 25); KIVREL_CRASH_SEED the first seed.
 #include "history/history_journal.h"
-#include "platform/dos.h"
+#include "platform/hostfs.h"
 #include "platform/present/png.h"
 
 #include <gtest/gtest.h>

@@ -1,7 +1,7 @@
 // kivrel-til versions and restore: what each change kept, put back byte for byte.
 #include "kivrel_til_fixture.h"
 
-#include "platform/dos/disk_test_support.h"
+#include "platform/hostfs/disk_test_support.h"
 #include "tiltool/command_table.h"
 
 #include <sys/mount.h>

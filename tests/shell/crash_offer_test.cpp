@@ -6,6 +6,7 @@
 
 #include "history/history_journal.h"
 #include "platform/dos.h"
+#include "platform/hostfs.h"
 #include "shell/startup.h"
 #include "ui/panels.h"
 

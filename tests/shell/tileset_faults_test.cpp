@@ -3,7 +3,7 @@
 // with the edited tile still unsaved.
 #include "shell/tileset_fixture.h"
 
-#include "platform/dos/dos_faults.h"
+#include "platform/hostfs/host_faults.h"
 
 #include <sys/resource.h>
 

@@ -5,9 +5,9 @@
 #include "editor/editor_state.h"
 #include "editor/screen_layout.h"
 #include "platform/colours.h"
-#include "platform/dos/disk_test_support.h"
 #include "platform/dos/dos_test_support.h"
 #include "platform/graphics.h"
+#include "platform/hostfs/disk_test_support.h"
 #include "shell/kivrel_run.h"
 #include "tileset/tilerecord.h"
 

@@ -1,7 +1,7 @@
 // Swapping two tiles, writing the author name and deleting a set.
 #include "shell/tileset_fixture.h"
 
-#include "platform/dos/dos_faults.h"
+#include "platform/hostfs/host_faults.h"
 
 #include <filesystem>
 #include <fstream>

@@ -2,7 +2,7 @@
 // versions the editor's writes keep.
 #include "shell/tileset_fixture.h"
 
-#include "platform/dos/trash.h"
+#include "platform/hostfs.h"
 #include "tileset/set_versions.h"
 
 #include <cstdlib>

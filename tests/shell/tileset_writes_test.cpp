@@ -3,7 +3,7 @@
 // the set holds after the write.
 #include "shell/tileset_fixture.h"
 
-#include "platform/dos/dos_faults.h"
+#include "platform/hostfs/host_faults.h"
 #include "tileset/set_update.h"
 #include "tileset/set_versions.h"
 

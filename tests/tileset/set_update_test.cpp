@@ -1,8 +1,8 @@
 // Writing records and the author name into set files, and what every failure leaves behind.
 #include "tileset/set_update.h"
 
-#include "platform/dos/disk_test_support.h"
 #include "platform/dos/dos_test_support.h"
+#include "platform/hostfs/disk_test_support.h"
 
 #include <sys/stat.h>
 

@@ -3,9 +3,9 @@
 #include "tileset/set_update.h"
 #include "tileset/set_versions.h"
 
-#include "platform/dos/disk_test_support.h"
-#include "platform/dos/dos_faults.h"
 #include "platform/dos/dos_test_support.h"
+#include "platform/hostfs/disk_test_support.h"
+#include "platform/hostfs/host_faults.h"
 
 #include <cstdlib>
 #include <filesystem>

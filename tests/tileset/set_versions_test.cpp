@@ -1,9 +1,9 @@
 // The versions a set keeps of what each write replaced, and putting one back.
 #include "tileset/set_versions.h"
 
-#include "platform/dos/disk_test_support.h"
-#include "platform/dos/dos_faults.h"
 #include "platform/dos/dos_test_support.h"
+#include "platform/hostfs/disk_test_support.h"
+#include "platform/hostfs/host_faults.h"
 #include "tileset/set_update.h"
 
 #include <cstdlib>

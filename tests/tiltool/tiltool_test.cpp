@@ -3,8 +3,8 @@
 #include "tiltool/sheet_import.h"
 #include "tiltool/tiltool.h"
 
-#include "platform/dos/disk_test_support.h"
-#include "platform/dos/dos_faults.h"
+#include "platform/hostfs/disk_test_support.h"
+#include "platform/hostfs/host_faults.h"
 
 #include "platform/graphics.h"
 #include "tileset/palette.h"

@@ -3,6 +3,7 @@
 
 #include "platform/dos.h"
 #include "platform/host.h"
+#include "platform/hostfs.h"
 #include "platform/keys.h"
 
 #include <algorithm>
@@ -10,8 +11,6 @@
 #include <cstdlib>
 #include <deque>
 #include <new>
-#include <sys/stat.h>
-#include <unistd.h>
 #include <utility>
 
 namespace kivrel {
@@ -79,8 +78,8 @@ namespace {
 
     bool IsRegularFile(const std::string& path)
     {
-        struct stat info { };
-        return stat(path.c_str(), &info) == 0 && S_ISREG(info.st_mode);
+        HostFileInfo info;
+        return InspectPath(path, info) == 0 && info.kind == HostFileKind::Regular;
     }
 
 } // namespace
@@ -345,11 +344,7 @@ std::string ProgramDirectory()
 {
     if (!programDirectory.empty())
         return programDirectory;
-    std::vector<char> buffer(4096);
-    const ssize_t length = readlink("/proc/self/exe", buffer.data(), buffer.size() - 1);
-    if (length <= 0)
-        return "";
-    const std::string path(buffer.data(), size_t(length));
+    const std::string path = ProgramFile();
     const size_t slash = path.rfind('/');
     if (slash == std::string::npos)
         return "";

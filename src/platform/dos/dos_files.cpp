@@ -1,49 +1,36 @@
-// Record files, byte files and erasing, over POSIX descriptors.
+// Record files, byte files and erasing, over the host's open files.
 #include "platform/dos.h"
 #include "platform/dos/dos_path.h"
+#include "platform/hostfs.h"
 
 #include <cerrno>
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
 
 namespace kivrel {
 
 namespace {
 
-    bool IsReadOnly(const struct stat& st) { return (st.st_mode & 0222) == 0; }
-
-    // Opens the host file and makes sure it is a regular file: a pipe or device could block
-    // the program for ever or be damaged by a write.
-    int OpenHost(const std::string& hostPath, int flags, bool forWriting, int& fd)
+    // Opens the host file, a regular file only: a pipe or device could block the program for
+    // ever or be damaged by a write. A read-only file is refused for writing, as DOS refuses it.
+    int OpenHost(const std::string& hostPath, HostOpen how, int& fd)
     {
-        // O_NONBLOCK keeps the open itself from waiting on a pipe; it means nothing for
-        // regular files and is cleared below.
-        fd = open(hostPath.c_str(), flags | O_CLOEXEC | O_NONBLOCK, 0666);
-        if (fd < 0)
-            return DosErrorFromErrno(errno);
-        struct stat st;
-        int result = 0;
-        const bool statFailed = fstat(fd, &st) != 0;
-        if (!statFailed && (!S_ISREG(st.st_mode) || (forWriting && IsReadOnly(st))))
-            result = kAccessDenied;
-        else if (statFailed || fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) & ~O_NONBLOCK) != 0)
-            result = DosErrorFromErrno(errno); // of the call that failed
-        if (result != 0) {
-            close(fd);
-            fd = -1;
+        HostFileInfo info;
+        if (int error = OpenRegularFile(hostPath, how, fd, &info))
+            return DosErrorFromErrno(error);
+        if (how != HostOpen::Read && !info.writable) {
+            CloseHostFile(fd);
+            return kAccessDenied;
         }
-        return result;
+        return 0;
     }
 
     // Offset of a record, or false when it cannot be represented.
-    bool RecordOffset(long record, long recordSize, off_t& offset)
+    bool RecordOffset(long record, long recordSize, long long& offset)
     {
         long long bytes;
         if (__builtin_mul_overflow(static_cast<long long>(record), recordSize, &bytes)
             || __builtin_add_overflow(bytes, recordSize, &bytes))
             return false;
-        offset = static_cast<off_t>(record) * recordSize;
+        offset = static_cast<long long>(record) * recordSize;
         return true;
     }
 
@@ -51,10 +38,9 @@ namespace {
     {
         if (fd < 0)
             return kFileNotOpen;
-        const int result = close(fd);
-        fd = -1;
+        const int error = CloseHostFile(fd);
         // A failing close means buffered data may not have reached the disk.
-        return result == 0 ? 0 : (errno == EBADF ? kInvalidHandle : kDiskWriteError);
+        return error == 0 ? 0 : (error == EBADF ? kInvalidHandle : kDiskWriteError);
     }
 
 } // namespace
@@ -67,15 +53,15 @@ int OpenDosFile(const std::string& name, DosOpenMode mode, int& fd)
         return result;
     switch (mode) {
     case DosOpenMode::Read:
-        return OpenHost(host, O_RDONLY, false, fd);
+        return OpenHost(host, HostOpen::Read, fd);
     case DosOpenMode::ReadWrite:
-        return OpenHost(host, O_RDWR, true, fd);
+        return OpenHost(host, HostOpen::ReadWrite, fd);
     case DosOpenMode::Create: {
-        // Refuse before O_TRUNC can empty a file we must not touch.
-        struct stat st;
-        if (stat(host.c_str(), &st) == 0 && (!S_ISREG(st.st_mode) || IsReadOnly(st)))
+        // Refuse before the open can empty a file we must not touch.
+        HostFileInfo info;
+        if (InspectPath(host, info) == 0 && (info.kind != HostFileKind::Regular || !info.writable))
             return kAccessDenied;
-        return OpenHost(host, O_RDWR | O_CREAT | O_TRUNC, true, fd);
+        return OpenHost(host, HostOpen::Create, fd);
     }
     }
     return kInvalidAccessCode;
@@ -83,11 +69,7 @@ int OpenDosFile(const std::string& name, DosOpenMode mode, int& fd)
 
 // --- RecordFile ------------------------------------------------------------------------------
 
-RecordFile::~RecordFile()
-{
-    if (fd_ >= 0)
-        close(fd_);
-}
+RecordFile::~RecordFile() { CloseHostFile(fd_); }
 
 namespace {
 
@@ -120,10 +102,10 @@ int RecordFile::FileSize(long& records)
 {
     if (fd_ < 0)
         return kFileNotOpen;
-    struct stat st;
-    if (fstat(fd_, &st) != 0)
-        return errno == EBADF ? kInvalidHandle : kDiskReadError;
-    records = static_cast<long>(st.st_size / recordSize_);
+    HostFileInfo info;
+    if (int error = InspectFile(fd_, info))
+        return error == EBADF ? kInvalidHandle : kDiskReadError;
+    records = static_cast<long>(info.size / uint64_t(recordSize_));
     return 0;
 }
 
@@ -141,20 +123,16 @@ int RecordFile::Read(void* record)
 {
     if (fd_ < 0)
         return kFileNotOpen;
-    off_t offset;
+    long long offset;
     if (!RecordOffset(position_, recordSize_, offset))
         return kDiskReadError;
-    auto* bytes = static_cast<unsigned char*>(record);
-    long done = 0;
-    while (done < recordSize_) {
-        const ssize_t n = pread(fd_, bytes + done, recordSize_ - done, offset + done);
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n <= 0)
-            return (n < 0 && errno == EBADF) ? kInvalidHandle
-                                             : kDiskReadError; // also the end before a whole record
-        done += n;
-    }
+    std::size_t got = 0;
+    const int error = ReadAt(fd_, uint64_t(offset), record, std::size_t(recordSize_), got);
+    if (error == EBADF)
+        return kInvalidHandle;
+    // Also the end of the file before a whole record.
+    if (error != 0 || got < std::size_t(recordSize_))
+        return kDiskReadError;
     ++position_;
     return 0;
 }
@@ -163,20 +141,12 @@ int RecordFile::Write(const void* record)
 {
     if (fd_ < 0)
         return kFileNotOpen;
-    off_t offset;
+    long long offset;
     if (!RecordOffset(position_, recordSize_, offset))
         return kDiskWriteError;
-    const auto* bytes = static_cast<const unsigned char*>(record);
-    long done = 0;
-    while (done < recordSize_) {
-        // Writing past the end leaves a hole, which reads back as zero bytes.
-        const ssize_t n = pwrite(fd_, bytes + done, recordSize_ - done, offset + done);
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n <= 0)
-            return (n < 0 && errno == EBADF) ? kInvalidHandle : kDiskWriteError;
-        done += n;
-    }
+    // Writing past the end leaves a hole, which reads back as zero bytes.
+    if (int error = WriteAt(fd_, uint64_t(offset), record, std::size_t(recordSize_)))
+        return error == EBADF ? kInvalidHandle : kDiskWriteError;
     ++position_;
     return 0;
 }
@@ -185,11 +155,7 @@ int RecordFile::Close() { return CloseDescriptor(fd_); }
 
 // --- ByteFile --------------------------------------------------------------------------------
 
-ByteFile::~ByteFile()
-{
-    if (fd_ >= 0)
-        close(fd_);
-}
+ByteFile::~ByteFile() { CloseHostFile(fd_); }
 
 int ByteFile::Reset(const std::string& name)
 {
@@ -205,17 +171,12 @@ int ByteFile::BlockRead(void* buffer, int count, int& actual)
         return kFileNotOpen;
     if (count < 0)
         return kDiskReadError;
-    auto* bytes = static_cast<unsigned char*>(buffer);
-    while (actual < count) {
-        const ssize_t n = read(fd_, bytes + actual, count - actual);
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n < 0)
-            return errno == EBADF ? kInvalidHandle : kDiskReadError;
-        if (n == 0)
-            break; // a short file is no error
-        actual += static_cast<int>(n);
-    }
+    // A short file is no error: `actual` tells how much came.
+    std::size_t got = 0;
+    const int error = ReadOn(fd_, buffer, std::size_t(count), got);
+    actual = static_cast<int>(got);
+    if (error != 0)
+        return error == EBADF ? kInvalidHandle : kDiskReadError;
     return 0;
 }
 
@@ -223,10 +184,10 @@ int ByteFile::FileSize(long& bytes)
 {
     if (fd_ < 0)
         return kFileNotOpen;
-    struct stat st { };
-    if (fstat(fd_, &st) != 0)
-        return errno == EBADF ? kInvalidHandle : kDiskReadError;
-    bytes = static_cast<long>(st.st_size);
+    HostFileInfo info;
+    if (const int error = InspectFile(fd_, info))
+        return error == EBADF ? kInvalidHandle : kDiskReadError;
+    bytes = static_cast<long>(info.size);
     return 0;
 }
 
@@ -239,13 +200,14 @@ int Erase(const std::string& name) // INT 21h AH=41h
     std::string host;
     if (int result = ResolveDosPath(name, false, host))
         return result;
-    struct stat st;
-    if (lstat(host.c_str(), &st) != 0)
-        return DosErrorFromErrno(errno);
-    if (S_ISDIR(st.st_mode) || (S_ISREG(st.st_mode) && IsReadOnly(st)))
+    HostFileInfo info;
+    if (int error = InspectPath(host, info, Links::Describe))
+        return DosErrorFromErrno(error);
+    if (info.kind == HostFileKind::Directory
+        || (info.kind == HostFileKind::Regular && !info.writable))
         return kAccessDenied;
-    if (unlink(host.c_str()) != 0)
-        return DosErrorFromErrno(errno);
+    if (int error = RemoveFile(host))
+        return DosErrorFromErrno(error);
     return 0;
 }
 

@@ -1,24 +1,22 @@
 // Find-first and find-next over a host directory.
 #include "platform/dos.h"
 #include "platform/dos/dos_path.h"
+#include "platform/hostfs.h"
 
 #include <algorithm>
 #include <cerrno>
-#include <dirent.h>
-#include <fcntl.h>
-#include <sys/stat.h>
 
 namespace kivrel {
 
 namespace {
 
-    uint8_t AttributeOf(const std::string& name, const struct stat& st)
+    uint8_t AttributeOf(const std::string& name, const HostFileInfo& info)
     {
         uint8_t attr;
-        if (S_ISDIR(st.st_mode))
+        if (info.kind == HostFileKind::Directory)
             attr = kAttrDirectory;
-        else if (S_ISREG(st.st_mode))
-            attr = kAttrArchive | ((st.st_mode & 0222) == 0 ? kAttrReadOnly : 0);
+        else if (info.kind == HostFileKind::Regular)
+            attr = kAttrArchive | (info.writable ? 0 : kAttrReadOnly);
         else
             attr = kAttrSystem; // pipes, sockets and devices are nothing to open as files
         if (name[0] == '.')
@@ -34,11 +32,11 @@ namespace {
         return (entryAttr & special & ~wanted) == 0;
     }
 
-    uint32_t SizeOf(const struct stat& st)
+    uint32_t SizeOf(const HostFileInfo& info)
     {
-        if (!S_ISREG(st.st_mode))
+        if (info.kind != HostFileKind::Regular)
             return 0;
-        return st.st_size > 0xFFFFFFFF ? 0xFFFFFFFFu : static_cast<uint32_t>(st.st_size);
+        return info.size > 0xFFFFFFFF ? 0xFFFFFFFFu : static_cast<uint32_t>(info.size);
     }
 
     void Deliver(SearchRec& rec, const std::string& name, uint8_t attr, uint32_t size)
@@ -72,24 +70,23 @@ int FindFirst(const std::string& mask, uint8_t attr, SearchRec& rec) // INT 21h 
     if (int result = ResolveDosDirectories(parsed, dirCount, hostDir))
         return result;
 
-    DIR* dir = opendir(hostDir.c_str());
-    if (!dir)
-        return (errno == ENOENT || errno == ENOTDIR) ? kPathNotFound : DosErrorFromErrno(errno);
-    while (const dirent* entry = readdir(dir)) {
-        const std::string name = entry->d_name;
-        if (name == "." || name == ".." || !MatchDosMask(name, pattern))
+    std::vector<HostFolderEntry> names;
+    if (int error = ListFolder(hostDir, names))
+        return (error == ENOENT || error == ENOTDIR) ? kPathNotFound : DosErrorFromErrno(error);
+    const std::string prefix = hostDir.back() == '/' ? hostDir : hostDir + "/";
+    for (const HostFolderEntry& entry : names) {
+        if (!MatchDosMask(entry.name, pattern))
             continue;
-        struct stat st;
-        if (fstatat(dirfd(dir), entry->d_name, &st, 0) != 0)
+        HostFileInfo info;
+        if (InspectPath(prefix + entry.name, info) != 0)
             continue; // a dangling link names nothing
-        const uint8_t entryAttr = AttributeOf(name, st);
+        const uint8_t entryAttr = AttributeOf(entry.name, info);
         if (Wanted(entryAttr, attr))
-            rec.entries_.push_back({ name, entryAttr, SizeOf(st) });
+            rec.entries_.push_back({ entry.name, entryAttr, SizeOf(info) });
     }
-    closedir(dir);
 
     // A subdirectory lists itself and its parent; a root has neither.
-    if ((attr & kAttrDirectory) && !IsHostRoot(hostDir)) {
+    if ((attr & kAttrDirectory) && !IsRootDirectory(hostDir)) {
         for (const char* self : { ".", ".." }) {
             if (MatchDosMask(self, pattern))
                 rec.entries_.push_back({ self, kAttrDirectory, 0 });

@@ -1,14 +1,9 @@
-// Drives, the current directory and DOS path resolution over the host file system.
+// Drives, the current directory and DOS path resolution over the host's files.
 #include "platform/dos/dos_path.h"
 #include "platform/dos.h"
+#include "platform/hostfs.h"
 
-#include <algorithm>
 #include <cerrno>
-#include <cstdlib>
-#include <dirent.h>
-#include <memory>
-#include <sys/stat.h>
-#include <unistd.h>
 
 namespace kivrel {
 
@@ -39,31 +34,27 @@ namespace {
         return dir + "/" + name;
     }
 
-    struct DirCloser {
-        void operator()(DIR* d) const { closedir(d); }
-    };
-
     // Finds `name` in the host directory `dir`: the exact name when it exists, else the one name
     // that differs from it only in case. 0 with `found` set, 2 when there is none, and
     // kAmbiguousName when several differ from it only in case: taking any of them could change
     // a file the user did not mean.
     int LookUp(const std::string& dir, const std::string& name, std::string& found)
     {
-        struct stat st;
-        if (lstat(Join(dir, name).c_str(), &st) == 0) {
+        HostFileInfo info;
+        const int exact = InspectPath(Join(dir, name), info, Links::Describe);
+        if (exact == 0) {
             found = name;
             return 0;
         }
-        if (errno != ENOENT)
-            return DosErrorFromErrno(errno);
-        std::unique_ptr<DIR, DirCloser> d(opendir(dir.c_str()));
-        if (!d)
-            return errno == ENOENT ? kPathNotFound : DosErrorFromErrno(errno);
+        if (exact != ENOENT)
+            return DosErrorFromErrno(exact);
+        std::vector<HostFolderEntry> entries;
+        if (int error = ListFolder(dir, entries))
+            return error == ENOENT ? kPathNotFound : DosErrorFromErrno(error);
         std::vector<std::string> matches;
-        while (const dirent* entry = readdir(d.get())) {
-            std::string entryName = entry->d_name;
-            if (entryName != "." && entryName != ".." && EqualNoCase(entryName, name))
-                matches.push_back(entryName);
+        for (const HostFolderEntry& entry : entries) {
+            if (EqualNoCase(entry.name, name))
+                matches.push_back(entry.name);
         }
         if (matches.empty())
             return kFileNotFound;
@@ -73,17 +64,11 @@ namespace {
         return 0;
     }
 
-    // The host path of the working directory, or an empty text with the DOS code.
+    // The host path of the working directory, or the DOS code.
     int HostWorkingDirectory(std::string& dir)
     {
-        std::vector<char> buffer(256);
-        while (getcwd(buffer.data(), buffer.size()) == nullptr) {
-            if (errno != ERANGE)
-                return errno == ENOENT ? kPathNotFound : DosErrorFromErrno(errno);
-            buffer.resize(buffer.size() * 2);
-        }
-        dir = buffer.data();
-        return 0;
+        const int error = WorkingDirectory(dir);
+        return error == 0 ? 0 : error == ENOENT ? kPathNotFound : DosErrorFromErrno(error);
     }
 
 } // namespace
@@ -123,13 +108,6 @@ DosPath ParseDosPath(const std::string& path)
 
 int DriveOf(const DosPath& path) { return path.drive >= 0 ? path.drive : currentDrive; }
 
-bool IsHostRoot(const std::string& hostDir)
-{
-    struct stat dirStat, rootStat;
-    return stat(hostDir.c_str(), &dirStat) == 0 && stat("/", &rootStat) == 0
-        && dirStat.st_dev == rootStat.st_dev && dirStat.st_ino == rootStat.st_ino;
-}
-
 int ResolveDosDirectories(const DosPath& path, std::size_t count, std::string& hostDir)
 {
     std::string dir = path.absolute ? "/" : ".";
@@ -141,7 +119,7 @@ int ResolveDosDirectories(const DosPath& path, std::size_t count, std::string& h
             continue;
         if (component == "..") {
             // DOS has nothing above a root.
-            if (IsHostRoot(dir))
+            if (IsRootDirectory(dir))
                 return kPathNotFound;
             dir = Join(dir, "..");
             continue;
@@ -153,10 +131,10 @@ int ResolveDosDirectories(const DosPath& path, std::size_t count, std::string& h
         if (result != 0)
             return result;
         std::string next = Join(dir, found);
-        struct stat st;
-        if (stat(next.c_str(), &st) != 0)
-            return errno == ENOENT ? kPathNotFound : DosErrorFromErrno(errno);
-        if (!S_ISDIR(st.st_mode))
+        HostFileInfo info;
+        if (int error = InspectPath(next, info))
+            return error == ENOENT ? kPathNotFound : DosErrorFromErrno(error);
+        if (info.kind != HostFileKind::Directory)
             return kPathNotFound;
         dir = next;
     }
@@ -224,32 +202,6 @@ bool MatchDosMask(const std::string& name, const std::string& pattern)
     return p == pattern.size();
 }
 
-int DosErrorFromErrno(int err)
-{
-    switch (err) {
-    case ENOENT:
-        return kFileNotFound;
-    case ENOTDIR:
-    case ENAMETOOLONG:
-    case ELOOP:
-        return kPathNotFound;
-    case EMFILE:
-    case ENFILE:
-        return kTooManyOpenFiles;
-    case EBADF:
-        return kInvalidHandle;
-    case ENOSPC:
-    case EDQUOT:
-    case EFBIG:
-        return kDiskWriteError;
-    case EIO:
-        return kDiskReadError;
-    default:
-        // EACCES, EPERM, EROFS, EISDIR, EBUSY, ETXTBSY and whatever else refuses an open.
-        return kAccessDenied;
-    }
-}
-
 // --- Drives and directories ---------------------------------------------------------------
 
 int GetCurrentDrive() { return currentDrive; } // INT 21h AH=19h
@@ -287,8 +239,8 @@ int ChDir(const std::string& path) // INT 21h AH=3Bh
     std::string host;
     if (int result = ResolveDosDirectories(parsed, parsed.components.size(), host))
         return result;
-    if (chdir(host.c_str()) != 0)
-        return errno == ENOENT ? kPathNotFound : DosErrorFromErrno(errno);
+    if (int error = ChangeDirectory(host))
+        return error == ENOENT ? kPathNotFound : DosErrorFromErrno(error);
     currentDrive = kDriveC;
     return 0;
 }
@@ -305,14 +257,13 @@ int TrueName(const std::string& name, std::string& fullName) // INT 21h AH=60h
         return result;
     // A directory is made canonical whole; a file's directory is, and the file keeps its
     // name, so that a link is still the link.
-    struct stat st;
-    const bool isDir = stat(host.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+    HostFileInfo info;
+    const bool isDir = InspectPath(host, info) == 0 && info.kind == HostFileKind::Directory;
     const std::size_t slash = host.rfind('/');
     std::string dir = isDir ? host : host.substr(0, slash == 0 ? 1 : slash);
-    std::unique_ptr<char, decltype(&free)> real(realpath(dir.c_str(), nullptr), &free);
-    if (!real)
+    std::string absolute;
+    if (!CanonicalPath(dir, absolute))
         return kPathNotFound;
-    std::string absolute = real.get();
     if (!isDir)
         absolute = Join(absolute, host.substr(slash + 1));
     fullName = "C:";

@@ -1,5 +1,5 @@
-// The pieces of the DOS layer that its files share: turning DOS paths into host paths,
-// wildcard matching and errno translation. Not for use above the platform.
+// The pieces of the DOS layer that its files share: turning DOS paths into host paths, and
+// wildcard matching. Not for use above the platform.
 #pragma once
 
 #include <string>
@@ -28,15 +28,9 @@ int ResolveDosDirectories(const DosPath& path, std::size_t count, std::string& h
 // ends in a separator names a directory.
 int ResolveDosPath(const std::string& path, bool mayCreate, std::string& hostPath);
 
-// Whether a host directory is the root of the file system.
-bool IsHostRoot(const std::string& hostDir);
-
 bool HasDosWildcards(const std::string& pattern);
 // Whole-name, ASCII case-insensitive: "*" any run, "?" one character, "*.*" every name.
 bool MatchDosMask(const std::string& name, const std::string& pattern);
-
-// The DOS code for an errno met while resolving or opening.
-int DosErrorFromErrno(int err);
 
 // Opens a DOS-named regular file as a host descriptor. Read opens read-only; ReadWrite refuses
 // a read-only file (5); Create makes or empties the file. 0 with fd set, or the DOS code.

@@ -1,10 +1,9 @@
 // Text files read the way Pascal's Read and ReadLn read them.
 #include "platform/dos.h"
 #include "platform/dos/dos_path.h"
+#include "platform/hostfs.h"
 
 #include <cerrno>
-#include <sys/stat.h>
-#include <unistd.h>
 
 namespace kivrel {
 
@@ -40,11 +39,7 @@ namespace {
 
 } // namespace
 
-TextFile::~TextFile()
-{
-    if (fd_ >= 0)
-        close(fd_);
-}
+TextFile::~TextFile() { CloseHostFile(fd_); }
 
 int TextFile::Reset(const std::string& name, TextLineEnds lineEnds)
 {
@@ -62,10 +57,10 @@ int TextFile::FileSize(long& bytes)
 {
     if (fd_ < 0)
         return kFileNotOpen;
-    struct stat st { };
-    if (fstat(fd_, &st) != 0)
-        return errno == EBADF ? kInvalidHandle : kDiskReadError;
-    bytes = static_cast<long>(st.st_size);
+    HostFileInfo info;
+    if (int error = InspectFile(fd_, info))
+        return error == EBADF ? kInvalidHandle : kDiskReadError;
+    bytes = static_cast<long>(info.size);
     return 0;
 }
 
@@ -73,15 +68,12 @@ int TextFile::Peek()
 {
     if (pos_ >= buffer_.size() && !atEnd_ && fd_ >= 0) {
         buffer_.resize(kChunk);
-        ssize_t n;
-        do
-            n = read(fd_, buffer_.data(), kChunk);
-        while (n < 0 && errno == EINTR);
-        if (n < 0)
+        std::size_t got = 0;
+        if (ReadOn(fd_, buffer_.data(), kChunk, got) != 0)
             readError_ = kDiskReadError;
-        buffer_.resize(n > 0 ? static_cast<std::size_t>(n) : 0);
+        buffer_.resize(got);
         pos_ = 0;
-        atEnd_ = n <= 0;
+        atEnd_ = got == 0;
     }
     if (pos_ >= buffer_.size() || buffer_[pos_] == kEndOfFileMark)
         return kEndOfFile;

@@ -3,7 +3,7 @@
 // the C++ wrappers at the bottom own the strings and vectors.
 #include "platform/present/png.h"
 
-#include "platform/present/replace_file.h"
+#include "platform/hostfs.h"
 
 #include <png.h>
 

@@ -1,8 +1,8 @@
 // PNG files: indexed screenshots out, any PNG in.
 //
 // Every operation answers false with a one-line reason in `error` when it fails. A write goes
-// through a temporary file beside the target (see replace_file.h): a failed one leaves whatever
-// file was there as it was, and a target that is not a regular file is refused.
+// through a temporary file beside the target (see platform/hostfs/replace_file.h): a failed one
+// leaves whatever file was there as it was, and a target that is not a regular file is refused.
 #pragma once
 
 #include "platform/graphics.h"

@@ -1,16 +1,9 @@
 #include "platform/present/window_state.h"
 
-#include "platform/dos/journal_file.h"
+#include "platform/hostfs.h"
 #include "platform/present/present_geometry.h"
-#include "platform/present/replace_file.h"
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
-#include <cerrno>
 #include <cstdio>
-#include <cstdlib>
 #include <sstream>
 
 namespace kivrel {
@@ -41,13 +34,8 @@ namespace {
 
 std::string WindowStatePath()
 {
-    const char* config = std::getenv("XDG_CONFIG_HOME");
-    if (config != nullptr && config[0] == '/')
-        return std::string(config) + "/kivrel/window";
-    const char* home = std::getenv("HOME");
-    if (home == nullptr || home[0] == '\0')
-        return "";
-    return std::string(home) + "/.config/kivrel/window";
+    const std::string folder = HostConfigDirectory();
+    return folder.empty() ? "" : folder + "/window";
 }
 
 std::string WindowStateText(const WindowState& state)
@@ -78,37 +66,19 @@ bool ParseWindowState(const std::string& text, WindowState& state)
 
 bool ReadWindowState(const std::string& path, WindowState& state)
 {
-    // Opened without waiting, and read only when it is a regular file: a FIFO or a device in
-    // its place would hold the start up for ever.
-    const int fd = open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
-    if (fd < 0)
+    // Read only when it is a regular file: a FIFO or a device in its place would hold the start
+    // up for ever.
+    std::string text;
+    if (ReadHostFile(path, kMaxFileBytes, LongerFile::Refused, text) != 0 || text.empty())
         return false;
-    struct stat info { };
-    std::string text(kMaxFileBytes + 1, '\0');
-    size_t length = 0;
-    bool readable = fstat(fd, &info) == 0 && S_ISREG(info.st_mode);
-    while (readable && length < text.size()) {
-        const ssize_t got = read(fd, text.data() + length, text.size() - length);
-        if (got < 0 && errno == EINTR)
-            continue;
-        readable = got >= 0;
-        if (got <= 0)
-            break;
-        length += static_cast<size_t>(got);
-    }
-    close(fd);
-    if (!readable || length > kMaxFileBytes || length == 0)
-        return false;
-    text.resize(length);
     return ParseWindowState(text, state);
 }
 
 bool WriteWindowState(const std::string& path, const WindowState& state, std::string& error)
 {
-    const size_t slash = path.rfind('/');
-    if (slash != std::string::npos && slash > 0
-        && MakeHostDirectories(path.substr(0, slash)) != 0) {
-        error = path.substr(0, slash) + ": cannot make the folder";
+    const std::string folder = DirectoryOf(path);
+    if (folder != "." && folder != "/" && MakeHostDirectories(folder) != 0) {
+        error = folder + ": cannot make the folder";
         return false;
     }
     ReplacingFile file;

@@ -5,14 +5,12 @@
 
 #include "platform/devices.h"
 #include "platform/graphics.h"
+#include "platform/hostfs.h"
 
 #include <cerrno>
 #include <charconv>
 #include <cstdio>
 #include <cstring>
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
 
 #ifndef KIVREL_VERSION
 #define KIVREL_VERSION "unknown"
@@ -58,10 +56,8 @@ namespace {
 
     std::string CurrentDirectory()
     {
-        std::vector<char> buffer(4096);
-        if (getcwd(buffer.data(), buffer.size()) == nullptr)
-            return ".";
-        return buffer.data();
+        std::string dir;
+        return WorkingDirectory(dir) == 0 ? dir : ".";
     }
 
 } // namespace
@@ -187,46 +183,16 @@ std::string VersionText(const std::string& programName)
 
 bool ReadScriptFile(const std::string& path, std::string& text, std::string& error)
 {
-    // Opened without waiting, so that a FIFO with no writer is refused rather than waited for.
-    const int fd = open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
-    if (fd < 0) {
-        error = std::string("cannot read the script: ") + std::strerror(errno);
-        return false;
-    }
-    struct stat info { };
-    bool ok = fstat(fd, &info) == 0;
-    if (!ok) {
-        error = std::string("cannot read the script: ") + std::strerror(errno);
-    } else if (!S_ISREG(info.st_mode)) {
+    // A FIFO with no writer is refused rather than waited for.
+    const int failed = ReadHostFile(path, size_t(kMaxScriptBytes), LongerFile::Refused, text);
+    if (failed == kNotRegularFile)
         error = "the script is not a regular file";
-        ok = false;
-    } else if (info.st_size > kMaxScriptBytes) {
+    else if (failed == EFBIG)
         error = "the script is larger than " + std::to_string(kMaxScriptBytes / (1024 * 1024))
             + " MiB";
-        ok = false;
-    }
-    text.clear();
-    // The limit is checked again while reading: the file may have grown since fstat.
-    std::vector<char> buffer(64 * 1024);
-    while (ok) {
-        const ssize_t got = read(fd, buffer.data(), buffer.size());
-        if (got < 0 && errno == EINTR)
-            continue;
-        if (got < 0) {
-            error = std::string("cannot read the script: ") + std::strerror(errno);
-            ok = false;
-        } else if (got == 0) {
-            break;
-        } else if (text.size() + static_cast<size_t>(got) > static_cast<size_t>(kMaxScriptBytes)) {
-            error = "the script is larger than " + std::to_string(kMaxScriptBytes / (1024 * 1024))
-                + " MiB";
-            ok = false;
-        } else {
-            text.append(buffer.data(), static_cast<size_t>(got));
-        }
-    }
-    close(fd);
-    return ok;
+    else if (failed != 0)
+        error = "cannot read the script: " + HostErrorText(failed);
+    return failed == 0;
 }
 
 int RunUnderScript(const RuntimeOptions& options, void (*body)())

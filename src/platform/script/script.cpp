@@ -3,13 +3,12 @@
 
 #include "platform/devices.h"
 #include "platform/graphics.h"
+#include "platform/hostfs.h"
 #include "platform/keys.h"
 #include "platform/present/png.h"
 
 #include <array>
 #include <charconv>
-#include <fstream>
-#include <iterator>
 #include <sstream>
 #include <utility>
 
@@ -157,14 +156,9 @@ namespace {
     // as a picture the import takes could need; none when it cannot be read.
     std::vector<uint8_t> ReadClipFile(const std::string& path)
     {
-        constexpr std::streamsize kMaxClipBytes = 64L * 1024 * 1024;
-        std::ifstream in(path, std::ios::binary);
+        constexpr std::size_t kMaxClipBytes = std::size_t(64) << 20;
         std::vector<uint8_t> bytes;
-        if (!in)
-            return bytes;
-        bytes.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-        if (static_cast<std::streamsize>(bytes.size()) > kMaxClipBytes)
-            bytes.clear();
+        ReadHostFile(path, kMaxClipBytes, LongerFile::Refused, bytes);
         return bytes;
     }
 

@@ -3,6 +3,7 @@
 #include "platform/devices.h"
 #include "platform/graphics.h"
 #include "platform/host.h"
+#include "platform/hostfs.h"
 #include "platform/present/icon.h"
 #include "platform/present/png.h"
 #include "platform/present/window_state.h"
@@ -17,7 +18,6 @@
 #include <ctime>
 #include <deque>
 #include <string>
-#include <unistd.h>
 #include <vector>
 
 namespace kivrel {
@@ -450,7 +450,8 @@ namespace {
         char stamp[32];
         std::strftime(stamp, sizeof stamp, "kivrel-%Y%m%d-%H%M%S", &local);
         std::string name = std::string(stamp) + ".png";
-        for (int n = 2; access(name.c_str(), F_OK) == 0 && n < 100; ++n)
+        HostFileInfo taken;
+        for (int n = 2; InspectPath(name, taken) == 0 && n < 100; ++n)
             name = std::string(stamp) + "-" + std::to_string(n) + ".png";
         // The colours as the window shows them, in the colour-vision view in force.
         const std::array<Rgb, 16> palette = ShownPalette();

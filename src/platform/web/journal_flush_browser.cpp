@@ -1,7 +1,7 @@
 // The journal flushed in the browser: the page writes the folder the journal lies in into the
 // browser's storage, at once or, while a store of that folder runs, right after it. A store that
 // fails comes back to the journal as a full disk (101), and is tried again by the page.
-#include "platform/dos/journal_flush.h"
+#include "platform/hostfs/journal_flush.h"
 
 #include <emscripten.h>
 

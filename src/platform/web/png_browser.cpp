@@ -2,8 +2,8 @@
 // own image decoder, with its colour management switched off so the samples arrive as stored.
 // Palette pictures (a tile kept from a crash) are written here, uncompressed: they are small,
 // and the browser build has no compressor.
+#include "platform/hostfs/replace_file.h"
 #include "platform/present/png.h"
-#include "platform/present/replace_file.h"
 
 #include <emscripten.h>
 

@@ -1,9 +1,8 @@
-// Drives, directories, path resolution, wildcards and error codes of the DOS layer.
+// Drives, directories, path resolution and wildcards of the DOS layer.
 #include "platform/dos.h"
 #include "platform/dos/dos_path.h"
 #include "platform/dos/dos_test_support.h"
 
-#include <cerrno>
 #include <vector>
 
 namespace kivrel {
@@ -33,25 +32,6 @@ namespace {
         };
         for (const Case& c : cases)
             EXPECT_EQ(MatchDosMask(c.name, c.mask), c.matches) << c.name << " vs " << c.mask;
-    }
-
-    TEST(DosErrorTest, ErrnoMapsToDosCodes)
-    {
-        const std::pair<int, int> cases[] = {
-            { ENOENT, 2 },
-            { ENOTDIR, 3 },
-            { EMFILE, 4 },
-            { ENFILE, 4 },
-            { EACCES, 5 },
-            { EPERM, 5 },
-            { EROFS, 5 },
-            { EISDIR, 5 },
-            { EBADF, 6 },
-            { ENOSPC, 101 },
-            { EIO, 100 },
-        };
-        for (auto [err, code] : cases)
-            EXPECT_EQ(DosErrorFromErrno(err), code) << "errno " << err;
     }
 
     TEST(DosPathTest, ParsesDriveRootAndSeparators)

@@ -71,21 +71,4 @@ protected:
     std::filesystem::path savedCwd_;
 };
 
-// Updates of files in the scratch folder.
-class DosUpdateTestBase : public DosTempDirTest {
-protected:
-    std::string Host(const std::string& relative) const { return (root_ / relative).string(); }
-
-    // An update that writes `text` at `offset`.
-    int Put(const std::string& relative, uint64_t offset, const std::string& text,
-        MissingFile missing = MissingFile::Refuse)
-    {
-        return UpdateHostFile(
-            Host(relative), missing, [&](const LockedFileInfo&, std::vector<FilePatch>& patches) {
-                patches.push_back({ offset, std::vector<uint8_t>(text.begin(), text.end()) });
-                return 0;
-            });
-    }
-};
-
 } // namespace kivrel

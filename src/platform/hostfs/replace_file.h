@@ -5,28 +5,26 @@
 // target as it was and removes only the temporary file: the caller's path is never removed.
 #pragma once
 
-#include "platform/dos/file_size_signal.h"
-
 #include <cstdio>
+#include <memory>
 #include <string>
 
 namespace kivrel {
 
-// The file a write to `path` should change: `path` itself, or, when it is a symbolic link, the
-// file the chain of links ends at (which may not exist yet; it is then created). Answers false
-// with a reason for a chain of links that loops or cannot be read.
-bool ResolveWriteTarget(const std::string& path, std::string& target, std::string& error);
+class FileSizeSignalHeld;
 
 class ReplacingFile {
 public:
-    ReplacingFile() = default;
+    ReplacingFile();
     ReplacingFile(const ReplacingFile&) = delete;
     ReplacingFile& operator=(const ReplacingFile&) = delete;
     ~ReplacingFile(); // removes the temporary file unless it was committed
 
-    // Resolves `path` (above), refuses a target that exists and is not a regular file (a
-    // directory, a FIFO, a device), and creates the temporary file. Answers false with a
-    // one-line reason naming `path`.
+    // Finds the file a write to `path` changes: `path` itself, or, when it is a symbolic link,
+    // the file the chain of links ends at (which may not exist yet; it is then created). Refuses
+    // a chain of links that loops or cannot be read and a target that exists and is not a
+    // regular file (a directory, a FIFO, a device), and creates the temporary file. Answers
+    // false with a one-line reason naming `path`.
     bool Open(const std::string& path, std::string& error);
     // A target that does not exist yet is made readable by the user alone (0600), as the
     // program's own state is, whatever the umask and the folder allow.
@@ -48,7 +46,7 @@ private:
     bool privateNew = false;
     // A file-size limit met while writing fails the write (the target unchanged) instead of
     // ending the program.
-    FileSizeSignalHeld sizeLimit;
+    std::unique_ptr<FileSizeSignalHeld> sizeLimit;
 };
 
 } // namespace kivrel

@@ -1,10 +1,10 @@
 // Deleting into the desktop's trash: the entry and its .trashinfo, names taken twice, trashes on
 // other file systems, and files no trash can take.
-#include "platform/dos/trash.h"
+#include "platform/hostfs.h"
 
-#include "platform/dos/disk_test_support.h"
-#include "platform/dos/dos_faults.h"
 #include "platform/dos/dos_test_support.h"
+#include "platform/hostfs/disk_test_support.h"
+#include "platform/hostfs/host_faults.h"
 
 #include <gtest/gtest.h>
 #include <sys/mount.h>

@@ -1,6 +1,6 @@
 // Journal files: one per editor, locked while it runs, found when it died, taken over, cut back
 // after a failed write, set aside, and the state directory they live in.
-#include "platform/dos/journal_file.h"
+#include "platform/hostfs.h"
 
 #include <gtest/gtest.h>
 
@@ -11,7 +11,6 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
-#include <optional>
 #include <sys/file.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
@@ -318,48 +317,6 @@ namespace {
         std::vector<uint8_t> bytes;
         EXPECT_EQ(ReadJournalFile(path + ".damaged", bytes, 3), 100) << "over the size allowed";
         EXPECT_EQ(ReadJournalFile(root_, bytes), 5) << "a directory";
-    }
-
-    TEST_F(JournalFileTest, TheStateDirectoryFollowsTheXdgVariables)
-    {
-        auto saved = [](const char* name) -> std::optional<std::string> {
-            const char* value = std::getenv(name);
-            return value ? std::optional<std::string>(value) : std::nullopt;
-        };
-        const auto state = saved("XDG_STATE_HOME"), home = saved("HOME");
-        auto set = [](const char* name, const char* value) {
-            if (value)
-                setenv(name, value, 1);
-            else
-                unsetenv(name);
-        };
-        struct Case {
-            const char* state;
-            const char* home;
-            std::string expected;
-        };
-        const Case cases[] = {
-            { "/s", "/h", "/s/kivrel" },
-            { "relative", "/h", "/h/.local/state/kivrel" },
-            { "", "/h", "/h/.local/state/kivrel" },
-            { nullptr, "/h", "/h/.local/state/kivrel" },
-            { nullptr, nullptr, "" },
-            { nullptr, "", "" },
-        };
-        for (const Case& c : cases) {
-            set("XDG_STATE_HOME", c.state);
-            set("HOME", c.home);
-            EXPECT_EQ(HostStateDirectory(), c.expected)
-                << (c.state ? c.state : "(unset)") << " " << (c.home ? c.home : "(unset)");
-        }
-        set("XDG_STATE_HOME", state ? state->c_str() : nullptr);
-        set("HOME", home ? home->c_str() : nullptr);
-
-        std::ofstream(root_ + "/file") << "x";
-        EXPECT_EQ(MakeHostDirectories(root_ + "/file"), 3);
-        EXPECT_NE(MakeHostDirectories(root_ + "/file/below"), 0);
-        EXPECT_EQ(MakeHostDirectories(root_ + "/a/b/c"), 0);
-        EXPECT_TRUE(fs::is_directory(root_ + "/a/b/c"));
     }
 
 } // namespace

@@ -1,15 +1,11 @@
 // Small configuration files the user writes by hand, in the configuration folder the desktop
-// names for the program.
+// names for the program (HostConfigDirectory, platform/hostfs.h).
 #pragma once
 
 #include <cstddef>
 #include <string>
 
 namespace kivrel {
-
-// $XDG_CONFIG_HOME/kivrel, or ~/.config/kivrel when that is unset or not an absolute path;
-// empty when HOME is unset too.
-std::string HostConfigDirectory();
 
 enum class ConfigRead {
     Read,

@@ -3,7 +3,7 @@
 // full disk as the set updates do.
 #pragma once
 
-#include "platform/dos.h"
+#include "platform/hostfs/file_update.h"
 
 #include <cstdint>
 #include <string>

@@ -1,19 +1,16 @@
-#include "platform/dos/trash.h"
+// The freedesktop.org trash on POSIX.
+#include "platform/hostfs/trash.h"
 
-#include "platform/dos/dos_path.h"
-#include "platform/dos/host_update.h"
-#include "platform/dos/journal_file.h"
 #include "platform/dos_codes.h"
+#include "platform/hostfs.h"
+#include "platform/hostfs/file_update_steps.h"
 
-#include <fcntl.h>
-#include <limits.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <chrono>
 #include <cstdio>
-#include <cstdlib>
 #include <cstring>
 #include <ctime>
 
@@ -27,27 +24,23 @@ namespace {
 
     std::string HomeTrash()
     {
-        const char* data = std::getenv("XDG_DATA_HOME");
-        if (data != nullptr && data[0] == '/')
-            return std::string(data) + "/Trash";
-        const char* home = std::getenv("HOME");
-        if (home == nullptr || home[0] != '/')
-            return "";
-        return std::string(home) + "/.local/share/Trash";
+        const std::string data = HostDataHome();
+        return data.empty() ? "" : data + "/Trash";
     }
 
     // The device of a path, or of the nearest folder above it that exists.
-    bool DeviceOf(std::string path, dev_t& device)
+    bool DeviceOf(std::string path, uint64_t& device)
     {
-        struct stat st;
+        HostFileInfo info;
         while (!path.empty()) {
-            if (stat(path.c_str(), &st) == 0) {
-                device = st.st_dev;
+            const int error = InspectPath(path, info);
+            if (error == 0) {
+                device = info.identity.device;
                 return true;
             }
-            if (errno != ENOENT || path == "/")
+            if (error != ENOENT || path == "/")
                 return false;
-            path = update::DirOf(path);
+            path = DirectoryOf(path);
         }
         return false;
     }
@@ -55,23 +48,21 @@ namespace {
     // The file's absolute path: its folder with links followed, and its own name as it is.
     bool AbsolutePath(const std::string& hostPath, std::string& path)
     {
-        char resolved[PATH_MAX];
-        if (realpath(update::DirOf(hostPath).c_str(), resolved) == nullptr)
+        if (!CanonicalPath(DirectoryOf(hostPath), path))
             return false;
-        path = resolved;
         path += path == "/" ? "" : "/";
-        path += update::BaseOf(hostPath);
+        path += BaseNameOf(hostPath);
         return true;
     }
 
     // The top of the file system that holds `path`: the highest folder above it on its device.
-    std::string TopDirectoryOf(const std::string& path, dev_t device)
+    std::string TopDirectoryOf(const std::string& path, uint64_t device)
     {
-        std::string top = update::DirOf(path);
+        std::string top = DirectoryOf(path);
         while (top != "/") {
-            const std::string parent = update::DirOf(top);
-            struct stat st;
-            if (stat(parent.c_str(), &st) != 0 || st.st_dev != device)
+            const std::string parent = DirectoryOf(top);
+            HostFileInfo info;
+            if (InspectPath(parent, info) != 0 || info.identity.device != device)
                 break;
             top = parent;
         }
@@ -82,27 +73,21 @@ namespace {
     // system shared with others must also be this user's own and no link (the user's home
     // trash may be a link the user made). One that does not exist must be makeable in a folder
     // this user may write.
-    bool UsableTrash(const std::string& trash, dev_t device, bool shared)
+    bool UsableTrash(const std::string& trash, uint64_t device, bool shared)
     {
         struct stat st;
         if ((shared ? lstat(trash.c_str(), &st) : stat(trash.c_str(), &st)) != 0) {
             if (errno != ENOENT)
                 return false;
-            dev_t above = 0;
-            std::string made = update::DirOf(trash);
-            while (made != "/" && access(made.c_str(), F_OK) != 0)
-                made = update::DirOf(made);
-            return DeviceOf(trash, above) && above == device && access(made.c_str(), W_OK) == 0;
+            uint64_t above = 0;
+            std::string made = DirectoryOf(trash);
+            HostFileInfo there;
+            while (made != "/" && InspectPath(made, there) != 0)
+                made = DirectoryOf(made);
+            return DeviceOf(trash, above) && above == device && MayWriteIn(made);
         }
-        return S_ISDIR(st.st_mode) && st.st_dev == device && (!shared || st.st_uid == getuid())
-            && access(trash.c_str(), W_OK | X_OK) == 0;
-    }
-
-    int MakeFolder(const std::string& dir)
-    {
-        if (mkdir(dir.c_str(), 0700) == 0 || errno == EEXIST)
-            return 0;
-        return DosErrorFromErrno(errno);
+        return S_ISDIR(st.st_mode) && uint64_t(st.st_dev) == device
+            && (!shared || st.st_uid == getuid()) && MayWriteIn(trash);
     }
 
     std::string EntryName(const std::string& base, int n)
@@ -128,33 +113,9 @@ namespace {
 
     int WriteAll(int fd, const std::string& text)
     {
-        size_t done = 0;
-        while (done < text.size()) {
-            const ssize_t n = write(fd, text.data() + done, text.size() - done);
-            if (n < 0 && errno == EINTR)
-                continue;
-            if (n <= 0)
-                return kDiskWriteError;
-            done += size_t(n);
-        }
-        return fsync(fd) == 0 ? 0 : 101;
-    }
-
-    // Renames the file to its entry unless a file of that name is there: 0, or -1 with errno.
-    int PlaceEntry(const std::string& path, const std::string& entry)
-    {
-        if (renameat2(AT_FDCWD, path.c_str(), AT_FDCWD, entry.c_str(), RENAME_NOREPLACE) == 0)
-            return 0;
-        if (errno != EINVAL && errno != ENOSYS)
-            return -1;
-        // A file system without the no-replace rename: the name was checked free just now, and
-        // only this user writes in a private trash.
-        struct stat st;
-        if (lstat(entry.c_str(), &st) == 0) {
-            errno = EEXIST;
-            return -1;
-        }
-        return rename(path.c_str(), entry.c_str());
+        if (WriteAt(fd, 0, text.data(), text.size()) != 0)
+            return kDiskWriteError;
+        return FlushFile(fd) == 0 ? 0 : kDiskWriteError;
     }
 
 } // namespace
@@ -189,16 +150,17 @@ bool FindTrashFor(const std::string& hostPath, TrashPlace& place)
     if (!trashAvailable)
         return false;
     std::string path;
-    struct stat file;
-    if (!AbsolutePath(hostPath, path) || lstat(path.c_str(), &file) != 0)
+    HostFileInfo file;
+    if (!AbsolutePath(hostPath, path) || InspectPath(path, file, Links::Describe) != 0)
         return false;
+    const uint64_t device = file.identity.device;
     const std::string home = HomeTrash();
-    dev_t homeDevice = 0;
-    if (!home.empty() && DeviceOf(home, homeDevice) && homeDevice == file.st_dev) {
+    uint64_t homeDevice = 0;
+    if (!home.empty() && DeviceOf(home, homeDevice) && homeDevice == device) {
         place.trash = home;
-        return UsableTrash(home, file.st_dev, false);
+        return UsableTrash(home, device, false);
     }
-    const std::string top = TopDirectoryOf(path, file.st_dev);
+    const std::string top = TopDirectoryOf(path, device);
     const std::string topSlash = top == "/" ? top : top + "/";
     const std::string uid = std::to_string(getuid());
     // A shared trash counts only when the administrator made it for every user: a
@@ -206,11 +168,11 @@ bool FindTrashFor(const std::string& hostPath, TrashPlace& place)
     struct stat shared;
     if (lstat((topSlash + ".Trash").c_str(), &shared) == 0 && S_ISDIR(shared.st_mode)
         && (shared.st_mode & S_ISVTX) != 0
-        && UsableTrash(topSlash + ".Trash/" + uid, file.st_dev, true)) {
+        && UsableTrash(topSlash + ".Trash/" + uid, device, true)) {
         place = TrashPlace { topSlash + ".Trash/" + uid, top };
         return true;
     }
-    if (UsableTrash(topSlash + ".Trash-" + uid, file.st_dev, true)) {
+    if (UsableTrash(topSlash + ".Trash-" + uid, device, true)) {
         place = TrashPlace { topSlash + ".Trash-" + uid, top };
         return true;
     }
@@ -221,9 +183,10 @@ namespace {
 
     // What no delete takes: a folder, and a file without any write permission bit (read-only,
     // as DOS has it).
-    bool Refused(const struct stat& st)
+    bool Refused(const HostFileInfo& info)
     {
-        return S_ISDIR(st.st_mode) || (S_ISREG(st.st_mode) && (st.st_mode & 0222) == 0);
+        return info.kind == HostFileKind::Directory
+            || (info.kind == HostFileKind::Regular && !info.writable);
     }
 
     // Runs `remove` holding the lock of the file `path` names, `before` first. A file another
@@ -233,27 +196,28 @@ namespace {
     {
         const update::Deadline deadline = std::chrono::steady_clock::now() + update::LockWait();
         for (;;) {
-            const update::Descriptor fd(open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC));
-            struct stat held;
+            int opened = -1;
+            HostFileInfo held;
+            OpenRegularFile(path, HostOpen::Read, opened, &held);
+            const update::Descriptor fd(opened);
             // Nothing to lock (a link to nothing, a FIFO, a file this user may not read): it
             // goes as it is.
-            if (fd.Get() < 0 || fstat(fd.Get(), &held) != 0 || !S_ISREG(held.st_mode))
+            if (fd.Get() < 0)
                 return remove();
             if (int result = update::Lock(fd.Get(), deadline))
                 return result;
-            struct stat now;
-            if (stat(path.c_str(), &now) != 0)
-                return DosErrorFromErrno(errno);
-            if (now.st_dev != held.st_dev || now.st_ino != held.st_ino) {
+            HostFileInfo now;
+            if (int error = InspectPath(path, now))
+                return DosErrorFromErrno(error);
+            if (now.identity != held.identity) {
                 if (std::chrono::steady_clock::now() >= deadline)
                     return kSharingViolation;
                 continue;
             }
-            if (fstat(fd.Get(), &held) != 0)
-                return DosErrorFromErrno(errno);
+            if (int error = InspectFile(fd.Get(), held))
+                return DosErrorFromErrno(error);
             if (before) {
-                const LockedFileInfo file { true, uint64_t(held.st_size),
-                    update::ReaderOf(fd.Get()) };
+                const LockedFileInfo file { true, held.size, update::ReaderOf(fd.Get()) };
                 if (int result = before(file))
                     return result;
             }
@@ -269,45 +233,49 @@ namespace {
         const std::string files = place.trash + "/files";
         const std::string info = place.trash + "/info";
         // A missing home trash is made with the folders above it, private to the user.
-        if (int result = MakeHostDirectories(place.trash))
-            return result;
+        if (int error = MakeHostDirectories(place.trash))
+            return DosErrorFromErrno(error);
         for (const std::string& dir : { files, info }) {
-            if (int result = MakeFolder(dir))
-                return result;
+            if (int error = MakeDirectory(dir))
+                return DosErrorFromErrno(error);
         }
         const std::string text = InfoText(recorded);
-        const std::string base = update::BaseOf(path);
+        const std::string base = BaseNameOf(path);
         for (int n = 1; n <= kMostNamesakes; ++n) {
             const std::string name = EntryName(base, n);
             std::string infoPath = info;
             infoPath.append("/").append(name).append(".trashinfo");
             // The .trashinfo is made first and exclusively: the name is ours once it exists.
-            const int fd = open(infoPath.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
-            if (fd < 0) {
-                if (errno == EEXIST)
+            int fd = -1;
+            if (int error = CreateNewFile(infoPath, fd)) {
+                if (error == EEXIST)
                     continue;
-                return DosErrorFromErrno(errno);
+                return DosErrorFromErrno(error);
             }
             int result = WriteAll(fd, text);
-            close(fd);
+            CloseHostFile(fd);
             std::string entry = files;
             entry.append("/").append(name);
             update::NoteStep("move to trash");
-            if (result == 0 && PlaceEntry(path, entry) != 0) {
+            // Only this user writes in a private trash: where the file system cannot rename
+            // without replacing, the name was just checked free.
+            const int placed
+                = result == 0 ? RenameWithoutReplacing(path, entry, NoReplaceFallback::Check) : 0;
+            if (placed != 0) {
                 // An entry without its .trashinfo (left by another program) keeps its name.
-                if (errno == EEXIST) {
-                    unlink(infoPath.c_str());
+                if (placed == EEXIST) {
+                    RemoveFile(infoPath);
                     continue;
                 }
-                result = errno == EXDEV ? 17 : DosErrorFromErrno(errno);
+                result = placed == EXDEV ? 17 : DosErrorFromErrno(placed);
             }
             if (result != 0) {
-                unlink(infoPath.c_str());
+                RemoveFile(infoPath);
                 return result;
             }
-            update::FlushFolder(files);
-            update::FlushFolder(info);
-            update::FlushFolder(update::DirOf(path));
+            update::FlushFolderStep(files);
+            update::FlushFolderStep(info);
+            update::FlushFolderStep(DirectoryOf(path));
             if (trashedName != nullptr)
                 *trashedName = name;
             return 0;
@@ -320,12 +288,12 @@ namespace {
 int MoveToTrash(const std::string& hostPath, std::string* trashedName, const BeforeDelete& before)
 {
     std::string path;
-    struct stat st;
+    HostFileInfo file;
     if (!AbsolutePath(hostPath, path))
         return kPathNotFound;
-    if (lstat(path.c_str(), &st) != 0)
-        return DosErrorFromErrno(errno);
-    if (Refused(st))
+    if (int error = InspectPath(path, file, Links::Describe))
+        return DosErrorFromErrno(error);
+    if (Refused(file))
         return kAccessDenied;
     TrashPlace place;
     if (!FindTrashFor(path, place))
@@ -335,16 +303,16 @@ int MoveToTrash(const std::string& hostPath, std::string* trashedName, const Bef
 
 int EraseHostFile(const std::string& hostPath, const BeforeDelete& before)
 {
-    struct stat st;
-    if (lstat(hostPath.c_str(), &st) != 0)
-        return DosErrorFromErrno(errno);
-    if (Refused(st))
+    HostFileInfo file;
+    if (int error = InspectPath(hostPath, file, Links::Describe))
+        return DosErrorFromErrno(error);
+    if (Refused(file))
         return kAccessDenied;
     return UnderLock(hostPath, before, [&] {
         update::NoteStep("erase");
-        if (unlink(hostPath.c_str()) != 0)
-            return DosErrorFromErrno(errno);
-        update::FlushFolder(update::DirOf(hostPath));
+        if (int error = RemoveFile(hostPath))
+            return DosErrorFromErrno(error);
+        update::FlushFolderStep(DirectoryOf(hostPath));
         return 0;
     });
 }

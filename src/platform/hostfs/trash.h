@@ -12,10 +12,10 @@
 // does (UpdateHostFile): a writer still at work finishes first, and one that waits finds the file
 // gone once it has the lock, instead of writing into a file nobody can find any more.
 //
-// Paths are host paths; the answers are 0 or DOS codes, as Erase gives them.
+// Paths are host paths; the answers are 0 or DOS codes, as the DOS layer's Erase gives them.
 #pragma once
 
-#include "platform/dos.h"
+#include "platform/hostfs/file_update.h"
 
 #include <functional>
 #include <string>

@@ -1,31 +1,23 @@
-#include "platform/present/replace_file.h"
+// Replacing files on POSIX: a unique temporary name beside the target, its permissions set before
+// the rename.
+#include "platform/hostfs/replace_file.h"
+
+#include "platform/hostfs.h"
+#include "platform/hostfs/file_size_signal.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
-#include <cstring>
-#include <vector>
 
 namespace kivrel {
 
 namespace {
 
-    // As many links as the kernel itself follows before it gives up (ELOOP).
-    constexpr int kMaxLinks = 40;
-
-    std::string DirectoryOf(const std::string& path)
-    {
-        const size_t slash = path.rfind('/');
-        if (slash == std::string::npos)
-            return ".";
-        return slash == 0 ? "/" : path.substr(0, slash);
-    }
-
     std::string Reason(const std::string& path, int error)
     {
-        return path + ": " + std::strerror(error);
+        return path + ": " + HostErrorText(error);
     }
 
     // The permissions a file created now gets: 0666 without the process's umask.
@@ -38,30 +30,9 @@ namespace {
 
 } // namespace
 
-bool ResolveWriteTarget(const std::string& path, std::string& target, std::string& error)
+ReplacingFile::ReplacingFile()
+    : sizeLimit(std::make_unique<FileSizeSignalHeld>())
 {
-    target = path;
-    for (int links = 0; links <= kMaxLinks; ++links) {
-        struct stat info { };
-        if (lstat(target.c_str(), &info) != 0 || !S_ISLNK(info.st_mode))
-            return true;
-        std::vector<char> buffer(static_cast<size_t>(info.st_size > 0 ? info.st_size : 255) + 1);
-        const ssize_t length = readlink(target.c_str(), buffer.data(), buffer.size());
-        if (length <= 0 || static_cast<size_t>(length) >= buffer.size()) {
-            // A link that changed while it was read is not followed on a guess.
-            error = Reason(path, length < 0 ? errno : EAGAIN);
-            return false;
-        }
-        const std::string link(buffer.data(), static_cast<size_t>(length));
-        if (link.front() == '/') {
-            target = link;
-        } else {
-            target = DirectoryOf(target);
-            target.append("/").append(link);
-        }
-    }
-    error = Reason(path, ELOOP);
-    return false;
 }
 
 ReplacingFile::~ReplacingFile() { Discard(); }
@@ -72,7 +43,7 @@ void ReplacingFile::Discard()
         std::fclose(stream);
     stream = nullptr;
     if (!temporary.empty())
-        unlink(temporary.c_str());
+        RemoveFile(temporary);
     temporary.clear();
 }
 
@@ -84,17 +55,19 @@ bool ReplacingFile::Open(const std::string& requested, std::string& error)
         error = "empty file name";
         return false;
     }
-    if (!ResolveWriteTarget(path, target, error))
+    if (int failed = FollowLinks(path, target)) {
+        error = Reason(path, failed);
         return false;
-    struct stat info { };
-    if (stat(target.c_str(), &info) == 0 && !S_ISREG(info.st_mode)) {
-        error = path + ": not a regular file";
+    }
+    HostFileInfo info;
+    if (InspectPath(target, info) == 0 && info.kind != HostFileKind::Regular) {
+        error = Reason(path, kNotRegularFile);
         return false;
     }
     const size_t slash = target.rfind('/');
     const std::string name = slash == std::string::npos ? target : target.substr(slash + 1);
     if (name.empty() || name == "." || name == "..") {
-        error = path + ": not a regular file";
+        error = Reason(path, kNotRegularFile);
         return false;
     }
     std::string pattern = (slash == std::string::npos ? std::string() : target.substr(0, slash + 1))
@@ -105,7 +78,7 @@ bool ReplacingFile::Open(const std::string& requested, std::string& error)
         return false;
     }
     temporary = pattern;
-    stream = fdopen(fd, "wb");
+    stream = StreamOf(fd, "wb");
     if (stream == nullptr) {
         error = Reason(path, errno);
         close(fd);
@@ -133,9 +106,9 @@ bool ReplacingFile::Commit(std::string& error)
         ok = false;
     }
     stream = nullptr;
-    if (ok && rename(temporary.c_str(), target.c_str()) != 0) {
-        failure = errno;
-        ok = false;
+    if (ok) {
+        failure = RenameFile(temporary, target);
+        ok = failure == 0;
     }
     if (!ok) {
         error = Reason(path, failure);

@@ -1,13 +1,13 @@
-// The pieces of a host file update (UpdateHostFile in platform/dos.h) that its files share: the
-// temporary copy, copying and patching, keeping what the file is besides its bytes, and the
-// leftovers of updates that were killed. Not for use above the platform.
+// The pieces of the POSIX file update (UpdateHostFile in file_update.h) that its files share:
+// the temporary copy, copying and patching, keeping what the file is besides its bytes, and the
+// leftovers of updates that were killed. Private to platform/hostfs's POSIX implementation.
 #pragma once
 
-#include "platform/dos.h"
+#include "platform/hostfs/file_update.h"
+#include "platform/hostfs/file_update_steps.h"
 
 #include <sys/stat.h>
 
-#include <chrono>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -15,41 +15,6 @@
 namespace kivrel {
 
 namespace update {
-
-    std::string DirOf(const std::string& path);
-    std::string BaseOf(const std::string& path);
-
-    // How long another program's lock may keep a file from us (10 s unless a test shortened it).
-    std::chrono::milliseconds LockWait();
-    using Deadline = std::chrono::steady_clock::time_point;
-    constexpr auto kLockPoll = std::chrono::milliseconds(10);
-    // Waits for the exclusive lock (flock) every writer of a set takes: 0, or 32 when another
-    // program still holds it at the deadline.
-    int Lock(int fd, Deadline deadline);
-    // Reads of a file the caller holds locked, as a plan sees them (none for fd -1).
-    LockedFileInfo::Reader ReaderOf(int fd);
-
-    // Tells a test's watcher the step about to be taken on the disk.
-    void NoteStep(const char* step);
-    // Flushes a file to the disk, the step noted first: 0, or 101 when the disk did not take it.
-    int Flush(int fd, const char* step);
-    // Makes the folder's entries last (a rename, a new or removed name).
-    void FlushFolder(const std::string& dir);
-
-    class Descriptor {
-    public:
-        explicit Descriptor(int fd)
-            : fd_(fd)
-        {
-        }
-        Descriptor(const Descriptor&) = delete;
-        Descriptor& operator=(const Descriptor&) = delete;
-        ~Descriptor();
-        int Get() const { return fd_; }
-
-    private:
-        int fd_;
-    };
 
     // The start of the names of hidden files beside a set: "." + its name + ".", the set's name
     // cut to 200 bytes so that a whole name stays within a file name's limit.
@@ -67,7 +32,7 @@ namespace update {
         TemporaryFile& operator=(const TemporaryFile&) = delete;
         ~TemporaryFile();
 
-        int Create(const std::string& target, mode_t mode);
+        int Create(const std::string& target, unsigned mode);
         int Fd() const { return fd_; }
         const std::string& Path() const { return path_; }
         // Flushes and closes: 0, or 101 when the disk may not have taken everything.
@@ -84,8 +49,6 @@ namespace update {
         std::string path_;
     };
 
-    // Writes bytes at an offset, as the simulated full disk of the tests allows: 0 or 101.
-    int WriteAt(int fd, const uint8_t* bytes, std::size_t count, uint64_t offset);
     // Copies the first `length` bytes; holes stay holes. 0, 100 or 101.
     int CopyContent(int source, int copy, uint64_t length);
     // Writes the patches and sets the new length (never shorter than oldLength unless a patch cuts

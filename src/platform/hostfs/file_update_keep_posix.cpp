@@ -1,17 +1,13 @@
 // What a replaced set keeps besides its bytes, and clearing away what killed updates left.
-#include "platform/dos.h"
-#include "platform/dos/dos_path.h"
-#include "platform/dos/host_update.h"
+#include "platform/hostfs.h"
+#include "platform/hostfs/file_update_posix.h"
 
-#include <cerrno>
-#include <dirent.h>
-#include <fcntl.h>
-#include <sys/file.h>
 #include <sys/xattr.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <cctype>
+#include <cerrno>
 
 namespace kivrel::update {
 
@@ -133,35 +129,36 @@ std::string BackupName(const std::string& target, ino_t inode)
 
 int ClearLeftovers(const std::string& target, int setFd, const struct stat& set)
 {
-    const std::string dir = DirOf(target);
+    const std::string dir = DirectoryOf(target);
     const std::string start = HiddenPrefix(target);
-    DIR* folder = opendir(dir.c_str());
-    if (folder == nullptr)
+    std::vector<HostFolderEntry> entries;
+    if (ListFolder(dir, entries) != 0)
         return 0;
     std::vector<std::pair<std::string, Leftover>> found;
     std::vector<std::string> inodes;
     std::vector<std::string> present; // the inodes of every entry of the folder
-    while (const dirent* entry = readdir(folder)) {
-        present.push_back(std::to_string(entry->d_ino));
+    for (const HostFolderEntry& entry : entries) {
+        present.push_back(std::to_string(entry.inode));
         std::string inode;
-        const Leftover kind = KindOf(entry->d_name, start, inode);
+        const Leftover kind = KindOf(entry.name, start, inode);
         if (kind != Leftover::None) {
-            found.emplace_back(entry->d_name, kind);
+            found.emplace_back(entry.name, kind);
             inodes.push_back(inode);
         }
     }
-    closedir(folder);
 
     int result = 0;
     bool removed = false;
     for (std::size_t i = 0; i < found.size(); ++i) {
         const std::string path = dir + "/" + found[i].first;
-        const Descriptor fd(open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC));
-        struct stat st;
-        if (fd.Get() < 0 || fstat(fd.Get(), &st) != 0 || !S_ISREG(st.st_mode))
+        int opened = -1;
+        HostFileInfo leftover;
+        OpenRegularFile(path, HostOpen::Read, opened, &leftover, Links::Describe);
+        const Descriptor fd(opened);
+        if (fd.Get() < 0)
             continue;
         // Its update still runs while it holds the lock.
-        if (flock(fd.Get(), LOCK_EX | LOCK_NB) != 0)
+        if (TryLockFile(fd.Get()) != 0)
             continue;
         // A backup of another file of the folder (one whose long name starts as this one's does)
         // is that file's to put back.
@@ -173,7 +170,7 @@ int ClearLeftovers(const std::string& target, int setFd, const struct stat& set)
         if (backup && ours) {
             // An in-place update of this file stopped half way: its old bytes come back.
             NoteStep("restore backup");
-            int restored = RestoreContent(fd.Get(), setFd, uint64_t(st.st_size));
+            int restored = RestoreContent(fd.Get(), setFd, leftover.size);
             if (restored == 0)
                 restored = Flush(setFd, "flush set");
             if (restored != 0) {
@@ -182,10 +179,10 @@ int ClearLeftovers(const std::string& target, int setFd, const struct stat& set)
             }
         }
         NoteStep("remove leftover");
-        removed = unlink(path.c_str()) == 0 || removed;
+        removed = RemoveFile(path) == 0 || removed;
     }
     if (removed)
-        FlushFolder(dir);
+        FlushFolderStep(dir);
     return result;
 }
 

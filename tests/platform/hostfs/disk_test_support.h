@@ -2,7 +2,7 @@
 // that nothing changed, and a full file system.
 #pragma once
 
-#include "platform/dos/dos_faults.h"
+#include "platform/hostfs/host_faults.h"
 
 #include <gtest/gtest.h>
 

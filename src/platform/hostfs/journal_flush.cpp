@@ -1,6 +1,6 @@
 // The journal flushed by a thread of its own: the flush starts at once, and the thread then
 // sleeps without any timer until the next one is asked for.
-#include "platform/dos/journal_flush.h"
+#include "platform/hostfs/journal_flush.h"
 
 #include <condition_variable>
 #include <mutex>

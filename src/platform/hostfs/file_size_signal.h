@@ -1,5 +1,5 @@
 // Writes that meet a file-size limit (ulimit -f) fail with EFBIG, reported as a full disk,
-// instead of ending the program with SIGXFSZ.
+// instead of ending the program with SIGXFSZ. Private to platform/hostfs's POSIX files.
 #pragma once
 
 #include <csignal>
@@ -33,6 +33,5 @@ private:
     sigset_t signal_;
     sigset_t old_;
 };
-
 
 } // namespace kivrel

@@ -1,18 +1,14 @@
 // Changing a host file by way of a complete temporary copy that is renamed over it, or, where a
 // copy could not be the same file to everyone, in place with a backup kept until it is done.
-#include "platform/dos.h"
-#include "platform/dos/dos_path.h"
-#include "platform/dos/file_size_signal.h"
-#include "platform/dos/host_update.h"
+#include "platform/hostfs/file_update_posix.h"
+#include "platform/dos_codes.h"
+#include "platform/hostfs.h"
+#include "platform/hostfs/file_size_signal.h"
 
-#include <algorithm>
-#include <cerrno>
-#include <fcntl.h>
-#include <signal.h>
-#include <sys/file.h>
 #include <sys/stat.h>
-#include <thread>
 #include <unistd.h>
+
+#include <cerrno>
 
 namespace kivrel {
 
@@ -20,42 +16,15 @@ namespace {
 
     using namespace update;
 
-    constexpr int kSymlinkHops = 40;
     // Answered by the steps below when the file changed identity and the update starts over.
     constexpr int kStartAgain = -1;
-
-    // The file a path finally names, following symbolic links; the result need not exist.
-    int FollowLinks(const std::string& path, std::string& target)
-    {
-        target = path;
-        for (int hop = 0; hop < kSymlinkHops; ++hop) {
-            struct stat st;
-            if (lstat(target.c_str(), &st) != 0 || !S_ISLNK(st.st_mode))
-                return 0;
-            std::vector<char> text(std::size_t(std::max<off_t>(st.st_size, 255)) + 1);
-            const ssize_t n = readlink(target.c_str(), text.data(), text.size());
-            if (n < 0)
-                return DosErrorFromErrno(errno);
-            if (n == 0 || std::size_t(n) >= text.size())
-                return kPathNotFound;
-            const std::string link(text.data(), std::size_t(n));
-            if (link.front() == '/') {
-                target = link;
-            } else {
-                target = DirOf(target);
-                target += '/';
-                target += link;
-            }
-        }
-        return kPathNotFound;
-    }
 
     // 2 for a missing file in an existing directory, 3 when the directory is missing too.
     int MissingCode(const std::string& path)
     {
         struct stat st;
-        return stat(DirOf(path).c_str(), &st) == 0 && S_ISDIR(st.st_mode) ? kFileNotFound
-                                                                          : kPathNotFound;
+        return stat(DirectoryOf(path).c_str(), &st) == 0 && S_ISDIR(st.st_mode) ? kFileNotFound
+                                                                                : kPathNotFound;
     }
 
     // As DOS does with read-only attributes, a file or directory without any write permission
@@ -94,7 +63,7 @@ namespace {
     int UpdateInPlace(const std::string& target, int set, uint64_t length,
         const std::vector<FilePatch>& patches, TemporaryFile& backup, ino_t inode)
     {
-        const std::string dir = DirOf(target);
+        const std::string dir = DirectoryOf(target);
         if (ftruncate(backup.Fd(), 0) != 0)
             return kDiskWriteError;
         if (int result = CopyContent(set, backup.Fd(), length))
@@ -105,10 +74,10 @@ namespace {
             return result;
         const std::string backupName = BackupName(target, inode);
         NoteStep("place backup");
-        if (rename(backup.Path().c_str(), backupName.c_str()) != 0)
-            return DosErrorFromErrno(errno);
+        if (int error = RenameFile(backup.Path(), backupName))
+            return DosErrorFromErrno(error);
         backup.Renamed(backupName);
-        FlushFolder(dir);
+        FlushFolderStep(dir);
 
         NoteStep("write in place");
         int result = ApplyPatches(set, length, patches);
@@ -121,7 +90,7 @@ namespace {
             return result;
         }
         backup.Remove("remove backup");
-        FlushFolder(dir);
+        FlushFolderStep(dir);
         return 0;
     }
 
@@ -129,13 +98,18 @@ namespace {
     {
         // Opened for writing, so that a set this user may not write is refused (5) here, as the
         // editor's own open refuses it, whoever may write the folder.
-        const Descriptor held(open(target.c_str(), O_RDWR | O_CLOEXEC | O_NONBLOCK | O_NOFOLLOW));
-        if (held.Get() < 0)
-            return errno == ENOENT || errno == ELOOP ? kStartAgain : DosErrorFromErrno(errno);
+        int opened = -1;
+        const int opening
+            = OpenRegularFile(target, HostOpen::ReadWrite, opened, nullptr, Links::Describe);
+        const Descriptor held(opened);
+        if (opening == ENOENT || opening == ELOOP)
+            return kStartAgain;
+        if (opening != 0)
+            return DosErrorFromErrno(opening);
         struct stat st;
         if (fstat(held.Get(), &st) != 0)
             return DosErrorFromErrno(errno);
-        if (!S_ISREG(st.st_mode) || WithoutWriteBits(st))
+        if (WithoutWriteBits(st))
             return kAccessDenied;
         if (int result = Lock(held.Get(), deadline))
             return result;
@@ -143,7 +117,7 @@ namespace {
         // leftover; the path names its new file now.
         if (int result = StillNamed(target, st))
             return result;
-        const std::string dir = DirOf(target);
+        const std::string dir = DirectoryOf(target);
         if (int result = CheckDirectory(dir))
             return result;
         if (int result = ClearLeftovers(target, held.Get(), st))
@@ -178,10 +152,10 @@ namespace {
         if (int result = StillNamed(target, st))
             return result;
         NoteStep("rename");
-        if (rename(temporary.Path().c_str(), target.c_str()) != 0)
-            return DosErrorFromErrno(errno);
+        if (int error = RenameFile(temporary.Path(), target))
+            return DosErrorFromErrno(error);
         temporary.Keep();
-        FlushFolder(dir);
+        FlushFolderStep(dir);
         return 0;
     }
 
@@ -189,23 +163,15 @@ namespace {
     int PlaceWithoutReplacing(const std::string& temporary, const std::string& target)
     {
         NoteStep("place");
-        if (renameat2(AT_FDCWD, temporary.c_str(), AT_FDCWD, target.c_str(), RENAME_NOREPLACE) == 0)
-            return 0;
-        if (errno == EEXIST)
+        const int error = RenameWithoutReplacing(temporary, target, NoReplaceFallback::Link);
+        if (error == EEXIST)
             return kStartAgain;
-        if (errno != EINVAL && errno != ENOSYS)
-            return DosErrorFromErrno(errno);
-        // A file system without the no-replace rename: a hard link refuses an existing name
-        // too.
-        if (link(temporary.c_str(), target.c_str()) != 0)
-            return errno == EEXIST ? kStartAgain : DosErrorFromErrno(errno);
-        unlink(temporary.c_str());
-        return 0;
+        return error == 0 ? 0 : DosErrorFromErrno(error);
     }
 
     int CreateNew(const std::string& target, const FilePatchPlan& plan)
     {
-        const std::string dir = DirOf(target);
+        const std::string dir = DirectoryOf(target);
         if (int result = CheckDirectory(dir))
             return result;
         std::vector<FilePatch> patches;
@@ -222,54 +188,11 @@ namespace {
         if (int result = PlaceWithoutReplacing(temporary.Path(), target))
             return result;
         temporary.Keep();
-        FlushFolder(dir);
+        FlushFolderStep(dir);
         return 0;
     }
 
 } // namespace
-
-namespace update {
-
-    // A file system without flock is written all the same: the rename keeps it whole, only
-    // concurrent writers are not kept apart there.
-    int Lock(int fd, Deadline deadline)
-    {
-        while (flock(fd, LOCK_EX | LOCK_NB) != 0) {
-            if (errno == EINTR)
-                continue;
-            if (errno != EWOULDBLOCK)
-                return 0;
-            if (std::chrono::steady_clock::now() >= deadline)
-                return kSharingViolation;
-            std::this_thread::sleep_for(kLockPoll);
-        }
-        return 0;
-    }
-
-    LockedFileInfo::Reader ReaderOf(int fd)
-    {
-        return [fd](uint64_t offset, std::size_t count, std::vector<uint8_t>& bytes) {
-            // A file being created holds nothing yet.
-            bytes.resize(fd < 0 ? 0 : count);
-            if (fd < 0)
-                return 0;
-            std::size_t got = 0;
-            while (got < count) {
-                const ssize_t n = pread(fd, bytes.data() + got, count - got, off_t(offset + got));
-                if (n < 0 && errno == EINTR)
-                    continue;
-                if (n < 0)
-                    return kDiskReadError;
-                if (n == 0)
-                    break;
-                got += std::size_t(n);
-            }
-            bytes.resize(got);
-            return 0;
-        };
-    }
-
-} // namespace update
 
 int UpdateHostFile(const std::string& hostPath, MissingFile missing, const FilePatchPlan& plan)
 {
@@ -279,8 +202,9 @@ int UpdateHostFile(const std::string& hostPath, MissingFile missing, const FileP
     const Deadline deadline = std::chrono::steady_clock::now() + LockWait();
     do {
         std::string target;
-        if (int result = FollowLinks(hostPath, target))
-            return result;
+        // A chain of links too long, or one that cannot be read, leads nowhere.
+        if (int error = FollowLinks(hostPath, target))
+            return error == ELOOP || error == EAGAIN ? kPathNotFound : DosErrorFromErrno(error);
         struct stat st;
         int result;
         if (lstat(target.c_str(), &st) == 0) {

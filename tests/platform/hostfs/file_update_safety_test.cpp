@@ -2,8 +2,8 @@
 // leaves when it fails or is killed: owners, groups, ACLs and attributes, a file-size limit, a
 // lock another program keeps, and the temporaries of killed updates.
 #include "platform/dos.h"
-#include "platform/dos/disk_test_support.h"
-#include "platform/dos/dos_test_support.h"
+#include "platform/hostfs/disk_test_support.h"
+#include "platform/hostfs/file_update_test_support.h"
 
 #include <sys/resource.h>
 
@@ -12,7 +12,7 @@ namespace {
 
     using testing::Snapshot;
 
-    class DosUpdateSafetyTest : public DosUpdateTestBase {
+    class DosUpdateSafetyTest : public FileUpdateTestBase {
     protected:
         struct stat Stat(const std::string& relative) const
         {

@@ -1,20 +1,17 @@
-// Journal files over POSIX descriptors, each held under flock while its editor runs.
-#include "platform/dos/journal_file.h"
-#include "platform/dos/dos_path.h"
-#include "platform/dos/file_size_signal.h"
-#include "platform/dos/journal_flush.h"
+// Journal files over POSIX descriptors, each held under its lock while its editor runs.
+#include "platform/hostfs/journal_file.h"
+#include "platform/hostfs/journal_flush.h"
+
 #include "platform/dos_codes.h"
+#include "platform/hostfs.h"
+#include "platform/hostfs/file_size_signal.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
-#include <cstdio>
-#include <cstdlib>
-#include <dirent.h>
-#include <fcntl.h>
-#include <sys/file.h>
-#include <sys/stat.h>
-#include <sys/statvfs.h>
-#include <unistd.h>
 #include <utility>
 
 namespace kivrel {
@@ -32,89 +29,55 @@ namespace {
             && name.ends_with(suffix);
     }
 
-    // Opens an existing regular file, never through a link; `st` describes it. 5 for anything
-    // else (a folder, a FIFO), with nothing left open. A file that may only be read is opened for
-    // reading when `flags` asked for writing too: it can still be read, locked and offered.
-    int OpenRegular(const std::string& path, int flags, int& fd, struct stat& st)
+    // Opens an existing regular file, never through a link. 5 for anything else (a folder, a
+    // FIFO), with nothing left open. A file that may only be read is opened for reading when
+    // writing was asked for too: it can still be read, locked and offered.
+    int OpenRegular(const std::string& path, HostOpen how, int& fd)
     {
-        const int always = O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK;
-        fd = open(path.c_str(), flags | always);
-        if (fd < 0 && (flags & O_ACCMODE) == O_RDWR && (errno == EACCES || errno == EROFS))
-            fd = open(path.c_str(), (flags & ~O_ACCMODE) | O_RDONLY | always);
-        if (fd < 0)
-            return DosErrorFromErrno(errno);
-        int result = 0;
-        if (fstat(fd, &st) != 0)
-            result = DosErrorFromErrno(errno);
-        else if (!S_ISREG(st.st_mode))
-            result = kAccessDenied;
-        if (result != 0) {
-            close(fd);
-            fd = -1;
-        }
-        return result;
+        int error = OpenRegularFile(path, how, fd, nullptr, Links::Describe);
+        if (how == HostOpen::ReadWrite && (error == EACCES || error == EROFS))
+            error = OpenRegularFile(path, HostOpen::Read, fd, nullptr, Links::Describe);
+        return error == 0 ? 0 : DosErrorFromErrno(error);
     }
 
     // Opens an existing regular file (never through a link) and takes its lock without waiting.
     // 5 when another open file holds the lock.
-    int OpenLocked(const std::string& path, int flags, int& fd)
+    int OpenLocked(const std::string& path, HostOpen how, int& fd)
     {
-        struct stat st;
-        if (const int opened = OpenRegular(path, flags, fd, st); opened != 0)
+        if (const int opened = OpenRegular(path, how, fd); opened != 0)
             return opened;
         int result = 0;
-        if (flock(fd, LOCK_EX | LOCK_NB) != 0)
-            result = errno == EWOULDBLOCK ? 5 : DosErrorFromErrno(errno);
+        struct stat st;
+        if (const int error = TryLockFile(fd))
+            result = error == EWOULDBLOCK ? kAccessDenied : DosErrorFromErrno(error);
         // Whoever held the lock last may have deleted the file before letting go of it.
         else if (fstat(fd, &st) != 0 || st.st_nlink == 0)
             result = kFileNotFound;
-        if (result != 0) {
-            close(fd);
-            fd = -1;
-        }
+        if (result != 0)
+            CloseHostFile(fd);
         return result;
     }
 
-    // Gives `from` the name `to` unless `to` exists (EEXIST then). 0 or an errno value.
+    // Gives `from` the name `to` unless `to` exists (EEXIST then). 0 or an errno value. File
+    // systems that cannot rename without replacing can mostly still link.
     int MoveNoReplace(const std::string& from, const std::string& to)
     {
-        if (renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE) == 0)
-            return 0;
-        if (errno != EINVAL && errno != ENOSYS)
-            return errno;
-        // File systems that cannot rename without replacing can mostly still link.
-        if (link(from.c_str(), to.c_str()) != 0)
-            return errno;
-        unlink(from.c_str());
-        return 0;
-    }
-
-    std::string DirectoryOf(const std::string& path)
-    {
-        const size_t slash = path.rfind('/');
-        return slash == std::string::npos ? "." : slash == 0 ? "/" : path.substr(0, slash);
+        return RenameWithoutReplacing(from, to, NoReplaceFallback::Link);
     }
 
     // Reads the whole regular file open on `fd`, at most `maxBytes` of it (100 beyond that). A
     // file cut shorter meanwhile is read as far as it goes.
     int ReadWhole(int fd, std::vector<uint8_t>& bytes, size_t maxBytes)
     {
-        struct stat st;
-        if (fstat(fd, &st) != 0)
-            return DosErrorFromErrno(errno);
-        if (uint64_t(st.st_size) > maxBytes)
+        HostFileInfo info;
+        if (int error = InspectFile(fd, info))
+            return DosErrorFromErrno(error);
+        if (info.size > maxBytes)
             return kDiskReadError;
-        bytes.resize(size_t(st.st_size));
-        size_t done = 0;
-        while (done < bytes.size()) {
-            const ssize_t n = pread(fd, bytes.data() + done, bytes.size() - done, off_t(done));
-            if (n < 0 && errno == EINTR)
-                continue;
-            if (n <= 0)
-                break;
-            done += size_t(n);
-        }
-        bytes.resize(done);
+        bytes.resize(size_t(info.size));
+        size_t got = 0;
+        ReadAt(fd, 0, bytes.data(), bytes.size(), got);
+        bytes.resize(got);
         return 0;
     }
 
@@ -122,45 +85,11 @@ namespace {
 
 int journal::FlushFile(int fd)
 {
-    return fdatasync(fd) == 0 ? 0 : errno == EIO ? 101 : DosErrorFromErrno(errno);
+    const int error = ::kivrel::FlushFile(fd, true);
+    return error == 0 ? 0 : error == EIO ? kDiskWriteError : DosErrorFromErrno(error);
 }
 
-void journal::FlushDirectory(const std::string& dir)
-{
-    const int fd = open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (fd >= 0) {
-        fsync(fd);
-        close(fd);
-    }
-}
-
-std::string HostStateDirectory()
-{
-    const char* state = std::getenv("XDG_STATE_HOME");
-    if (state != nullptr && state[0] == '/')
-        return std::string(state) + "/kivrel";
-    const char* home = std::getenv("HOME");
-    if (home == nullptr || home[0] == '\0')
-        return "";
-    return std::string(home) + "/.local/state/kivrel";
-}
-
-int MakeHostDirectories(const std::string& dir)
-{
-    if (dir.empty())
-        return kPathNotFound;
-    for (size_t end = dir.find('/', 1);; end = dir.find('/', end + 1)) {
-        const std::string part = dir.substr(0, end);
-        if (mkdir(part.c_str(), 0700) != 0 && errno != EEXIST)
-            return DosErrorFromErrno(errno);
-        if (end == std::string::npos)
-            break;
-    }
-    struct stat st;
-    if (stat(dir.c_str(), &st) != 0)
-        return DosErrorFromErrno(errno);
-    return S_ISDIR(st.st_mode) ? 0 : 3;
-}
+void journal::FlushDirectory(const std::string& dir) { FlushFolder(dir); }
 
 JournalFile::JournalFile() = default;
 
@@ -169,8 +98,8 @@ JournalFile::~JournalFile() { Close(); }
 int JournalFile::Create(const std::string& dir)
 {
     Close();
-    if (const int made = MakeHostDirectories(dir); made != 0)
-        return made;
+    if (const int error = MakeHostDirectories(dir); error != 0)
+        return DosErrorFromErrno(error);
     // The file is made and locked under a name no search looks at, then renamed: another editor
     // starting at that moment never sees an unlocked new journal and takes it for one left behind.
     const std::string pid = std::to_string(getpid());
@@ -178,7 +107,8 @@ int JournalFile::Create(const std::string& dir)
     int fd = open(hidden.c_str(), O_RDWR | O_CREAT | O_TRUNC | O_CLOEXEC | O_NOFOLLOW, 0600);
     if (fd < 0)
         return DosErrorFromErrno(errno);
-    int result = flock(fd, LOCK_EX | LOCK_NB) == 0 ? 0 : DosErrorFromErrno(errno);
+    const int locked = TryLockFile(fd);
+    int result = locked == 0 ? 0 : DosErrorFromErrno(locked);
     std::string path;
     for (int n = 1; result == 0; ++n) {
         if (n > kMaxJournalsPerProcess) {
@@ -196,8 +126,8 @@ int JournalFile::Create(const std::string& dir)
             result = DosErrorFromErrno(moved);
     }
     if (result != 0) {
-        unlink(hidden.c_str());
-        close(fd);
+        RemoveFile(hidden);
+        CloseHostFile(fd);
         return result;
     }
     fd_ = fd;
@@ -212,17 +142,16 @@ int JournalFile::Hold(const std::string& path)
 {
     Close();
     int fd = -1;
-    if (const int locked = OpenLocked(path, O_RDWR, fd); locked != 0)
+    if (const int locked = OpenLocked(path, HostOpen::ReadWrite, fd); locked != 0)
         return locked;
-    struct stat st;
-    if (fstat(fd, &st) != 0) {
-        const int result = DosErrorFromErrno(errno);
-        close(fd);
-        return result;
+    HostFileInfo info;
+    if (const int error = InspectFile(fd, info)) {
+        CloseHostFile(fd);
+        return DosErrorFromErrno(error);
     }
     fd_ = fd;
     path_ = path;
-    length_ = uint64_t(st.st_size);
+    length_ = info.size;
     syncPending_ = false;
     directorySynced_ = true;
     return 0;
@@ -232,20 +161,20 @@ int JournalFile::ReadAll(std::vector<uint8_t>& bytes, size_t maxBytes)
 {
     bytes.clear();
     if (fd_ < 0)
-        return 103;
+        return kFileNotOpen;
     return ReadWhole(fd_, bytes, maxBytes);
 }
 
 int JournalFile::CutTo(uint64_t length)
 {
     if (fd_ < 0)
-        return 103;
-    struct stat st;
-    if (fstat(fd_, &st) != 0)
-        return DosErrorFromErrno(errno);
-    if (uint64_t(st.st_size) < length)
+        return kFileNotOpen;
+    HostFileInfo info;
+    if (const int error = InspectFile(fd_, info))
+        return DosErrorFromErrno(error);
+    if (info.size < length)
         return kDiskReadError;
-    if (uint64_t(st.st_size) > length) {
+    if (info.size > length) {
         if (ftruncate(fd_, off_t(length)) != 0)
             return DosErrorFromErrno(errno);
         syncPending_ = true;
@@ -267,7 +196,7 @@ int JournalFile::Adopt(const std::string& path, uint64_t length)
 int JournalFile::SetAside(std::string* aside)
 {
     if (fd_ < 0)
-        return 103;
+        return kFileNotOpen;
     StopFlusher();
     int result = kAccessDenied;
     for (int n = 1; n <= kMaxJournalsPerProcess; ++n) {
@@ -286,16 +215,16 @@ int JournalFile::SetAside(std::string* aside)
 
 int64_t JournalFile::LastWritten() const
 {
-    struct stat st;
-    if (fd_ < 0 || fstat(fd_, &st) != 0)
+    HostFileInfo info;
+    if (fd_ < 0 || InspectFile(fd_, info) != 0)
         return 0;
-    return int64_t(st.st_mtim.tv_sec);
+    return info.modified;
 }
 
 int JournalFile::Append(const uint8_t* bytes, size_t count)
 {
     if (fd_ < 0)
-        return 103;
+        return kFileNotOpen;
     const FileSizeSignalHeld sizeLimit;
     size_t done = 0;
     while (done < count) {
@@ -306,7 +235,7 @@ int JournalFile::Append(const uint8_t* bytes, size_t count)
         }
         if (n < 0 && errno == EINTR)
             continue;
-        const int result = n < 0 ? DosErrorFromErrno(errno) : 101;
+        const int result = n < 0 ? DosErrorFromErrno(errno) : kDiskWriteError;
         if (done > 0 && ftruncate(fd_, off_t(length_)) == 0)
             syncPending_ = true;
         return result;
@@ -319,7 +248,7 @@ int JournalFile::Append(const uint8_t* bytes, size_t count)
 int JournalFile::Sync()
 {
     if (fd_ < 0)
-        return 103;
+        return kFileNotOpen;
     if (!syncPending_)
         return 0;
     if (const int result = journal::FlushFile(fd_); result != 0)
@@ -351,10 +280,11 @@ void JournalFile::StopFlusher() { flusher_.reset(); }
 int JournalFile::Remove()
 {
     if (fd_ < 0)
-        return 103;
+        return kFileNotOpen;
     StopFlusher();
     // Deleted while still locked, so that no other editor can take it up in between.
-    const int result = unlink(path_.c_str()) == 0 ? 0 : DosErrorFromErrno(errno);
+    const int error = RemoveFile(path_);
+    const int result = error == 0 ? 0 : DosErrorFromErrno(error);
     Close();
     return result;
 }
@@ -362,10 +292,9 @@ int JournalFile::Remove()
 int JournalFile::Close()
 {
     if (fd_ < 0)
-        return 103;
+        return kFileNotOpen;
     StopFlusher();
-    close(fd_);
-    fd_ = -1;
+    CloseHostFile(fd_);
     path_.clear();
     length_ = 0;
     syncPending_ = false;
@@ -375,11 +304,11 @@ int JournalFile::Close()
 std::vector<std::string> FindLeftJournals(const std::string& dir)
 {
     std::vector<std::string> found;
-    DIR* listing = opendir(dir.c_str());
-    if (listing == nullptr)
+    std::vector<HostFolderEntry> entries;
+    if (ListFolder(dir, entries) != 0)
         return found;
-    while (const dirent* entry = readdir(listing)) {
-        const std::string name = entry->d_name;
+    for (const HostFolderEntry& entry : entries) {
+        const std::string& name = entry.name;
         const bool unfinished
             = name.starts_with(std::string(".") + kJournalPrefix) && name.ends_with(".new");
         if (!IsJournalName(name) && !unfinished)
@@ -387,16 +316,15 @@ std::vector<std::string> FindLeftJournals(const std::string& dir)
         int fd = -1;
         std::string path = dir;
         path.append("/").append(name);
-        if (OpenLocked(path, O_RDONLY, fd) != 0)
+        if (OpenLocked(path, HostOpen::Read, fd) != 0)
             continue;
         // A journal still being made when its editor died holds nothing yet: it goes.
         if (unfinished)
-            unlink(path.c_str());
+            RemoveFile(path);
         else
             found.push_back(std::move(path));
-        close(fd);
+        CloseHostFile(fd);
     }
-    closedir(listing);
     std::sort(found.begin(), found.end());
     return found;
 }
@@ -405,11 +333,10 @@ int ReadJournalFile(const std::string& path, std::vector<uint8_t>& bytes, size_t
 {
     bytes.clear();
     int fd = -1;
-    struct stat st;
-    if (const int opened = OpenRegular(path, O_RDONLY, fd, st); opened != 0)
+    if (const int opened = OpenRegular(path, HostOpen::Read, fd); opened != 0)
         return opened;
     const int result = ReadWhole(fd, bytes, maxBytes);
-    close(fd);
+    CloseHostFile(fd);
     return result;
 }
 
@@ -425,16 +352,15 @@ bool JournalRoomFor(const std::string& dir, uint64_t bytes)
 {
     // A state folder not made yet is made in the nearest one that is there.
     std::string there = dir;
-    struct stat st;
-    while (!there.empty() && stat(there.c_str(), &st) != 0) {
+    HostFileInfo info;
+    while (!there.empty() && InspectPath(there, info) != 0) {
         const size_t slash = there.rfind('/');
         there.resize(slash == std::string::npos ? 0 : std::max<size_t>(slash, 1));
     }
-    struct statvfs fs;
-    if (there.empty() || access(there.c_str(), W_OK | X_OK) != 0
-        || statvfs(there.c_str(), &fs) != 0)
+    HostRoom room;
+    if (there.empty() || !MayWriteIn(there) || RoomAt(there, room) != 0)
         return false;
-    return (fs.f_flag & ST_RDONLY) == 0 && uint64_t(fs.f_bavail) * fs.f_frsize >= bytes;
+    return !room.readOnly && room.freeBytes >= bytes;
 }
 
 } // namespace kivrel

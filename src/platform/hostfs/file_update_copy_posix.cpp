@@ -1,27 +1,20 @@
 // The temporary copy of an update, and copying, patching and restoring file content.
-#include "platform/dos.h"
-#include "platform/dos/dos_faults.h"
-#include "platform/dos/dos_path.h"
-#include "platform/dos/host_update.h"
+#include "platform/dos_codes.h"
+#include "platform/hostfs.h"
+#include "platform/hostfs/file_update_posix.h"
+
+#include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
 #include <cstdio>
-#include <fcntl.h>
-#include <sys/file.h>
-#include <unistd.h>
 
 namespace kivrel {
 
 namespace {
 
     constexpr std::size_t kChunkBytes = 64 * 1024;
-    constexpr auto kNormalLockWait = std::chrono::milliseconds(10000);
     constexpr std::size_t kStemNameBytes = 200;
-
-    long long writeBudget = -1; // bytes the simulated disk still takes; negative: no fault
-    std::chrono::milliseconds lockWait = kNormalLockWait;
-    std::function<void(const std::string&)> stepWatcher;
 
     bool AllZero(const uint8_t* bytes, std::size_t count)
     {
@@ -29,20 +22,10 @@ namespace {
     }
 
     // Reads exactly `count` bytes at `offset` unless the file ends first: the bytes read, or -1.
-    ssize_t ReadAt(int fd, uint8_t* buffer, std::size_t count, uint64_t offset)
+    ssize_t ReadExactly(int fd, uint8_t* buffer, std::size_t count, uint64_t offset)
     {
         std::size_t got = 0;
-        while (got < count) {
-            const ssize_t n = pread(fd, buffer + got, count - got, off_t(offset + got));
-            if (n < 0 && errno == EINTR)
-                continue;
-            if (n < 0)
-                return -1;
-            if (n == 0)
-                break;
-            got += std::size_t(n);
-        }
-        return ssize_t(got);
+        return ReadAt(fd, offset, buffer, count, got) == 0 ? ssize_t(got) : -1;
     }
 
     // Copies bytes [begin, end) of one file into the other at the same offsets; runs of zeros
@@ -51,82 +34,26 @@ namespace {
     {
         while (begin < end) {
             const std::size_t want = std::size_t(std::min<uint64_t>(buffer.size(), end - begin));
-            const ssize_t n = pread(source, buffer.data(), want, off_t(begin));
-            if (n < 0 && errno == EINTR)
-                continue;
+            std::size_t got = 0;
             // Shorter than it was under the lock: someone ignored the lock; give up.
-            if (n <= 0)
+            if (ReadAt(source, begin, buffer.data(), want, got) != 0 || got == 0)
                 return kDiskReadError;
-            if (!AllZero(buffer.data(), std::size_t(n))) {
-                if (int result = update::WriteAt(copy, buffer.data(), std::size_t(n), begin))
+            if (!AllZero(buffer.data(), got)) {
+                if (int result = update::WriteAt(copy, buffer.data(), got, begin))
                     return result;
             }
-            begin += uint64_t(n);
+            begin += uint64_t(got);
         }
         return 0;
     }
 
 } // namespace
 
-void SimulateFullDiskAfter(long long bytes) { writeBudget = bytes < 0 ? -1 : bytes; }
-
-void LimitLockWait(long milliseconds)
-{
-    lockWait = milliseconds < 0 ? kNormalLockWait : std::chrono::milliseconds(milliseconds);
-}
-
-void WatchUpdateSteps(std::function<void(const std::string& step)> watcher)
-{
-    stepWatcher = std::move(watcher);
-}
-
 namespace update {
-
-    std::string DirOf(const std::string& path)
-    {
-        const std::size_t slash = path.rfind('/');
-        if (slash == std::string::npos)
-            return ".";
-        return slash == 0 ? "/" : path.substr(0, slash);
-    }
-
-    std::string BaseOf(const std::string& path)
-    {
-        const std::size_t slash = path.rfind('/');
-        return slash == std::string::npos ? path : path.substr(slash + 1);
-    }
-
-    std::chrono::milliseconds LockWait() { return lockWait; }
-
-    void NoteStep(const char* step)
-    {
-        if (stepWatcher)
-            stepWatcher(step);
-    }
-
-    int Flush(int fd, const char* step)
-    {
-        NoteStep(step);
-        return fsync(fd) == 0 ? 0 : kDiskWriteError;
-    }
-
-    void FlushFolder(const std::string& dir)
-    {
-        const Descriptor fd(open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
-        // The content is in place whatever this does; only how soon the name lasts depends on it.
-        if (fd.Get() >= 0)
-            Flush(fd.Get(), "flush folder");
-    }
-
-    Descriptor::~Descriptor()
-    {
-        if (fd_ >= 0)
-            close(fd_);
-    }
 
     std::string HiddenPrefix(const std::string& target)
     {
-        return "." + BaseOf(target).substr(0, kStemNameBytes) + ".";
+        return "." + BaseNameOf(target).substr(0, kStemNameBytes) + ".";
     }
 
     std::string HiddenStem(const std::string& target)
@@ -136,42 +63,41 @@ namespace update {
         char suffix[40];
         std::snprintf(suffix, sizeof suffix, "%x%04x%05x", unsigned(getpid()), ++counter & 0xFFFF,
             unsigned(ticks & 0xFFFFF));
-        return DirOf(target) + "/" + HiddenPrefix(target) + suffix;
+        return DirectoryOf(target) + "/" + HiddenPrefix(target) + suffix;
     }
 
     TemporaryFile::~TemporaryFile()
     {
-        if (fd_ >= 0)
-            close(fd_);
+        CloseHostFile(fd_);
         if (!path_.empty())
-            unlink(path_.c_str());
+            RemoveFile(path_);
     }
 
     // A hidden name beside the target, so that the rename never crosses file systems and the
     // file dialog does not list it.
-    int TemporaryFile::Create(const std::string& target, mode_t mode)
+    int TemporaryFile::Create(const std::string& target, unsigned mode)
     {
         for (int attempt = 0; attempt < 100; ++attempt) {
             const std::string path = HiddenStem(target) + ".new";
             NoteStep("create temporary");
-            const int fd = open(path.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, mode);
-            if (fd < 0) {
-                if (errno == EEXIST)
+            int fd = -1;
+            if (int error = CreateNewFile(path, fd, mode)) {
+                if (error == EEXIST)
                     continue;
-                return DosErrorFromErrno(errno);
+                return DosErrorFromErrno(error);
             }
             // Another update clearing away dead copies may have taken this one for dead in the
             // moment before it was locked; then it is gone, and another is made.
-            struct stat held;
-            struct stat named;
-            while (flock(fd, LOCK_EX) != 0 && errno == EINTR) { }
-            if (fstat(fd, &held) == 0 && lstat(path.c_str(), &named) == 0
-                && held.st_ino == named.st_ino && held.st_dev == named.st_dev) {
+            LockFile(fd);
+            HostFileInfo held;
+            HostFileInfo named;
+            if (InspectFile(fd, held) == 0 && InspectPath(path, named, Links::Describe) == 0
+                && held.identity == named.identity) {
                 fd_ = fd;
                 path_ = path;
                 return 0;
             }
-            close(fd);
+            CloseHostFile(fd);
         }
         return kAccessDenied;
     }
@@ -179,39 +105,15 @@ namespace update {
     int TemporaryFile::FlushAndClose()
     {
         const int synced = Flush(fd_, "flush temporary");
-        const int closed = close(fd_);
-        fd_ = -1;
+        const int closed = CloseHostFile(fd_);
         return synced == 0 && closed == 0 ? 0 : kDiskWriteError;
     }
 
     void TemporaryFile::Remove(const char* step)
     {
         NoteStep(step);
-        unlink(path_.c_str());
+        RemoveFile(path_);
         path_.clear();
-    }
-
-    int WriteAt(int fd, const uint8_t* bytes, std::size_t count, uint64_t offset)
-    {
-        while (count > 0) {
-            std::size_t chunk = count;
-            if (writeBudget >= 0) {
-                if (writeBudget == 0)
-                    return kDiskWriteError;
-                chunk = std::min<std::size_t>(chunk, std::size_t(writeBudget));
-            }
-            const ssize_t n = pwrite(fd, bytes, chunk, off_t(offset));
-            if (n < 0 && errno == EINTR)
-                continue;
-            if (n <= 0)
-                return kDiskWriteError;
-            if (writeBudget >= 0)
-                writeBudget -= n;
-            bytes += n;
-            count -= std::size_t(n);
-            offset += uint64_t(n);
-        }
-        return 0;
     }
 
     // Holes of a sparse file are skipped, not read; the new length is set afterwards, so they
@@ -259,8 +161,8 @@ namespace update {
         std::vector<uint8_t> have(kChunkBytes);
         for (uint64_t at = 0; at < length; at += kChunkBytes) {
             const std::size_t count = std::size_t(std::min<uint64_t>(kChunkBytes, length - at));
-            const ssize_t wanted = ReadAt(from, want.data(), count, at);
-            const ssize_t had = ReadAt(to, have.data(), count, at);
+            const ssize_t wanted = ReadExactly(from, want.data(), count, at);
+            const ssize_t had = ReadExactly(to, have.data(), count, at);
             if (wanted != ssize_t(count) || had < 0)
                 return kDiskReadError;
             if (had != ssize_t(count)

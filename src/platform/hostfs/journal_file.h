@@ -1,9 +1,10 @@
 // The files of the editor's state directory that keep work through a crash: one journal for each
 // running editor, only ever appended to, held under an exclusive advisory lock (flock) for as long
 // as that editor runs. The lock is what tells a journal in use from one left behind by an editor
-// that died: the kernel drops it with the process, however it ends.
+// that died: the kernel drops it with the process, however it ends. The state directory itself is
+// HostStateDirectory's (platform/hostfs.h), or the one a script run is given.
 //
-// Paths are host paths. Operations answer DOS result codes as those of dos.h do: 0 for success,
+// Paths are host paths. Operations answer DOS result codes as the DOS layer's do: 0 for success,
 // 2/3 for a missing file or directory, 5 for a refusal (a journal locked by a running editor, a
 // directory without write permission), 101 for a full disk, 100 for a failing read.
 #pragma once
@@ -17,14 +18,6 @@
 namespace kivrel {
 
 class JournalFlusher;
-
-// Where the program keeps its state: $XDG_STATE_HOME/kivrel, or ~/.local/state/kivrel when
-// that is unset or not an absolute path. Empty when HOME is unset too.
-std::string HostStateDirectory();
-
-// Makes a directory and its missing parents, new ones readable by the user alone. 0 when it
-// exists as a directory afterwards.
-int MakeHostDirectories(const std::string& dir);
 
 class JournalFile {
 public:

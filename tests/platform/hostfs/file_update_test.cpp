@@ -1,9 +1,9 @@
 // Changing host files through a temporary copy: what the copy keeps, links, holes, refusals and
 // writers racing each other.
 #include "platform/dos.h"
-#include "platform/dos/disk_test_support.h"
-#include "platform/dos/dos_faults.h"
-#include "platform/dos/dos_test_support.h"
+#include "platform/hostfs/disk_test_support.h"
+#include "platform/hostfs/file_update_test_support.h"
+#include "platform/hostfs/host_faults.h"
 
 #include <sys/file.h>
 #include <sys/stat.h>
@@ -17,7 +17,7 @@ namespace {
 
     using testing::Snapshot;
 
-    class DosUpdateTest : public DosUpdateTestBase {
+    class DosUpdateTest : public FileUpdateTestBase {
     protected:
         mode_t Mode(const std::string& relative) const
         {

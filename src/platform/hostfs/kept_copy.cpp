@@ -1,14 +1,10 @@
-#include "platform/dos/kept_copy.h"
+#include "platform/hostfs/kept_copy.h"
 
-#include "platform/dos/dos_path.h"
-#include "platform/dos/host_update.h"
 #include "platform/dos_codes.h"
-
-#include <fcntl.h>
-#include <unistd.h>
+#include "platform/hostfs.h"
+#include "platform/hostfs/file_update_steps.h"
 
 #include <algorithm>
-#include <cerrno>
 #include <vector>
 
 namespace kivrel {
@@ -38,22 +34,24 @@ int WriteKeptCopy(const std::string& path, uint64_t length, const LockedFileInfo
 {
     const std::string part = path + ".part";
     // A part left by a run that was killed is of no use to anyone.
-    unlink(part.c_str());
-    const int fd = open(part.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
-    if (fd < 0)
-        return DosErrorFromErrno(errno);
+    RemoveFile(part);
+    int fd = -1;
+    if (int error = CreateNewFile(part, fd))
+        return DosErrorFromErrno(error);
     int result = CopyInto(fd, length, read);
     if (result == 0)
         result = update::Flush(fd, "flush kept copy");
-    if (close(fd) != 0 && result == 0)
+    if (CloseHostFile(fd) != 0 && result == 0)
         result = kDiskWriteError;
-    if (result == 0 && rename(part.c_str(), path.c_str()) != 0)
-        result = DosErrorFromErrno(errno);
+    if (result == 0) {
+        if (int error = RenameFile(part, path))
+            result = DosErrorFromErrno(error);
+    }
     if (result != 0) {
-        unlink(part.c_str());
+        RemoveFile(part);
         return result;
     }
-    update::FlushFolder(update::DirOf(path));
+    update::FlushFolderStep(DirectoryOf(path));
     return 0;
 }
 
