@@ -3,14 +3,14 @@
 file(GLOB web_sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/platform/web/*.cpp)
 list(FILTER web_sources EXCLUDE REGEX "/(png|xattr|journal_flush)_browser.cpp$")
 add_library(kivrel_platform_web STATIC ${web_sources})
-target_link_libraries(kivrel_platform_web PUBLIC kivrel_platform)
+target_link_libraries(kivrel_platform_web PUBLIC ${platform_web_deps})
 
 set(page_dir ${PROJECT_BINARY_DIR}/page)
 set(help_file ${PROJECT_SOURCE_DIR}/data/kivrel.hlp)
 set(boards_dir ${PROJECT_SOURCE_DIR}/data/boards)
 file(GLOB board_files CONFIGURE_DEPENDS ${boards_dir}/*.board)
 add_executable(kivrel_web programs/kivrel_web.cpp)
-target_link_libraries(kivrel_web PRIVATE kivrel_shell kivrel_platform_web)
+target_link_libraries(kivrel_web PRIVATE ${kivrel_web_deps})
 # Asyncify lets the editor's blocking loops wait for the browser's events, and a file's flush
 # wait for the browser's storage (kept_sync.js). The help file and the boards sit where
 # installed ones would, so the editor finds them as it does on the desktop; they are part of the

@@ -1,0 +1,1 @@
+// only the low unit and its own sub-unit see this

@@ -1,0 +1,2 @@
+#include "low/inner/secret.h"
+#include "low/a.h"

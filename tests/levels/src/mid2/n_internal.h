@@ -1,0 +1,1 @@
+// private, seen from its own unit
