@@ -128,7 +128,7 @@ void BM_JournalAppend(benchmark::State& state)
         return;
     }
     JournalFile journal;
-    if (journal.Create(pattern) != 0) {
+    if (journal.Create(pattern).Failed()) {
         state.SkipWithError("no journal");
         return;
     }
@@ -139,14 +139,15 @@ void BM_JournalAppend(benchmark::State& state)
     AppendStepRecord(record, before, after);
     const int64_t flush = state.range(0);
     for (auto _ : state) {
-        if (journal.Append(record) != 0 || (flush == 1 && journal.Sync() != 0)) {
+        if (journal.Append(record).Failed() || (flush == 1 && journal.Sync().Failed())) {
             state.SkipWithError("write failed");
             break;
         }
         if (flush == 2)
             journal.SyncSoon();
     }
-    journal.Remove();
+    // The folder goes whole just after: whether the journal went first is no matter.
+    static_cast<void>(journal.Remove());
     std::filesystem::remove_all(pattern);
     state.SetLabel(flush == 0 ? "append"
             : flush == 1      ? "append and fdatasync"

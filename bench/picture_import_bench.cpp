@@ -122,7 +122,7 @@ void ImportBigPicture(benchmark::State& state, Content content)
         const PictureFile file = ReadPictureFile(picture.Path());
         MatchedPicture matched;
         std::string error;
-        if (file.dosError != 0 || file.tooLong
+        if (file.dosError.Failed() || file.tooLong
             || !DecodeToEditorColours(file.bytes.data(), file.bytes.size(), matched, error)) {
             state.SkipWithError("import failed");
             break;

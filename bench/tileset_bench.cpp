@@ -71,7 +71,7 @@ void BM_ReadFullSetIntoGrid(benchmark::State& state)
     SetupPalette();
     DrawMainScreen();
     SetFileName file;
-    if (HoldSetFile(set.Path(), file) != 0)
+    if (HoldSetFile(set.Path(), file).Failed())
         state.SkipWithError("set not found");
     for (auto _ : state)
         benchmark::DoNotOptimize(ReadTileSet(file));
@@ -87,7 +87,7 @@ void BM_SaveOneTile(benchmark::State& state)
     const RecordWrite write { 7, record };
     for (auto _ : state) {
         if (WriteSetRecords(set.Path(), std::span(&write, 1), NameField::Keep, MissingSet::Refuse)
-            != 0)
+                .Failed())
             state.SkipWithError("save failed");
     }
 }

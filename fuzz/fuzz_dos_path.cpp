@@ -70,17 +70,18 @@ bool ReferenceMatch(const char* name, const char* mask)
 void TryResolve(const std::string& name, bool mayCreate)
 {
     std::string host;
-    const int result = ResolveDosPath(name, mayCreate, host);
-    Check(result == 0 || result == 2 || result == 3 || result == 5);
-    if (result != 0)
+    const DosResult result = ResolveDosPath(name, mayCreate, host);
+    Check(result.Ok() || result == kFileNotFound || result == kPathNotFound
+        || result == kAccessDenied);
+    if (result.Failed())
         return;
     Check(!host.empty() && host.find('\0') == std::string::npos);
     struct stat info { };
     if (!mayCreate)
         Check(lstat(host.c_str(), &info) == 0);
     std::string full;
-    const int trueResult = TrueName(name, full);
-    if (trueResult == 0)
+    const DosResult trueResult = TrueName(name, full);
+    if (trueResult.Ok())
         Check(full.rfind("C:\\", 0) == 0);
 }
 

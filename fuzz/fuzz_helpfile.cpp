@@ -75,14 +75,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     // Pages as the viewer reads them; a few are enough to reach every state of the reader.
     constexpr int kMaxPages = 40;
     TextFile file;
-    Check(OpenHelpText(file, inputPath) == 0);
+    Check(OpenHelpText(file, inputPath).Ok());
     int pages = 0;
-    int readResult = ReadHelpPageCount(file, pages);
+    DosResult readResult = ReadHelpPageCount(file, pages);
     int pagesRead = 0;
-    for (; readResult == 0 && pagesRead < std::min(pages, kMaxPages); ++pagesRead) {
+    for (; readResult.Ok() && pagesRead < std::min(pages, kMaxPages); ++pagesRead) {
         HelpPage page;
         readResult = ReadHelpPage(file, page);
-        if (readResult != 0)
+        if (readResult.Failed())
             break;
         Check(page.paragraph.size() < size_t(kHelpParagraphLimit));
         Check(page.titleColour >= 0 && page.titleColour < 16);
@@ -91,16 +91,16 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 
     // Skipping the same pages meets the same end.
     TextFile again;
-    Check(OpenHelpText(again, inputPath) == 0);
-    int skipResult = ReadHelpPageCount(again, pages);
-    for (int i = 0; skipResult == 0 && i < pagesRead; ++i)
+    Check(OpenHelpText(again, inputPath).Ok());
+    DosResult skipResult = ReadHelpPageCount(again, pages);
+    for (int i = 0; skipResult.Ok() && i < pagesRead; ++i)
         skipResult = SkipHelpPage(again);
-    if (readResult != 0 && pagesRead < kMaxPages) {
-        if (skipResult == 0)
+    if (readResult.Failed() && pagesRead < kMaxPages) {
+        if (skipResult.Ok())
             skipResult = SkipHelpPage(again);
         Check(skipResult == readResult);
-    } else if (readResult == 0) {
-        Check(skipResult == 0);
+    } else if (readResult.Ok()) {
+        Check(skipResult.Ok());
     }
     std::remove(inputPath.c_str());
     return 0;

@@ -45,14 +45,14 @@ namespace {
         return uint64_t(history.History().MemoryUsed()) + (uint64_t(64) << 10);
     }
 
-    void ReportJournalFailure(int code)
+    void ReportJournalFailure(DosResult code)
     {
         retry.Failed(!JournalRoomFor(JournalDirectorySetting(), JournalBytesNeeded()));
         if (journalFailureShown)
             return;
         journalFailureShown = true;
         PointerHide(pointer.pointerX, pointer.pointerY);
-        MessageBox(160, 140, Yellow, "Crash journal not kept: " + DosErrorText(code));
+        MessageBox(160, 140, Yellow, "Crash journal not kept: " + code.Text());
         PointerShowForRegion();
     }
 
@@ -61,21 +61,24 @@ namespace {
     void StartNewJournal()
     {
         auto fresh = std::make_unique<JournalFile>();
-        int result = fresh->Create(JournalDirectory());
+        DosResult result = fresh->Create(JournalDirectory());
         history.BeginJournal(kJournalWriter);
-        if (result == 0)
+        if (result.Ok())
             result = fresh->Append(history.Pending());
         history.ClearPending();
-        if (result == 0 && journal)
+        if (result.Ok() && journal)
             result = fresh->Sync();
-        if (result != 0) {
+        if (result.Failed()) {
+            // The journal that could not be written goes; its failure is the one told.
             if (fresh->IsOpen())
-                fresh->Remove();
+                static_cast<void>(fresh->Remove());
             ReportJournalFailure(result);
             return;
         }
+        // An old journal that cannot be removed stays behind and is offered as work left at the
+        // next start: nothing is lost, and the new journal goes on all the same.
         if (journal)
-            journal->Remove();
+            static_cast<void>(journal->Remove());
         journal = std::move(fresh);
         journal->SyncSoon();
         retry.Succeeded();
@@ -105,11 +108,11 @@ namespace {
             StartNewJournal();
             return;
         }
-        int result = journal->Append(history.Pending());
+        DosResult result = journal->Append(history.Pending());
         history.ClearPending();
-        if (result == 0)
+        if (result.Ok())
             result = journal->TakeSyncError();
-        if (result != 0) {
+        if (result.Failed()) {
             ReportJournalFailure(result);
             return;
         }
@@ -197,12 +200,13 @@ void StartEditHistory()
 void ResumeEditHistory(std::unique_ptr<JournalFile> held, uint64_t goodBytes,
     const std::vector<uint8_t>& carryOn, TileHistory resumed, bool writeAnew)
 {
+    // One that cannot be removed stays behind and is offered at the next start: nothing lost.
     if (journal)
-        journal->Remove();
+        static_cast<void>(journal->Remove());
     journal = std::move(held);
     retry = JournalRetry();
     // A journal that cannot be carried on (one that may only be read, say) is written anew too.
-    const bool carried = journal && !writeAnew && journal->CutTo(goodBytes) == 0;
+    const bool carried = journal && !writeAnew && journal->CutTo(goodBytes).Ok();
     history.ContinueFrom(std::move(resumed), carried ? carryOn : std::vector<uint8_t>());
     if (carried) {
         WriteJournal();
@@ -227,8 +231,9 @@ void ShowEditedTile()
 
 void RemoveEditJournal()
 {
+    // One that cannot be removed stays behind and is offered at the next start: nothing lost.
     if (journal)
-        journal->Remove();
+        static_cast<void>(journal->Remove());
     journal.reset();
 }
 

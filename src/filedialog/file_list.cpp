@@ -99,8 +99,8 @@ void ListDirectory(const std::string& mask, bool directoriesOnly, std::vector<st
 {
     names.clear();
     SearchRec rec;
-    int result = FindFirst(mask, directoriesOnly ? kAttrDirectory : 0, rec);
-    while (result == 0 && static_cast<int>(names.size()) < kMaxListNames) {
+    DosResult result = FindFirst(mask, directoriesOnly ? kAttrDirectory : 0, rec);
+    while (result.Ok() && static_cast<int>(names.size()) < kMaxListNames) {
         // Asked for directories, find also returns plain files.
         if ((!directoriesOnly || (rec.attr & kAttrDirectory)) && Addressable(rec.name))
             names.push_back(rec.name);
@@ -121,7 +121,7 @@ void ListDirectory(const std::string& mask, bool directoriesOnly, std::vector<st
 std::string CurrentDirText()
 {
     std::string dir;
-    if (GetCurrentDir(fileDialog.currentDrive + 1, dir) != 0)
+    if (GetCurrentDir(fileDialog.currentDrive + 1, dir).Failed())
         return "";
     std::transform(dir.begin(), dir.end(), dir.begin(), UpperAscii);
     return dir;
@@ -225,7 +225,7 @@ NameAction ActOnName()
     if (!fd.changeDirOnOk)
         return NameAction::Accepted;
     PointerShapeInPlace(OpenHandPointer);
-    const bool entered = ChDir(fd.nameField) == 0;
+    const bool entered = ChDir(fd.nameField).Ok();
     // A path with a drive letter may have changed the drive too.
     fd.currentDrive = GetCurrentDrive();
     Relist();

@@ -5,13 +5,13 @@ namespace kivrel {
 namespace {
 
     // A count: one decimal number, from `least` on.
-    int ReadCount(TextFile& file, int least, int& value)
+    DosResult ReadCount(TextFile& file, int least, int& value)
     {
         // Pascal's Read gives 0 at the end of the file; for us a count there means the file
         // was cut short.
         if (file.SeekEof())
             return kHelpFileDamaged;
-        if (const int result = file.ReadInt(value); result != 0)
+        if (const DosResult result = file.ReadInt(value); result.Failed())
             return result;
         if (value < least)
             return kHelpFileDamaged;
@@ -29,29 +29,30 @@ namespace {
 
 } // namespace
 
-int OpenHelpText(TextFile& file, const std::string& path)
+DosResult OpenHelpText(TextFile& file, const std::string& path)
 {
-    if (const int result = file.Reset(path, TextLineEnds::DosOrUnix); result != 0)
+    if (const DosResult result = file.Reset(path, TextLineEnds::DosOrUnix); result.Failed())
         return result;
     long bytes = 0;
-    if (const int result = file.FileSize(bytes); result != 0 || bytes > kHelpFileLimit) {
-        file.Close();
-        return result != 0 ? result : kHelpFileDamaged;
+    if (const DosResult result = file.FileSize(bytes); result.Failed() || bytes > kHelpFileLimit) {
+        // Only read: the close can lose nothing, and the size is what is told.
+        static_cast<void>(file.Close());
+        return result.Failed() ? result : kHelpFileDamaged;
     }
-    return 0;
+    return kDosOk;
 }
 
-int ReadHelpPageCount(TextFile& file, int& pages) { return ReadCount(file, 1, pages); }
+DosResult ReadHelpPageCount(TextFile& file, int& pages) { return ReadCount(file, 1, pages); }
 
-int ReadHelpPage(TextFile& file, HelpPage& page)
+DosResult ReadHelpPage(TextFile& file, HelpPage& page)
 {
     page = HelpPage {};
     int lines = 0;
-    if (const int result = ReadCount(file, 0, lines); result != 0)
+    if (const DosResult result = ReadCount(file, 0, lines); result.Failed())
         return result;
     std::string line;
     for (int i = 0; i < lines; ++i) {
-        if (const int result = file.ReadLine(line); result != 0)
+        if (const DosResult result = file.ReadLine(line); result.Failed())
             return result;
         if (i == 0 && !line.empty() && line[0] == '!') {
             const auto code = line.size() > 1 ? static_cast<unsigned char>(line[1]) : 64;
@@ -61,18 +62,18 @@ int ReadHelpPage(TextFile& file, HelpPage& page)
         }
         AddLine(page, line);
     }
-    return 0;
+    return kDosOk;
 }
 
-int SkipHelpPage(TextFile& file)
+DosResult SkipHelpPage(TextFile& file)
 {
     int lines = 0;
-    if (const int result = ReadCount(file, 0, lines); result != 0)
+    if (const DosResult result = ReadCount(file, 0, lines); result.Failed())
         return result;
     for (int i = 0; i < lines; ++i)
-        if (const int result = file.NextLine(); result != 0)
+        if (const DosResult result = file.NextLine(); result.Failed())
             return result;
-    return 0;
+    return kDosOk;
 }
 
 } // namespace kivrel

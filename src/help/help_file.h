@@ -28,7 +28,7 @@ constexpr int kHelpParagraphLimit = 1000;
 
 // What a reading answers for a file that does not follow the format (DOS's "invalid numeric
 // format", which a count that is not a number gives).
-constexpr int kHelpFileDamaged = 106;
+constexpr DosCode kHelpFileDamaged = kInvalidNumericFormat;
 
 struct HelpPage {
     std::string title; // empty when the page has none
@@ -43,12 +43,12 @@ constexpr long kHelpFileLimit = 1L << 20;
 
 // Opens the file with Linux line ends accepted too; answers the DOS result code, and
 // kHelpFileDamaged (the file closed again) for one larger than kHelpFileLimit.
-int OpenHelpText(TextFile& file, const std::string& path);
+DosResult OpenHelpText(TextFile& file, const std::string& path);
 // Reads P, the count on the file's first line.
-int ReadHelpPageCount(TextFile& file, int& pages);
+DosResult ReadHelpPageCount(TextFile& file, int& pages);
 // Reads the next page: its count and its lines.
-int ReadHelpPage(TextFile& file, HelpPage& page);
+DosResult ReadHelpPage(TextFile& file, HelpPage& page);
 // Reads past the next page.
-int SkipHelpPage(TextFile& file);
+DosResult SkipHelpPage(TextFile& file);
 
 } // namespace kivrel

@@ -54,7 +54,7 @@ std::vector<std::string> HelpFilePlaces()
     return unique;
 }
 
-int OpenHelpFile(TextFile& file)
+DosResult OpenHelpFile(TextFile& file)
 {
     if (help.helpFileName.empty())
         return kFileNotFound;
@@ -62,8 +62,8 @@ int OpenHelpFile(TextFile& file)
     const std::vector<std::string> more = HelpFilePlaces();
     places.insert(places.end(), more.begin(), more.end());
     for (const std::string& place : places) {
-        const int result = OpenHelpText(file, place);
-        if (result == 0 || result == kHelpFileDamaged) {
+        const DosResult result = OpenHelpText(file, place);
+        if (result.Ok() || result == kHelpFileDamaged) {
             help.helpFileName = place;
             return result;
         }

@@ -38,6 +38,6 @@ std::vector<std::string> HelpFilePlaces();
 // large to be a help file (it stays closed, and the search ends there as for any damaged
 // file); 2 when none opens, and then helpFileName becomes empty and stays so: no later call
 // searches again.
-int OpenHelpFile(TextFile& file);
+DosResult OpenHelpFile(TextFile& file);
 
 } // namespace kivrel

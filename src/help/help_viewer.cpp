@@ -62,17 +62,17 @@ namespace {
     }
 
     // Shows the pages from the first; answers the DOS result of a reading that failed, else 0.
-    int ShowPages(TextFile& file)
+    DosResult ShowPages(TextFile& file)
     {
         int pages = 0;
-        if (const int result = ReadHelpPageCount(file, pages); result != 0)
+        if (const DosResult result = ReadHelpPageCount(file, pages); result.Failed())
             return result;
         int page = 1;
         int focus = ChoiceNext;
         bool done = false;
         do {
             HelpPage content;
-            if (const int result = ReadHelpPage(file, content); result != 0)
+            if (const DosResult result = ReadHelpPage(file, content); result.Failed())
                 return result;
             ShowHelpPage(kHelpBoxX, kHelpBoxY, kHelpTextWidth, content.paragraph, content.title,
                 content.titleColour);
@@ -87,12 +87,12 @@ namespace {
                 ++page;
             } else if (choice == ChoiceQuit) {
                 done = true;
-            } else if (const int result = SkipToPage(file, page); result != 0) {
+            } else if (const DosResult result = SkipToPage(file, page); result.Failed()) {
                 return result;
             }
             focus = page <= 1 ? ChoiceNext : choice;
         } while (!done && page <= pages);
-        return 0;
+        return kDosOk;
     }
 
 } // namespace
@@ -187,34 +187,36 @@ int HelpButtons(int left, int right, int top, int focus, bool wheelNext, bool wh
     return WaitInBox(box).answer;
 }
 
-int SkipToPage(TextFile& file, int& page)
+DosResult SkipToPage(TextFile& file, int& page)
 {
     if (page > 1)
         --page;
-    // Pages are read as they are shown: going back reads the file again from its start.
-    file.Close();
-    if (const int result = OpenHelpText(file, help.helpFileName); result != 0)
+    // Pages are read as they are shown: going back reads the file again from its start. Only
+    // read, the file loses nothing by its close.
+    static_cast<void>(file.Close());
+    if (const DosResult result = OpenHelpText(file, help.helpFileName); result.Failed())
         return result;
     int pages = 0;
-    if (const int result = ReadHelpPageCount(file, pages); result != 0)
+    if (const DosResult result = ReadHelpPageCount(file, pages); result.Failed())
         return result;
     for (int skipped = 1; skipped < page; ++skipped)
-        if (const int result = SkipHelpPage(file); result != 0)
+        if (const DosResult result = SkipHelpPage(file); result.Failed())
             return result;
-    return 0;
+    return kDosOk;
 }
 
 void HelpCommand()
 {
     PointerHide(pointer.pointerX, pointer.pointerY);
     TextFile file;
-    if (const int result = OpenHelpFile(file); result != 0) {
+    if (const DosResult result = OpenHelpFile(file); result.Failed()) {
         FileProblemBox(result == kHelpFileDamaged ? kDamagedFile : kMissingFile);
         return;
     }
-    const int result = ShowPages(file);
-    file.Close();
-    if (result != 0)
+    const DosResult result = ShowPages(file);
+    // Only read: the close can lose nothing.
+    static_cast<void>(file.Close());
+    if (result.Failed())
         FileProblemBox(kDamagedFile);
 }
 

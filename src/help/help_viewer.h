@@ -43,6 +43,6 @@ int HelpButtons(
 
 // PREV: goes back one page (page 1 stays) and positions the file, opened again from its start,
 // before that page. Answers the DOS result code of reading the file.
-int SkipToPage(TextFile& file, int& page);
+DosResult SkipToPage(TextFile& file, int& page);
 
 } // namespace kivrel

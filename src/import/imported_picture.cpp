@@ -53,7 +53,7 @@ ImportedPicture DecodeImportPng(const uint8_t* data, size_t size)
 ImportedPicture ReadImportPicture(const std::string& fileName)
 {
     const PictureFile file = ReadPictureFile(fileName);
-    if (file.dosError != 0) {
+    if (file.dosError.Failed()) {
         ImportedPicture picture = Refused(PictureProblem::DiskError);
         picture.dosError = file.dosError;
         return picture;

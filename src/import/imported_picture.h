@@ -8,6 +8,8 @@
 // picture at its top-left corner, black around it.
 #pragma once
 
+#include "platform/dos_codes.h"
+
 #include <cstddef>
 #include <cstdint>
 #include <string>
@@ -25,7 +27,7 @@ enum class PictureProblem {
 
 struct ImportedPicture {
     PictureProblem problem = PictureProblem::None;
-    int dosError = 0;
+    DosResult dosError;
     int width = 0;
     int height = 0;
     std::vector<uint8_t> indices; // width x height colour indices 0..15, rows top first

@@ -3,6 +3,7 @@
 // a host path names the same file from the root of C:.
 #pragma once
 
+#include "platform/dos_codes.h"
 #include "tileset/carried_set.h"
 
 #include <cstdint>
@@ -15,7 +16,7 @@ namespace kivrel {
 constexpr int kPictureMaxPngBytes = 64 << 20;
 
 struct PictureFile {
-    int dosError = 0; // the file could not be opened or read: nothing else is set
+    DosResult dosError; // the file could not be opened or read: nothing else is set
     bool png = false;
     bool tooLong = false; // a PNG longer than kPictureMaxPngBytes; `bytes` holds only its start
     // A PCX's first kPcxMaxFileBytes, as the PCX reader sees them; a PNG's every byte.
@@ -34,7 +35,7 @@ bool IsPictureHead(const uint8_t* head, size_t length);
 
 // Reads the first kPictureHeadBytes of the file named exactly so (fewer when it is shorter):
 // 0 with `length` set, or the DOS code of the open, the read or the close.
-int ReadPictureHead(const std::string& name, uint8_t* head, int& length);
+DosResult ReadPictureHead(const std::string& name, uint8_t* head, int& length);
 
 // What a PNG file carries (tileset/carried_set.h): nothing when it cannot be read, is larger
 // than kPictureMaxPngBytes or is no PNG the reader can decode.

@@ -171,8 +171,8 @@ struct ProgramHalt {
 // Runs the exit procedures, prints "Runtime error N" and the error's text on standard error,
 // then ends the program with exit code N.
 [[noreturn]] void RunError(int errorCode);
-// Calls RunError when a guarded DOS operation answered an error code other than 0.
-void Guard(int dosResult);
+// Calls RunError when a guarded DOS operation failed, with its code.
+void Guard(DosResult result);
 // Runs the program's body; a body that returns normally ends as Halt(0), one whose allocation
 // fails as RunError(kHeapOverflow). Answers the exit code.
 int RunProgramBody(void (*body)());

@@ -62,10 +62,10 @@ int SelectDrive(int drive);
 // the drive letter and without the leading backslash, components separated by "\", with the
 // host's real names (callers upper-case it). Empty at a root. 15 for a drive that does not
 // exist.
-int GetCurrentDir(int drive, std::string& dir);
+DosResult GetCurrentDir(int drive, std::string& dir);
 // INT 21h AH=3Bh: changes the current directory. A path with a drive letter also makes that
 // drive current when the change succeeds. ".." at a root fails (3), as on DOS.
-int ChDir(const std::string& path);
+DosResult ChDir(const std::string& path);
 // Whether what is written to drive C: outlasts the program: yes, unless the host keeps nothing
 // (a web page whose browser refuses it any storage), where a saved tile still counts as
 // unsaved. Set by the program before it runs.
@@ -82,11 +82,11 @@ std::string GetDir();
 // component with its real name, a missing last component as given. Unlike the name itself,
 // the result names the same file whatever the current drive and directory become.
 // 3 when a directory on the way is missing, 2 for an empty name.
-int TrueName(const std::string& name, std::string& fullName);
+DosResult TrueName(const std::string& name, std::string& fullName);
 // The host path a DOS name stands for, for the host's own services (platform/hostfs.h:
 // UpdateHostFile, the trash); a missing last component is kept as given. 3 when a directory on the
 // way is missing, 2 for an empty name.
-int HostPathOf(const std::string& name, std::string& hostPath);
+DosResult HostPathOf(const std::string& name, std::string& hostPath);
 
 // --- Finding files -------------------------------------------------------------------------
 constexpr uint8_t kAttrReadOnly = 0x01;
@@ -109,8 +109,8 @@ private:
     };
     std::vector<Entry> entries_; // the directory as FindFirst read it, sorted by name
     std::size_t next_ = 0;
-    friend int FindFirst(const std::string&, uint8_t, SearchRec&);
-    friend int FindNext(SearchRec&);
+    friend DosResult FindFirst(const std::string&, uint8_t, SearchRec&);
+    friend DosResult FindNext(SearchRec&);
 };
 
 // INT 21h AH=4Eh find first. mask is a path whose last component may hold wildcards. attr
@@ -119,9 +119,9 @@ private:
 // Volume labels never exist. Entries come sorted by name.
 // Answers 0 and fills rec; 18 when nothing matches a mask with wildcards (or the drive is A:
 // or B:), 2 when nothing matches a name without wildcards, 3 when the directory is missing.
-int FindFirst(const std::string& mask, uint8_t attr, SearchRec& rec);
+DosResult FindFirst(const std::string& mask, uint8_t attr, SearchRec& rec);
 // INT 21h AH=4Fh find next: 0 and the next entry, or 18 when there are no more.
-int FindNext(SearchRec& rec);
+DosResult FindNext(SearchRec& rec);
 
 // --- Files -----------------------------------------------------------------------------------
 // Pascal's file of fixed-size records. Positions count records from 0.
@@ -134,20 +134,20 @@ public:
 
     // Opens an existing file for reading and writing (Pascal Reset with FileMode 2). A
     // read-only file gives 5. recordSize below 1 gives 12. An open file is closed first.
-    int Reset(const std::string& name, int recordSize);
+    DosResult Reset(const std::string& name, int recordSize);
     // Creates the file, or empties an existing one, and opens it for reading and writing.
-    int Rewrite(const std::string& name, int recordSize);
+    DosResult Rewrite(const std::string& name, int recordSize);
     // The number of whole records; a trailing piece shorter than a record does not count.
-    int FileSize(long& records);
+    DosResult FileSize(long& records);
     // Moves to a record; beyond the end is allowed (156 for a negative record).
-    int Seek(long record);
+    DosResult Seek(long record);
     // Reads the record at the position and moves past it. A record that is not wholly in the
     // file gives 100 and leaves the position where it was.
-    int Read(void* record);
+    DosResult Read(void* record);
     // Writes the record at the position and moves past it. Writing beyond the end extends
     // the file; the records between hold zero bytes.
-    int Write(const void* record);
-    int Close();
+    DosResult Write(const void* record);
+    DosResult Close();
     bool IsOpen() const { return fd_ >= 0; }
 
 private:
@@ -165,13 +165,13 @@ public:
     ByteFile& operator=(const ByteFile&) = delete;
     ~ByteFile();
 
-    int Reset(const std::string& name);
+    DosResult Reset(const std::string& name);
     // Reads up to count bytes; actual tells how many came. Fewer at the end of the file is no
     // error.
-    int BlockRead(void* buffer, int count, int& actual);
+    DosResult BlockRead(void* buffer, int count, int& actual);
     // The file's length in bytes now; a file that grows or shrinks meanwhile reads as it is.
-    int FileSize(long& bytes);
-    int Close();
+    DosResult FileSize(long& bytes);
+    DosResult Close();
     bool IsOpen() const { return fd_ >= 0; }
 
 private:
@@ -193,17 +193,17 @@ public:
     TextFile& operator=(const TextFile&) = delete;
     ~TextFile();
 
-    int Reset(const std::string& name, TextLineEnds lineEnds = TextLineEnds::Dos);
+    DosResult Reset(const std::string& name, TextLineEnds lineEnds = TextLineEnds::Dos);
     // Pascal Read of an integer: skips blanks, tabs and line ends (every byte up to 32), then
     // reads the word up to the next such byte. A word that is not a decimal number within
     // -32768..32767 gives 106 ("Invalid numeric format"); the end of the file before any word
     // gives 0 and no error, as Pascal's Read does.
-    int ReadInt(int& value);
+    DosResult ReadInt(int& value);
     // Pascal ReadLn into a string[255]: the line's first 255 characters; the rest of the line
     // and its end are skipped. At the end of the file: an empty line and no error.
-    int ReadLine(std::string& line);
+    DosResult ReadLine(std::string& line);
     // Pascal ReadLn with no variable: skips to the start of the next line (nothing at the end).
-    int NextLine();
+    DosResult NextLine();
     // At byte 26 or the physical end; also true when the file is not open.
     bool Eof();
     // Pascal SeekEof: skips blanks, tabs and line ends, then answers Eof.
@@ -212,8 +212,8 @@ public:
     bool Eoln();
     // The file's length in bytes, as DOS reports it for an open handle (INT 21h AH=42h from
     // its end); 103 when the file is not open.
-    int FileSize(long& bytes);
-    int Close();
+    DosResult FileSize(long& bytes);
+    DosResult Close();
     bool IsOpen() const { return fd_ >= 0; }
 
 private:
@@ -231,11 +231,11 @@ private:
     std::vector<unsigned char> buffer_;
     std::size_t pos_ = 0;
     bool atEnd_ = false;
-    int readError_ = 0;
+    DosResult readError_;
     bool lineFeedEndsLine_ = false;
 };
 
 // Deletes a file (INT 21h AH=41h). A directory or a read-only file gives 5.
-int Erase(const std::string& name);
+DosResult Erase(const std::string& name);
 
 } // namespace kivrel

@@ -23,6 +23,8 @@
 //   it is not a regular file.
 #pragma once
 
+#include "platform/dos_codes.h"
+
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
@@ -39,10 +41,11 @@ constexpr int kNotRegularFile = -1;
 // "No such file or directory", "not a regular file": the error in words, as the system says it.
 std::string HostErrorText(int error);
 
-// The DOS result code (platform/dos_codes.h) for an error met while resolving or opening:
-// ENOENT 2, ENOTDIR/ENAMETOOLONG/ELOOP 3, EMFILE/ENFILE 4, EBADF 6, ENOSPC/EDQUOT/EFBIG 101, EIO
-// 100, and 5 for everything else that refuses (EACCES, EPERM, EROFS, EISDIR, kNotRegularFile...).
-int DosErrorFromErrno(int error);
+// The DOS result code (platform/dos_codes.h) for an error met while resolving or opening: ENOENT
+// kFileNotFound, ENOTDIR/ENAMETOOLONG/ELOOP kPathNotFound, EMFILE/ENFILE kTooManyOpenFiles, EBADF
+// kInvalidHandle, ENOSPC/EDQUOT/EFBIG kDiskWriteError, EIO kDiskReadError, and kAccessDenied for
+// everything else that refuses (EACCES, EPERM, EROFS, EISDIR, kNotRegularFile...).
+DosCode DosErrorFromErrno(int error);
 
 // Whether an error says the disk, or the user's share of it, has no room left (ENOSPC, and a
 // host's quota error).

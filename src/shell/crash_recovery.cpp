@@ -91,7 +91,7 @@ namespace {
     class SetsOnDisk {
     public:
         struct Read {
-            int result = 0;
+            DosResult result;
             std::vector<uint8_t> bytes;
         };
         const Read& Of(const std::string& path)
@@ -100,7 +100,7 @@ namespace {
             if (added) {
                 ByteFile file;
                 at->second.result = file.Reset(path);
-                if (at->second.result == 0) {
+                if (at->second.result.Ok()) {
                     at->second.bytes.resize(kMaxSetBytes);
                     int actual = 0;
                     at->second.result
@@ -112,14 +112,14 @@ namespace {
         }
         bool Gone(const std::string& path)
         {
-            const int result = Of(path).result;
+            const DosResult result = Of(path).result;
             return result == kFileNotFound || result == kPathNotFound;
         }
         // The set holds `tile` at the context's position.
         bool Holds(const TileContext& context, const TilePixels& tile)
         {
             const Read& set = Of(context.setPath);
-            if (set.result != 0 || context.position > TileCount(long(set.bytes.size())))
+            if (set.result.Failed() || context.position > TileCount(long(set.bytes.size())))
                 return false;
             const TileRecord record = PackPixels(tile.data());
             return std::equal(record.begin(), record.end(),
@@ -167,11 +167,13 @@ namespace {
     {
         const std::string picture = DeclinedTilePath(
             DirectoryOf(JournalDirectory()), LocalTime(std::time(nullptr), "%Y%m%d-%H%M%S"));
+        // A journal that cannot be removed or renamed stays where it is, to be offered again:
+        // either way nothing is lost.
         if (WriteTilePicture(picture, tile)) {
             if (held != nullptr)
-                held->Remove();
+                static_cast<void>(held->Remove());
         } else if (held != nullptr) {
-            held->SetAside();
+            static_cast<void>(held->SetAside());
         }
     }
 
@@ -183,7 +185,7 @@ namespace {
         std::string aside;
         // The first record is the tile as it was at the start; the steps come after it.
         const std::string step = "Crash journal damaged after step " + std::to_string(records - 1);
-        if (held->SetAside(&aside) == 0)
+        if (held->SetAside(&aside).Ok())
             Tell(step + "; kept whole as " + BaseNameOf(aside));
         else
             Tell(step + "; left as it is");
@@ -201,24 +203,25 @@ namespace {
     bool OfferJournal(std::unique_ptr<JournalFile> held, Reports& reports)
     {
         std::vector<uint8_t> bytes;
-        const int read = held->ReadAll(bytes);
+        const DosResult read = held->ReadAll(bytes);
         JournalReplay replay;
-        if (read == 0)
+        if (read.Ok())
             replay = ReplayJournal(bytes.data(), bytes.size());
-        if (read == 0 && replay.status == JournalStatus::Empty) {
-            held->Remove();
+        if (read.Ok() && replay.status == JournalStatus::Empty) {
+            // One that cannot be removed holds nothing to lose, and is met again next start.
+            static_cast<void>(held->Remove());
             return false;
         }
         // Another version's work waits for it, untouched.
-        if (read == 0 && replay.status == JournalStatus::OtherVersion) {
+        if (read.Ok() && replay.status == JournalStatus::OtherVersion) {
             if (!std::exchange(reports.otherVersion, true))
                 Tell("Crash journal of "
                     + (replay.writer.empty() ? std::string("a later Kivrel") : replay.writer)
                     + " (format " + std::to_string(replay.version) + ") is left for that version");
             return false;
         }
-        if (read != 0 || !replay.hasTile) {
-            if (held->SetAside() == 0 && !std::exchange(reports.damage, true))
+        if (read.Failed() || !replay.hasTile) {
+            if (held->SetAside().Ok() && !std::exchange(reports.damage, true))
                 Tell("A damaged crash journal was set aside.");
             return false;
         }
@@ -253,7 +256,7 @@ void OfferLeftJournals()
     for (const std::string& path : FindLeftJournals(dir)) {
         auto held = std::make_unique<JournalFile>();
         // Another editor starting now may have taken it since it was found.
-        if (held->Hold(path) != 0)
+        if (held->Hold(path).Failed())
             continue;
         if (OfferJournal(std::move(held), reports))
             return;

@@ -45,7 +45,7 @@ namespace {
     void ReadDroppedSet(const std::string& name)
     {
         SetFileName chosen;
-        if (int result = HoldSetFile(name, chosen)) {
+        if (const DosResult result = HoldSetFile(name, chosen); result.Failed()) {
             ReportDiskError(result);
             return;
         }
@@ -116,8 +116,9 @@ namespace {
         std::string stem = slash == std::string::npos ? picture : picture.substr(slash + 1);
         if (const size_t dot = stem.rfind('.'); dot != std::string::npos && dot > 0)
             stem.resize(dot);
+        // The dialog opens beside the picture; where it cannot, in the current folder.
         if (slash != std::string::npos)
-            ChDir(slash == 0 ? "/" : picture.substr(0, slash));
+            static_cast<void>(ChDir(slash == 0 ? "/" : picture.substr(0, slash)));
         const FileChoice choice = SelectFile("*.TIL", CompleteSetName(stem), "Keep the set as:");
         if (choice.cancelled) {
             PointerBackForRegion();
@@ -125,16 +126,16 @@ namespace {
         }
         SetFileName chosen;
         std::string hostPath;
-        int result = HoldSetFile(choice, chosen);
-        if (result == 0)
+        DosResult result = HoldSetFile(choice, chosen);
+        if (result.Ok())
             result = HostPathOf(chosen.path, hostPath);
-        if (result != 0) {
+        if (result.Failed()) {
             ReportDiskError(result);
             return;
         }
         // The picture is the one file that may not become the set: it is all the user has.
         std::string pictureName;
-        if (TrueName(picture, pictureName) == 0 && pictureName == chosen.path) {
+        if (TrueName(picture, pictureName).Ok() && pictureName == chosen.path) {
             Message("The set cannot replace the picture it came in.");
             return;
         }
@@ -151,7 +152,7 @@ namespace {
         };
         SetWriteOutcome outcome;
         if (WriteKeepingVersion(chosen.name, "Write without keeping a version?", write, outcome)
-            != 0) {
+                .Failed()) {
             PointerBackForRegion();
             return;
         }
@@ -204,7 +205,7 @@ bool OpenDroppedFile()
     std::array<unsigned char, kPictureHeadBytes> head {};
     int length = 0;
     if (!EndsWithTil(name)) {
-        if (int result = ReadPictureHead(name, head.data(), length)) {
+        if (const DosResult result = ReadPictureHead(name, head.data(), length); result.Failed()) {
             ReportDiskError(result);
             return true;
         }

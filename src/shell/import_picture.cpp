@@ -108,7 +108,7 @@ namespace {
         PointerHide(pointer.pointerX, pointer.pointerY);
         const PictureProblem problem = view.picture.problem;
         if (problem == PictureProblem::DiskError) {
-            DiskErrorBox(static_cast<unsigned>(view.picture.dosError));
+            DiskErrorBox(static_cast<unsigned>(view.picture.dosError.Code()));
             return false;
         }
         if (problem != PictureProblem::None) {

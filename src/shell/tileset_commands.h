@@ -12,6 +12,7 @@
 
 #include "editor/editor_state.h"
 #include "filedialog/select_file.h"
+#include "platform/dos_codes.h"
 
 #include <string>
 
@@ -21,17 +22,17 @@ namespace kivrel {
 void PointerBackForRegion();
 // A file problem the user can cause: the disk error box, with the main screen's pointer off while
 // it shows and put back after.
-void ReportDiskError(int result);
+void ReportDiskError(DosResult result);
 
 // A chosen name completed the way every tile set command does it: ".TIL" appended when it holds
 // no full stop.
 std::string CompleteSetName(const std::string& name);
 // The held form of a name as chosen now: `name` completed, its last component as the name
 // shown, its TrueName as the path. 0, or the DOS code of a directory on the way that is missing.
-int HoldSetFile(const std::string& name, SetFileName& file);
+DosResult HoldSetFile(const std::string& name, SetFileName& file);
 // The same for a name chosen in the file dialog: shown as the dialog shows it, held as the very
 // file chosen (kAmbiguousName when the name typed fits several files only case-insensitively).
-int HoldSetFile(const FileChoice& choice, SetFileName& file);
+DosResult HoldSetFile(const FileChoice& choice, SetFileName& file);
 // The file dialog for a set, offering the edited tile's set by its bare name. The dialog starts
 // in that set's folder, so the name offered names that set, not a namesake in whatever folder
 // the start or an earlier dialog left current; when the folder is gone it starts where it is.

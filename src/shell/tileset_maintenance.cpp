@@ -37,15 +37,16 @@ namespace {
 
     // Whether the set can be written: opened for reading and writing, then closed untouched.
     // A set with no name held was never read (file not found).
-    int OpenForWriting(const SetFileName& set, long* records = nullptr)
+    DosResult OpenForWriting(const SetFileName& set, long* records = nullptr)
     {
         if (set.empty())
             return kFileNotFound;
         RecordFile file;
-        int result = file.Reset(set.path, kTileRecordBytes);
-        if (result == 0 && records)
+        DosResult result = file.Reset(set.path, kTileRecordBytes);
+        if (result.Ok() && records)
             result = file.FileSize(*records);
-        file.Close();
+        // Nothing was written: the close can lose nothing.
+        static_cast<void>(file.Close());
         return result;
     }
 
@@ -121,8 +122,8 @@ namespace {
     {
         const SetFileName set = editor.displayedSetFile;
         std::string hostPath;
-        if (int result = HostPathOf(set.path, hostPath)) {
-            DiskErrorBox(unsigned(result));
+        if (const DosResult result = HostPathOf(set.path, hostPath); result.Failed()) {
+            DiskErrorBox(unsigned(result.Code()));
             return;
         }
         std::array<TileRecord, 2> written {};
@@ -130,7 +131,8 @@ namespace {
             return SwapSetRecords(hostPath, first + 1, second + 1, written, &found, versioning);
         };
         SetWriteOutcome outcome;
-        if (WriteKeepingVersion(set.name, "Swap without keeping a version?", step, outcome) != 0)
+        if (WriteKeepingVersion(set.name, "Swap without keeping a version?", step, outcome)
+                .Failed())
             return;
         // The edited tile keeps its place in the set: it moved with its tile.
         if (SameSetFile(editor.tileSetFile, set)) {
@@ -149,25 +151,26 @@ namespace {
     bool WriteName(const SetFileName& set, const std::string& name, SetWriteOutcome& outcome)
     {
         std::string hostPath;
-        if (int result = HostPathOf(set.path, hostPath)) {
-            DiskErrorBox(unsigned(result));
+        if (const DosResult result = HostPathOf(set.path, hostPath); result.Failed()) {
+            DiskErrorBox(unsigned(result.Code()));
             return false;
         }
         const SetWriteStep step = [&](Versioning versioning, SetWriteOutcome& found) {
             return WriteSetAuthorName(hostPath, name, &found, versioning);
         };
         return WriteKeepingVersion(set.name, "Write without keeping a version?", step, outcome)
-            == 0;
+            .Ok();
     }
 
     std::string Clip(const std::string& text, std::size_t count) { return text.substr(0, count); }
 
-    // 2 or 3 for a set that is not there (or whose folder is not), else 0.
-    int Missing(const SetFileName& set)
+    // kFileNotFound or kPathNotFound for a set that is not there (or whose folder is not), else
+    // kDosOk.
+    DosResult Missing(const SetFileName& set)
     {
         ByteFile probe;
-        const int found = probe.Reset(set.path);
-        return found == kFileNotFound || found == kPathNotFound ? found : 0;
+        const DosResult found = probe.Reset(set.path);
+        return found == kFileNotFound || found == kPathNotFound ? found : kDosOk;
     }
 
     // The set is gone: where the grid showed it, the grid shows a set with no tiles, and an
@@ -199,7 +202,7 @@ namespace {
 void SwapTilesCommand()
 {
     // Nothing changes on the screen before the set is known to be writable.
-    if (int result = OpenForWriting(editor.displayedSetFile)) {
+    if (const DosResult result = OpenForWriting(editor.displayedSetFile); result.Failed()) {
         ReportDiskError(result);
         return;
     }
@@ -225,15 +228,15 @@ void AddNameCommand()
     if (choice.cancelled)
         return;
     SetFileName set;
-    int result = HoldSetFile(choice, set);
+    DosResult result = HoldSetFile(choice, set);
     // A set that cannot be written, or that is too short to hold a name field, is reported
     // before the name is asked for.
     long records = 0;
-    if (result == 0)
+    if (result.Ok())
         result = OpenForWriting(set, &records);
-    if (result == 0 && records < 1)
+    if (result.Ok() && records < 1)
         result = kDiskReadError;
-    if (result != 0) {
+    if (result.Failed()) {
         ReportDiskError(result);
         return;
     }
@@ -280,13 +283,13 @@ void DeleteTileSetCommand()
     // The question names the file by its real name: another may differ from it only in case.
     SetFileName set;
     std::string hostPath;
-    int result = HoldSetFile(choice, set);
+    DosResult result = HoldSetFile(choice, set);
     // A name that is not there is said at once, not after a question about deleting it.
-    if (result == 0)
+    if (result.Ok())
         result = Missing(set);
-    if (result == 0)
+    if (result.Ok())
         result = HostPathOf(set.path, hostPath);
-    if (result != 0) {
+    if (result.Failed()) {
         ReportDiskError(result);
         return;
     }
@@ -305,7 +308,7 @@ void DeleteTileSetCommand()
         };
         SetWriteOutcome outcome;
         if (WriteKeepingVersion(fileName, "Delete without keeping a version?", step, outcome)
-            == 0) {
+                .Ok()) {
             ForgetDeletedSet(set);
             const std::string told = toTrash ? " moved to the trash" : " deleted";
             MessageBox(kAskX, kAskY, Red, Clip(fileName, kMessageChars - told.size()) + told);

@@ -39,10 +39,10 @@ void PointerBackForRegion()
     PointerShowForRegion();
 }
 
-void ReportDiskError(int result)
+void ReportDiskError(DosResult result)
 {
     PointerHide(pointer.pointerX, pointer.pointerY);
-    DiskErrorBox(unsigned(result));
+    DiskErrorBox(unsigned(result.Code()));
     PointerShowForRegion();
 }
 
@@ -51,28 +51,28 @@ std::string CompleteSetName(const std::string& name)
     return name.find('.') == std::string::npos ? name + ".TIL" : name;
 }
 
-int HoldSetFile(const std::string& name, SetFileName& file)
+DosResult HoldSetFile(const std::string& name, SetFileName& file)
 {
     const std::string completed = CompleteSetName(name);
     std::string full;
-    if (int result = TrueName(completed, full))
+    if (const DosResult result = TrueName(completed, full); result.Failed())
         return result;
     file.name = LastComponent(completed);
     file.path = full;
-    return 0;
+    return kDosOk;
 }
 
-int HoldSetFile(const FileChoice& choice, SetFileName& file)
+DosResult HoldSetFile(const FileChoice& choice, SetFileName& file)
 {
     SetFileName exact;
-    if (int result = HoldSetFile(choice.exactName, exact))
+    if (const DosResult result = HoldSetFile(choice.exactName, exact); result.Failed())
         return result;
     file.name = LastComponent(CompleteSetName(choice.name));
     file.path = exact.path;
     // A name that no file has yet makes the set as the dialog shows it, in capitals.
     if (!FileExists(exact.path))
         file.path = exact.path.substr(0, exact.path.rfind('\\') + 1) + file.name;
-    return 0;
+    return kDosOk;
 }
 
 FileChoice SelectSetFile(const std::string& title)
@@ -83,7 +83,8 @@ FileChoice SelectSetFile(const std::string& title)
         std::string folder = path.substr(0, cut);
         if (!folder.empty() && folder.back() == ':')
             folder += '\\';
-        ChDir(folder); // a folder that is gone leaves the current one as it was
+        // A folder that is gone leaves the current one as it was, where the dialog opens.
+        static_cast<void>(ChDir(folder));
     }
     // The offered name stands for the held file itself, whatever others differ from it in case.
     return SelectFile("*.TIL", editor.tileSetFile.name, title,
@@ -93,19 +94,19 @@ FileChoice SelectSetFile(const std::string& title)
 bool ReadTileSet(const SetFileName& file)
 {
     ByteFile set;
-    if (int result = set.Reset(file.path)) {
-        DiskErrorBox(unsigned(result));
+    if (const DosResult result = set.Reset(file.path); result.Failed()) {
+        DiskErrorBox(unsigned(result.Code()));
         return false;
     }
     ShowWatch();
     std::vector<uint8_t> bytes(kMaxSetBytes);
     int actual = 0;
-    int result = set.BlockRead(bytes.data(), int(kMaxSetBytes), actual);
-    const int closed = set.Close();
-    if (result == 0)
+    DosResult result = set.BlockRead(bytes.data(), int(kMaxSetBytes), actual);
+    const DosResult closed = set.Close();
+    if (result.Ok())
         result = closed;
-    if (result != 0) {
-        DiskErrorBox(unsigned(result));
+    if (result.Failed()) {
+        DiskErrorBox(unsigned(result.Code()));
         return false;
     }
 
@@ -123,8 +124,8 @@ void ReadTileSetCommand()
     if (choice.cancelled)
         return;
     SetFileName chosen;
-    if (int result = HoldSetFile(choice, chosen)) {
-        DiskErrorBox(unsigned(result));
+    if (const DosResult result = HoldSetFile(choice, chosen); result.Failed()) {
+        DiskErrorBox(unsigned(result.Code()));
         PointerBackForRegion();
         return;
     }
@@ -138,8 +139,8 @@ void ReadCommandLineSet()
     if (ParamCount() != 1)
         return;
     SetFileName chosen;
-    if (int result = HoldSetFile(ParamStr(1), chosen)) {
-        DiskErrorBox(unsigned(result));
+    if (const DosResult result = HoldSetFile(ParamStr(1), chosen); result.Failed()) {
+        DiskErrorBox(unsigned(result.Code()));
         return;
     }
     editor.chosenSetFile = chosen;
@@ -221,7 +222,7 @@ void LoadTileCommand()
 bool FileExists(const std::string& fileName)
 {
     SearchRec found;
-    return FindFirst(fileName, 0, found) == 0;
+    return FindFirst(fileName, 0, found).Ok();
 }
 
 } // namespace kivrel

@@ -110,7 +110,7 @@ namespace {
                 hostPath, std::span(&write, 1), NameField::Keep, missing, &found, versioning);
         };
         SetWriteOutcome outcome;
-        if (WriteKeepingVersion(editor.chosenSetFile.name, kSaveQuestion, step, outcome) != 0) {
+        if (WriteKeepingVersion(editor.chosenSetFile.name, kSaveQuestion, step, outcome).Failed()) {
             PointerBackForRegion();
             return false;
         }
@@ -136,7 +136,7 @@ void SaveTileCommand()
     if (choice.cancelled)
         return;
     SetFileName chosen;
-    if (int result = HoldSetFile(choice, chosen)) {
+    if (const DosResult result = HoldSetFile(choice, chosen); result.Failed()) {
         ReportDiskError(result);
         return;
     }
@@ -154,18 +154,19 @@ void SaveTileCommand()
     // Only a missing file makes a new set; a set that is there but cannot be written (read-only,
     // a directory, a bad path) is reported before anything is asked.
     std::string hostPath;
-    int result = HostPathOf(chosen.path, hostPath);
+    DosResult result = HostPathOf(chosen.path, hostPath);
     RecordFile probe;
-    if (result == 0)
+    if (result.Ok())
         result = probe.Reset(chosen.path, kTileRecordBytes);
-    probe.Close();
+    // Opened only to see whether it can be written: the close can lose nothing.
+    static_cast<void>(probe.Close());
     int position = 1;
     if (result == kFileNotFound) {
         // The chosen set does not exist: it is made with the tile as its only record, and
         // only then does the grid show it.
         if (!SaveRecord(hostPath, record, 1, MissingSet::Create))
             return;
-    } else if (result != 0) {
+    } else if (result.Failed()) {
         ReportDiskError(result);
         return;
     } else {

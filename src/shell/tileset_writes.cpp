@@ -43,7 +43,7 @@ namespace {
         box.x2 = kBoxX2;
         box.y2 = kBoxY2;
         const std::string error
-            = "Error " + IntToText(version.failure) + ". " + DosErrorText(version.failure) + ".";
+            = "Error " + IntToText(version.failure.Code()) + ". " + version.failure.Text() + ".";
         box.texts = {
             { .x = kTextX,
                 .y = kBoxY1 + 18,
@@ -83,18 +83,18 @@ namespace {
 
 } // namespace
 
-int WriteKeepingVersion(const std::string& setName, const std::string& question,
+DosResult WriteKeepingVersion(const std::string& setName, const std::string& question,
     const SetWriteStep& write, SetWriteOutcome& outcome)
 {
     const PointerHidden hidden(PointerShowForRegion);
-    int result = write(Versioning::Keep, outcome);
-    if (result != 0 && outcome.version.failure != 0 && !outcome.version.setsDiskFull) {
+    DosResult result = write(Versioning::Keep, outcome);
+    if (result.Failed() && outcome.version.failure.Failed() && !outcome.version.setsDiskFull) {
         if (!AskWithoutVersion(setName, question, outcome.version))
             return result;
         result = write(Versioning::Skip, outcome);
     }
-    if (result != 0) {
-        DiskErrorBox(unsigned(result));
+    if (result.Failed()) {
+        DiskErrorBox(unsigned(result.Code()));
         return result;
     }
     if (outcome.version.removed > 0) {
@@ -102,7 +102,7 @@ int WriteKeepingVersion(const std::string& setName, const std::string& question,
         // The message box leaves the pointer drawn; the guard puts it back as it was.
         PointerHide(pointer.pointerX, pointer.pointerY);
     }
-    return 0;
+    return kDosOk;
 }
 
 void ShowSetContents(const TileSetContents& set)

@@ -11,7 +11,7 @@ namespace kivrel {
 
 // A write into a set, keeping a version of what it replaces or skipping it as told, filling in
 // what it found.
-using SetWriteStep = std::function<int(Versioning versioning, SetWriteOutcome& outcome)>;
+using SetWriteStep = std::function<DosResult(Versioning versioning, SetWriteOutcome& outcome)>;
 
 // Runs a write into the set named `setName`. When no version of the set can be kept (a full or
 // read-only state directory), a box says so, naming the folder that would not take it and why,
@@ -21,7 +21,7 @@ using SetWriteStep = std::function<int(Versioning versioning, SetWriteOutcome& o
 // for which the set's oldest versions made room on a full disk, a box says how many went.
 // Answers 0 once written; otherwise the code of the failure, or of the version not kept. The
 // pointer is as it was on entry.
-int WriteKeepingVersion(const std::string& setName, const std::string& question,
+DosResult WriteKeepingVersion(const std::string& setName, const std::string& question,
     const SetWriteStep& write, SetWriteOutcome& outcome);
 
 // Shows a set in the grid as it holds: its first 42 tiles, empty cells after them, its author

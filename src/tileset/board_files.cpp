@@ -20,8 +20,8 @@ namespace {
     bool FolderExists(const std::string& folder)
     {
         SearchRec found;
-        const int result = FindFirst(folder + "/*.*", kAttrDirectory, found);
-        return result == 0 || result == kNoMoreFiles;
+        const DosResult result = FindFirst(folder + "/*.*", kAttrDirectory, found);
+        return result.Ok() || result == kNoMoreFiles;
     }
 
     std::string UserBoardFolder()
@@ -60,18 +60,18 @@ std::string ReadBoardFile(const std::string& path, Board& board)
 {
     const std::string name = LastComponent(path);
     ByteFile file;
-    int result = file.Reset(path);
+    DosResult result = file.Reset(path);
     // One byte more than a board file may hold tells a file that is too large.
     std::string text(kBoardFileMaxBytes + 1, '\0');
     int actual = 0;
-    if (result == 0) {
+    if (result.Ok()) {
         result = file.BlockRead(text.data(), int(text.size()), actual);
-        const int closed = file.Close();
-        if (result == 0)
+        const DosResult closed = file.Close();
+        if (result.Ok())
             result = closed;
     }
-    if (result != 0)
-        return name + ": cannot be read (" + DosErrorText(result) + ")";
+    if (result.Failed())
+        return name + ": cannot be read (" + result.Text() + ")";
     text.resize(size_t(actual));
     Board read;
     if (std::string problem = ParseBoard(text, read); !problem.empty())
@@ -91,7 +91,7 @@ BoardShelf ReadBoards()
     BoardShelf shelf;
     for (const std::string& folder : BoardFolders()) {
         SearchRec found;
-        for (int result = FindFirst(folder + "/" + kBoardMask, 0, found); result == 0;
+        for (DosResult result = FindFirst(folder + "/" + kBoardMask, 0, found); result.Ok();
              result = FindNext(found)) {
             BoardChoice choice;
             choice.path = folder + "/" + found.name;

@@ -17,16 +17,16 @@ namespace {
     bool ValidPosition(int position) { return position >= 1 && position <= kMaxTiles; }
 
     // Whether the set's first bytes, as it holds them under the lock, read as an author name.
-    int HoldsName(const LockedFileInfo& file, bool& named)
+    DosResult HoldsName(const LockedFileInfo& file, bool& named)
     {
         named = false;
         if (file.length < uint64_t(kTileRecordBytes))
-            return 0;
+            return kDosOk;
         std::vector<uint8_t> field;
-        if (int result = file.read(0, kAuthorNameBytes, field))
+        if (const DosResult result = file.read(0, kAuthorNameBytes, field); result.Failed())
             return result;
         named = !ExtractAuthorName(field.data(), field.size()).empty();
-        return 0;
+        return kDosOk;
     }
 
     // The patch putting a record at its position; at position 1 a kept name field is skipped.
@@ -52,20 +52,20 @@ namespace {
     }
 
     // The record the set holds at a position, or the empty cell's picture past its end.
-    int RecordAt(const LockedFileInfo& file, int position, TileRecord& record)
+    DosResult RecordAt(const LockedFileInfo& file, int position, TileRecord& record)
     {
         const uint64_t offset = uint64_t(position - 1) * kTileRecordBytes;
         if (offset + kTileRecordBytes > file.length) {
             record = EmptyCellRecord();
-            return 0;
+            return kDosOk;
         }
         std::vector<uint8_t> bytes;
-        if (int result = file.read(offset, kTileRecordBytes, bytes))
+        if (const DosResult result = file.read(offset, kTileRecordBytes, bytes); result.Failed())
             return result;
         if (bytes.size() != size_t(kTileRecordBytes))
             return kDiskReadError;
         std::copy(bytes.begin(), bytes.end(), record.begin());
-        return 0;
+        return kDosOk;
     }
 
     // The plan, and what the set will hold once its patches are written: its first 33600 bytes
@@ -74,11 +74,11 @@ namespace {
     FilePatchPlan Observed(FilePatchPlan plan, TileSetContents& now)
     {
         return [plan = std::move(plan), &now](
-                   const LockedFileInfo& file, std::vector<FilePatch>& patches) {
-            if (int result = plan(file, patches))
+                   const LockedFileInfo& file, std::vector<FilePatch>& patches) -> DosResult {
+            if (const DosResult result = plan(file, patches); result.Failed())
                 return result;
             std::vector<uint8_t> bytes;
-            if (int result = file.read(0, size_t(kMaxSetBytes), bytes))
+            if (const DosResult result = file.read(0, size_t(kMaxSetBytes), bytes); result.Failed())
                 return result;
             uint64_t length = file.length;
             for (const FilePatch& patch : patches) {
@@ -98,12 +98,12 @@ namespace {
             }
             bytes.resize(size_t(std::min<uint64_t>(length, kMaxSetBytes)), 0);
             now = ParseTileSet(bytes.data(), bytes.size(), length);
-            return 0;
+            return kDosOk;
         };
     }
 
     // The update of a set: its version kept as asked, what it holds afterwards observed.
-    int UpdateSet(const std::string& hostPath, MissingFile missing, const FilePatchPlan& plan,
+    DosResult UpdateSet(const std::string& hostPath, MissingFile missing, const FilePatchPlan& plan,
         SetWriteOutcome& found, Versioning versioning)
     {
         return UpdateKeepingVersion(
@@ -112,11 +112,11 @@ namespace {
 
     // Hands the caller what the write found: all of it after a success, what became of the
     // version after a failure.
-    void Tell(SetWriteOutcome* outcome, SetWriteOutcome& found, int result)
+    void Tell(SetWriteOutcome* outcome, SetWriteOutcome& found, DosResult result)
     {
         if (outcome == nullptr)
             return;
-        if (result != 0) {
+        if (result.Failed()) {
             const VersionReport version = found.version;
             found = SetWriteOutcome {};
             found.version = version;
@@ -126,7 +126,7 @@ namespace {
 
 } // namespace
 
-int WriteSetRecords(const std::string& hostPath, std::span<const RecordWrite> writes,
+DosResult WriteSetRecords(const std::string& hostPath, std::span<const RecordWrite> writes,
     NameField name, MissingSet missing, SetWriteOutcome* outcome, Versioning versioning)
 {
     for (const RecordWrite& write : writes) {
@@ -134,43 +134,45 @@ int WriteSetRecords(const std::string& hostPath, std::span<const RecordWrite> wr
             return kInvalidFunction;
     }
     SetWriteOutcome found;
-    const auto plan = [&](const LockedFileInfo& file, std::vector<FilePatch>& patches) {
+    const auto plan
+        = [&](const LockedFileInfo& file, std::vector<FilePatch>& patches) -> DosResult {
         found.created = !file.existed;
         found.nameKept = false;
         bool named = false;
         if (name == NameField::Keep) {
-            if (int result = HoldsName(file, named))
+            if (const DosResult result = HoldsName(file, named); result.Failed())
                 return result;
         }
         for (const RecordWrite& write : writes) {
             found.nameKept = found.nameKept || (write.position == 1 && named);
             patches.push_back(RecordPatch(write.position, write.record, named));
         }
-        return 0;
+        return kDosOk;
     };
-    const int result = UpdateSet(hostPath,
+    const DosResult result = UpdateSet(hostPath,
         missing == MissingSet::Create ? MissingFile::Create : MissingFile::Refuse, plan, found,
         versioning);
     Tell(outcome, found, result);
     return result;
 }
 
-int SwapSetRecords(const std::string& hostPath, int first, int second,
+DosResult SwapSetRecords(const std::string& hostPath, int first, int second,
     std::array<TileRecord, 2>& written, SetWriteOutcome* outcome, Versioning versioning)
 {
     if (!ValidPosition(first) || !ValidPosition(second))
         return kInvalidFunction;
     std::array<TileRecord, 2> now {};
     SetWriteOutcome found;
-    const auto plan = [&](const LockedFileInfo& file, std::vector<FilePatch>& patches) {
+    const auto plan
+        = [&](const LockedFileInfo& file, std::vector<FilePatch>& patches) -> DosResult {
         found.nameKept = false;
         bool named = false;
         std::array<TileRecord, 2> held {};
-        if (int result = HoldsName(file, named))
+        if (const DosResult result = HoldsName(file, named); result.Failed())
             return result;
-        if (int result = RecordAt(file, first, held[0]))
+        if (const DosResult result = RecordAt(file, first, held[0]); result.Failed())
             return result;
-        if (int result = RecordAt(file, second, held[1]))
+        if (const DosResult result = RecordAt(file, second, held[1]); result.Failed())
             return result;
         now = { held[1], held[0] };
         const std::array<int, 2> positions { first, second };
@@ -185,16 +187,16 @@ int SwapSetRecords(const std::string& hostPath, int first, int second,
             }
             patches.push_back(RecordPatch(positions[i], now[i], named));
         }
-        return 0;
+        return kDosOk;
     };
-    const int result = UpdateSet(hostPath, MissingFile::Refuse, plan, found, versioning);
-    if (result == 0)
+    const DosResult result = UpdateSet(hostPath, MissingFile::Refuse, plan, found, versioning);
+    if (result.Ok())
         written = now;
     Tell(outcome, found, result);
     return result;
 }
 
-int WriteSetAuthorName(const std::string& hostPath, const std::string& name,
+DosResult WriteSetAuthorName(const std::string& hostPath, const std::string& name,
     SetWriteOutcome* outcome, Versioning versioning)
 {
     const auto plan = [&](const LockedFileInfo& file, std::vector<FilePatch>& patches) {
@@ -202,10 +204,10 @@ int WriteSetAuthorName(const std::string& hostPath, const std::string& name,
             return kDiskReadError;
         const auto field = EncodeAuthorName(name);
         patches.push_back(FilePatch { 0, std::vector<uint8_t>(field.begin(), field.end()) });
-        return 0;
+        return kDosOk;
     };
     SetWriteOutcome found;
-    const int result = UpdateSet(hostPath, MissingFile::Refuse, plan, found, versioning);
+    const DosResult result = UpdateSet(hostPath, MissingFile::Refuse, plan, found, versioning);
     Tell(outcome, found, result);
     return result;
 }
@@ -213,47 +215,48 @@ int WriteSetAuthorName(const std::string& hostPath, const std::string& name,
 namespace {
 
     // The first 33600 bytes of the set, as the update holds it locked.
-    int ReadLockedSet(const LockedFileInfo& file, LockedSet& set)
+    DosResult ReadLockedSet(const LockedFileInfo& file, LockedSet& set)
     {
         std::vector<uint8_t> bytes;
-        if (int result = file.read(0, size_t(kMaxSetBytes), bytes))
+        if (const DosResult result = file.read(0, size_t(kMaxSetBytes), bytes); result.Failed())
             return result;
         set.contents = ParseTileSet(bytes.data(), bytes.size(), file.length);
-        return 0;
+        return kDosOk;
     }
 
 } // namespace
 
-int WriteSetBytes(const std::string& hostPath, const std::vector<uint8_t>& bytes,
+DosResult WriteSetBytes(const std::string& hostPath, const std::vector<uint8_t>& bytes,
     MissingSet missing, SetWriteOutcome* outcome, Versioning versioning)
 {
-    const auto plan = [&](const LockedFileInfo&, std::vector<FilePatch>& patches) {
+    const auto plan = [&](const LockedFileInfo&, std::vector<FilePatch>& patches) -> DosResult {
         FilePatch cut;
         cut.cut = true;
         patches.push_back(std::move(cut));
         patches.push_back(FilePatch { 0, bytes, false });
-        return 0;
+        return kDosOk;
     };
     SetWriteOutcome found;
-    const int result = UpdateSet(hostPath,
+    const DosResult result = UpdateSet(hostPath,
         missing == MissingSet::Create ? MissingFile::Create : MissingFile::Refuse, plan, found,
         versioning);
     Tell(outcome, found, result);
     return result;
 }
 
-int UpdateSetRecords(const std::string& hostPath, NameField name, MissingSet missing,
+DosResult UpdateSetRecords(const std::string& hostPath, NameField name, MissingSet missing,
     const SetRecordPlan& plan, SetWriteOutcome* outcome, Versioning versioning)
 {
-    const auto patchPlan = [&](const LockedFileInfo& file, std::vector<FilePatch>& patches) {
+    const auto patchPlan
+        = [&](const LockedFileInfo& file, std::vector<FilePatch>& patches) -> DosResult {
         LockedSet set;
         set.existed = file.existed;
         if (file.existed) {
-            if (int result = ReadLockedSet(file, set))
+            if (const DosResult result = ReadLockedSet(file, set); result.Failed())
                 return result;
         }
         std::vector<RecordWrite> writes;
-        if (int result = plan(set, writes))
+        if (const DosResult result = plan(set, writes); result.Failed())
             return result;
         const bool keepName = name == NameField::Keep && file.length >= kTileRecordBytes;
         for (const RecordWrite& write : writes) {
@@ -265,25 +268,25 @@ int UpdateSetRecords(const std::string& hostPath, NameField name, MissingSet mis
             patch.bytes.assign(write.record.begin() + long(skip), write.record.end());
             patches.push_back(std::move(patch));
         }
-        return 0;
+        return kDosOk;
     };
     SetWriteOutcome found;
-    const int result = UpdateSet(hostPath,
+    const DosResult result = UpdateSet(hostPath,
         missing == MissingSet::Create ? MissingFile::Create : MissingFile::Refuse, patchPlan, found,
         versioning);
     Tell(outcome, found, result);
     return result;
 }
 
-int DeleteSet(
+DosResult DeleteSet(
     const std::string& hostPath, SetRemoval how, Versioning versioning, VersionReport* report)
 {
     PendingVersion pending;
     const BeforeDelete keep = [&](const LockedFileInfo& file) {
-        return versioning == Versioning::Skip ? 0 : KeepSetVersion(hostPath, file, pending);
+        return versioning == Versioning::Skip ? kDosOk : KeepSetVersion(hostPath, file, pending);
     };
-    const int result = how == SetRemoval::ToTrash ? MoveToTrash(hostPath, nullptr, keep)
-                                                  : EraseHostFile(hostPath, keep);
+    const DosResult result = how == SetRemoval::ToTrash ? MoveToTrash(hostPath, nullptr, keep)
+                                                        : EraseHostFile(hostPath, keep);
     SettleVersion(pending, result);
     if (report)
         *report = pending.report;

@@ -56,7 +56,7 @@ struct SetWriteOutcome {
 // between hold zero bytes. With NameField::Keep the name field is kept only when the set holds
 // at least one whole record and its first bytes read as a name: otherwise the record is written
 // whole.
-int WriteSetRecords(const std::string& hostPath, std::span<const RecordWrite> writes,
+DosResult WriteSetRecords(const std::string& hostPath, std::span<const RecordWrite> writes,
     NameField name, MissingSet missing, SetWriteOutcome* outcome = nullptr,
     Versioning versioning = Versioning::Keep);
 
@@ -66,18 +66,18 @@ int WriteSetRecords(const std::string& hostPath, std::span<const RecordWrite> wr
 // which the exchange writes there, extending the set. A name in the name field stays with the
 // set: tile 1 moves away with zero bytes in its place. `written` receives the records as the
 // set now holds them at first and at second.
-int SwapSetRecords(const std::string& hostPath, int first, int second,
+DosResult SwapSetRecords(const std::string& hostPath, int first, int second,
     std::array<TileRecord, 2>& written, SetWriteOutcome* outcome = nullptr,
     Versioning versioning = Versioning::Keep);
 
 // Writes EncodeAuthorName(name) into the first 21 bytes; nothing else changes. A set shorter
 // than one record has no name field and gives 100.
-int WriteSetAuthorName(const std::string& hostPath, const std::string& name,
+DosResult WriteSetAuthorName(const std::string& hostPath, const std::string& name,
     SetWriteOutcome* outcome = nullptr, Versioning versioning = Versioning::Keep);
 
 // Makes the set hold exactly `bytes`, whatever it held, as a restored version does: a set
 // carried by a picture put back whole, its trailing bytes included.
-int WriteSetBytes(const std::string& hostPath, const std::vector<uint8_t>& bytes,
+DosResult WriteSetBytes(const std::string& hostPath, const std::vector<uint8_t>& bytes,
     MissingSet missing, SetWriteOutcome* outcome = nullptr,
     Versioning versioning = Versioning::Keep);
 
@@ -89,11 +89,12 @@ struct LockedSet {
 
 // Chooses the records to write from the locked set: 0, or a DOS code that abandons the update
 // with nothing changed (80 for a set that should not exist yet).
-using SetRecordPlan = std::function<int(const LockedSet& set, std::vector<RecordWrite>& writes)>;
+using SetRecordPlan
+    = std::function<DosResult(const LockedSet& set, std::vector<RecordWrite>& writes)>;
 
 // WriteSetRecords with the records chosen under the lock, so that no other writer's change
 // made between reading the set and writing it is lost.
-int UpdateSetRecords(const std::string& hostPath, NameField name, MissingSet missing,
+DosResult UpdateSetRecords(const std::string& hostPath, NameField name, MissingSet missing,
     const SetRecordPlan& plan, SetWriteOutcome* outcome = nullptr,
     Versioning versioning = Versioning::Keep);
 
@@ -105,7 +106,7 @@ enum class SetRemoval {
 // Deletes the set under its lock, once what it holds is kept as a version, so that its last
 // state is never only in the trash, or nowhere: a set deleted by mistake comes back with
 // kivrel-til restore. Answers as MoveToTrash and EraseHostFile do, or the version's failure.
-int DeleteSet(const std::string& hostPath, SetRemoval how, Versioning versioning = Versioning::Keep,
-    VersionReport* report = nullptr);
+DosResult DeleteSet(const std::string& hostPath, SetRemoval how,
+    Versioning versioning = Versioning::Keep, VersionReport* report = nullptr);
 
 } // namespace kivrel

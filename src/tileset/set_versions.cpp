@@ -19,7 +19,7 @@ namespace {
     constexpr int kMostNamesakes = 100;
 
     // The DOS code for a failing look into the state directory.
-    int FolderError(int err)
+    DosResult FolderError(int err)
     {
         if (IsNoRoomError(err))
             return kDiskWriteError;
@@ -67,18 +67,18 @@ namespace {
             == 0;
     }
 
-    int WriteText(const std::string& path, const std::string& text)
+    DosResult WriteText(const std::string& path, const std::string& text)
     {
         return WriteKeptCopy(path, text.size(),
             [&](uint64_t offset, std::size_t count, std::vector<uint8_t>& bytes) {
                 bytes.assign(text.begin() + long(offset), text.begin() + long(offset + count));
-                return 0;
+                return kDosOk;
             });
     }
 
     // The folder of the set's versions. With `create`, one is made when there is none yet;
     // without, 2 tells that the set has none.
-    int VersionFolder(const std::string& keyPath, bool create, std::string& folder)
+    DosResult VersionFolder(const std::string& keyPath, bool create, std::string& folder)
     {
         const std::string base = StateDirectory() + "/versions/" + HashName(keyPath);
         const std::string recorded = keyPath + "\n";
@@ -97,7 +97,7 @@ namespace {
             std::string held;
             if (ReadWhole(folder + "/path", held)) {
                 if (held == recorded)
-                    return 0;
+                    return kDosOk;
                 continue;
             }
             // A folder whose path was never written (its maker was stopped) is taken over.
@@ -169,7 +169,7 @@ namespace {
     }
 
     // The versions in a folder, oldest first.
-    int VersionsIn(const std::string& folder, std::vector<SetVersion>& versions)
+    DosResult VersionsIn(const std::string& folder, std::vector<SetVersion>& versions)
     {
         versions.clear();
         std::vector<HostFolderEntry> entries;
@@ -194,7 +194,7 @@ namespace {
         }
         std::sort(versions.begin(), versions.end(),
             [](const SetVersion& a, const SetVersion& b) { return a.number < b.number; });
-        return 0;
+        return kDosOk;
     }
 
 } // namespace
@@ -229,7 +229,7 @@ std::optional<std::string> UnusedVersionLimit()
 
 namespace {
 
-    int KeepVersionOf(
+    DosResult KeepVersionOf(
         const std::string& hostPath, const LockedFileInfo& file, PendingVersion& pending)
     {
         pending.folder = StateDirectory() + "/versions";
@@ -237,35 +237,36 @@ namespace {
         if (keyPath.empty())
             return kPathNotFound;
         std::string folder;
-        const int made = VersionFolder(keyPath, true, folder);
+        const DosResult made = VersionFolder(keyPath, true, folder);
         pending.folder = folder;
-        if (made != 0)
+        if (made.Failed())
             return made;
         std::vector<SetVersion> versions;
-        if (int result = VersionsIn(folder, versions))
+        if (const DosResult result = VersionsIn(folder, versions); result.Failed())
             return result;
         const int next = versions.empty() ? 1 : versions.back().number + 1;
         const std::string path = folder + "/" + std::to_string(next) + ".til";
-        int result = WriteKeptCopy(path, file.length, file.read);
+        DosResult result = WriteKeptCopy(path, file.length, file.read);
         if (result == kDiskWriteError) {
             pending.report.removed
                 = MakeRoom(folder, versions, RoomNeeded(folder, hostPath, file.length));
             if (pending.report.removed > 0)
                 result = WriteKeptCopy(path, file.length, file.read);
         }
-        if (result == 0)
+        if (result.Ok())
             pending.path = path;
         return result;
     }
 
 } // namespace
 
-int KeepSetVersion(const std::string& hostPath, const LockedFileInfo& file, PendingVersion& pending)
+DosResult KeepSetVersion(
+    const std::string& hostPath, const LockedFileInfo& file, PendingVersion& pending)
 {
     pending = PendingVersion {};
     if (StateDirectory().empty() || KeptVersionLimit() == 0 || !file.existed)
-        return 0;
-    const int result = KeepVersionOf(hostPath, file, pending);
+        return kDosOk;
+    const DosResult result = KeepVersionOf(hostPath, file, pending);
     pending.report.failure = result;
     pending.report.folder = pending.folder;
     pending.report.setsDiskFull
@@ -282,17 +283,17 @@ FilePatchPlan KeepingVersion(
             RemoveFile(pending.path);
             pending = PendingVersion {};
         }
-        if (int result = plan(file, patches))
+        if (const DosResult result = plan(file, patches); result.Failed())
             return result;
         return KeepSetVersion(hostPath, file, pending);
     };
 }
 
-void SettleVersion(const PendingVersion& pending, int writeResult)
+void SettleVersion(const PendingVersion& pending, DosResult writeResult)
 {
     if (pending.path.empty())
         return;
-    if (writeResult != 0) {
+    if (writeResult.Failed()) {
         RemoveFile(pending.path);
         return;
     }
@@ -300,18 +301,18 @@ void SettleVersion(const PendingVersion& pending, int writeResult)
     // that was not understood removes none.
     const int setting = KeptVersionLimit();
     std::vector<SetVersion> versions;
-    if (setting < 0 || VersionsIn(pending.folder, versions) != 0)
+    if (setting < 0 || VersionsIn(pending.folder, versions).Failed())
         return;
     const size_t limit = size_t(setting);
     for (size_t i = 0; versions.size() > limit && i < versions.size() - limit; ++i)
         RemoveFile(versions[i].path);
 }
 
-int UpdateKeepingVersion(const std::string& hostPath, MissingFile missing,
+DosResult UpdateKeepingVersion(const std::string& hostPath, MissingFile missing,
     const FilePatchPlan& plan, Versioning versioning, VersionReport* report)
 {
     PendingVersion pending;
-    const int result = versioning == Versioning::Skip
+    const DosResult result = versioning == Versioning::Skip
         ? UpdateHostFile(hostPath, missing, plan)
         : UpdateHostFile(hostPath, missing, KeepingVersion(hostPath, plan, pending));
     SettleVersion(pending, result);
@@ -320,25 +321,25 @@ int UpdateKeepingVersion(const std::string& hostPath, MissingFile missing,
     return result;
 }
 
-int ListSetVersions(const std::string& hostPath, std::vector<SetVersion>& versions)
+DosResult ListSetVersions(const std::string& hostPath, std::vector<SetVersion>& versions)
 {
     versions.clear();
     if (StateDirectory().empty())
-        return 0;
+        return kDosOk;
     const std::string keyPath = KeyPathOf(hostPath);
     if (keyPath.empty())
         return kPathNotFound;
     std::string folder;
-    const int found = VersionFolder(keyPath, false, folder);
+    const DosResult found = VersionFolder(keyPath, false, folder);
     if (found == kFileNotFound)
-        return 0;
-    if (found != 0)
+        return kDosOk;
+    if (found.Failed())
         return found;
     return VersionsIn(folder, versions);
 }
 
-int RestoreSetVersion(const std::string& hostPath, const SetVersion& version, Versioning versioning,
-    VersionReport* report)
+DosResult RestoreSetVersion(const std::string& hostPath, const SetVersion& version,
+    Versioning versioning, VersionReport* report)
 {
     std::string text;
     if (!ReadWhole(version.path, text))
@@ -348,7 +349,7 @@ int RestoreSetVersion(const std::string& hostPath, const SetVersion& version, Ve
         cut.cut = true;
         patches.push_back(std::move(cut));
         patches.push_back(FilePatch { 0, std::vector<uint8_t>(text.begin(), text.end()) });
-        return 0;
+        return kDosOk;
     };
     return UpdateKeepingVersion(hostPath, MissingFile::Create, plan, versioning, report);
 }

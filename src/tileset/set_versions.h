@@ -50,9 +50,10 @@ enum class Versioning {
 
 // What became of the version a write was to keep.
 struct VersionReport {
-    // The DOS code that kept the version from being written, and so the write from being made
-    // (101 a full disk, 5 a read-only state directory); 0 when it was kept or none was due.
-    int failure = 0;
+    // What kept the version from being written, and so the write from being made
+    // (kDiskWriteError a full disk, kAccessDenied a read-only state directory); kDosOk when it
+    // was kept or none was due.
+    DosResult failure;
     std::string folder; // where it was to go: the set's folder in the state directory
     int removed = 0; // the set's oldest versions removed to make room for it on a full disk
     // The version found the disk full, and that disk is the set's own: the set's new copy
@@ -71,7 +72,7 @@ struct PendingVersion {
 // versions are kept (`pending` then stays empty); otherwise any failure (101 for a full disk)
 // means the version is not there and the set must not be written. On a full disk the set's
 // own oldest versions make room for it, when removing them does make that room.
-int KeepSetVersion(
+DosResult KeepSetVersion(
     const std::string& hostPath, const LockedFileInfo& file, PendingVersion& pending);
 
 // The plan with a version kept once it has chosen its patches: the way every change of an
@@ -83,11 +84,11 @@ FilePatchPlan KeepingVersion(
 // Once the write is done: a write that failed takes its version back, as the set still holds
 // those bytes and the older versions must not make way for them; one that succeeded removes the
 // oldest versions past the limit.
-void SettleVersion(const PendingVersion& pending, int writeResult);
+void SettleVersion(const PendingVersion& pending, DosResult writeResult);
 
 // UpdateHostFile keeping a version of what the set held (unless told to skip it), settled
 // afterwards; `report` tells what became of the version.
-int UpdateKeepingVersion(const std::string& hostPath, MissingFile missing,
+DosResult UpdateKeepingVersion(const std::string& hostPath, MissingFile missing,
     const FilePatchPlan& plan, Versioning versioning = Versioning::Keep,
     VersionReport* report = nullptr);
 
@@ -99,11 +100,11 @@ struct SetVersion {
 };
 
 // The set's kept versions, oldest first (none when no state directory is used or none were kept).
-int ListSetVersions(const std::string& hostPath, std::vector<SetVersion>& versions);
+DosResult ListSetVersions(const std::string& hostPath, std::vector<SetVersion>& versions);
 
 // Makes the set hold the bytes of a kept version again, through the locked set update; what the
 // set held is kept as a version first. The set is made anew when it is gone.
-int RestoreSetVersion(const std::string& hostPath, const SetVersion& version,
+DosResult RestoreSetVersion(const std::string& hostPath, const SetVersion& version,
     Versioning versioning = Versioning::Keep, VersionReport* report = nullptr);
 
 } // namespace kivrel

@@ -88,10 +88,10 @@ TilOutcome ImportSheetOrCarriedSet(const std::string& sheetPath, const std::stri
         return Failed(problem);
     const std::vector<uint8_t>& set = found.carried.set;
     SetWriteOutcome written;
-    const int result
+    const DosResult result
         = WriteSetBytes(setPath, set, MissingSet::Create, &written, options.versioning);
     TilOutcome outcome = SetWritten(setPath, result, written.version);
-    if (result != 0)
+    if (result.Failed())
         return outcome;
     outcome.output = ShownArgument(setPath) + ": the set " + sheet + " carries, "
         + std::to_string(set.size()) + " bytes, written whole\n";

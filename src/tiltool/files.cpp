@@ -24,26 +24,26 @@ std::string Reworded(const std::string& error, const std::string& path)
     return error;
 }
 
-std::string SetUpdateReason(int code)
+std::string SetUpdateReason(DosResult code)
 {
-    switch (code) {
-    case 2:
+    switch (code.Code()) {
+    case kFileNotFound:
         // Every command reads the set before it writes it: it went while the lock was awaited
         // (deleted, or moved to the trash).
         return "the set no longer exists";
-    case 3:
+    case kPathNotFound:
         return "the folder does not exist";
-    case 5:
+    case kAccessDenied:
         return "access denied (a set or folder this user may not write, a read-only one, or "
                "not a regular file)";
-    case 32:
+    case kSharingViolation:
         return "in use by another program (it kept the set locked for 10 seconds)";
-    case 80:
+    case kFileExists:
         return "the set exists already";
-    case 101:
+    case kDiskWriteError:
         return "disk write error (the disk is full, or a file-size limit was reached)";
     default:
-        return DosErrorText(code);
+        return code.Text();
     }
 }
 

@@ -22,7 +22,7 @@ std::string SystemReason(const std::string& path, int error);
 std::string Reworded(const std::string& error, const std::string& path);
 
 // Why a set update answered a DOS code, in words.
-std::string SetUpdateReason(int code);
+std::string SetUpdateReason(DosResult code);
 
 // What the editor would read of a set: its first 33600 bytes (nothing beyond them is ever
 // used, however long the file), its length, and which file it is.

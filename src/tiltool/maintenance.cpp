@@ -14,10 +14,9 @@ namespace kivrel {
 
 namespace {
 
-    constexpr int kSetExists = 80;
-    constexpr int kNoSuchTile = 1000; // our own code: a position outside the set
+    constexpr DosCode kNoSuchTile = OwnCode(0); // a position outside the set
 
-    TilOutcome Updated(const std::string& setPath, int code, const std::string& detail,
+    TilOutcome Updated(const std::string& setPath, DosResult code, const std::string& detail,
         const VersionReport& version)
     {
         if (code == kNoSuchTile)
@@ -39,7 +38,7 @@ namespace {
         const std::function<void(const TileSetContents&, std::vector<RecordWrite>&)>& choose)
     {
         std::string missing;
-        const auto plan = [&](const LockedSet& set, std::vector<RecordWrite>& writes) {
+        const auto plan = [&](const LockedSet& set, std::vector<RecordWrite>& writes) -> DosResult {
             const int count = set.contents.tileCount;
             for (const int position : needed) {
                 if (position > count) {
@@ -57,7 +56,7 @@ namespace {
                             write.record.begin());
                 }
             }
-            return 0;
+            return kDosOk;
         };
         std::string error;
         SetFile probe;
@@ -65,7 +64,7 @@ namespace {
         if (!ReadSet(setPath, probe, error))
             return Failed(error);
         SetWriteOutcome outcome;
-        const int result = UpdateSetRecords(
+        const DosResult result = UpdateSetRecords(
             setPath, NameField::Overwrite, MissingSet::Refuse, plan, &outcome, versioning);
         return Updated(setPath, result, missing, outcome.version);
     }
@@ -100,15 +99,16 @@ TilePixels BlankTile()
 TilOutcome NewSet(const std::string& setPath, int count)
 {
     const TileRecord blank = PackPixels(BlankTile().data());
-    const auto plan = [&](const LockedSet& set, std::vector<RecordWrite>& writes) {
+    const auto plan = [&](const LockedSet& set, std::vector<RecordWrite>& writes) -> DosResult {
         if (set.existed)
-            return kSetExists;
+            return kFileExists;
         for (int position = 1; position <= count; ++position)
             writes.push_back({ position, blank });
-        return 0;
+        return kDosOk;
     };
-    const int result = UpdateSetRecords(setPath, NameField::Overwrite, MissingSet::Create, plan);
-    if (result == kAccessDenied || result == kSetExists) {
+    const DosResult result
+        = UpdateSetRecords(setPath, NameField::Overwrite, MissingSet::Create, plan);
+    if (result == kAccessDenied || result == kFileExists) {
         // A name that exists in any form (a file, a folder, a FIFO) is left alone.
         if (PathExists(setPath))
             return Failed(ShownArgument(setPath) + ": exists already, not replaced");
@@ -162,7 +162,7 @@ TilOutcome Author(
     if (set.contents.tileCount < 1)
         return Failed(ShownArgument(setPath) + ": holds no tile, so it has no name field");
     SetWriteOutcome outcome;
-    const int result = WriteSetAuthorName(setPath, *name, &outcome, versioning);
+    const DosResult result = WriteSetAuthorName(setPath, *name, &outcome, versioning);
     return SetWritten(setPath, result, outcome.version);
 }
 

@@ -13,8 +13,8 @@ namespace kivrel {
 namespace {
 
     // Our own codes: a position outside the set, and an update with nothing to write.
-    constexpr int kNoSuchTile = 1000;
-    constexpr int kNothingChanges = 1001;
+    constexpr DosCode kNoSuchTile = OwnCode(0);
+    constexpr DosCode kNothingChanges = OwnCode(1);
 
     bool ParseColour(std::string_view text, int& colour)
     {
@@ -92,7 +92,7 @@ TilOutcome RecolourSet(const std::string& setPath, const std::vector<ColourPair>
     std::string missing;
     std::string report;
     int total = 0;
-    const auto plan = [&](const LockedSet& set, std::vector<RecordWrite>& writes) {
+    const auto plan = [&](const LockedSet& set, std::vector<RecordWrite>& writes) -> DosResult {
         const int count = set.contents.tileCount;
         std::vector<int> chosen = tiles;
         if (chosen.empty())
@@ -112,7 +112,7 @@ TilOutcome RecolourSet(const std::string& setPath, const std::vector<ColourPair>
             if (tile.changed > 0)
                 writes.push_back({ position, tile.record });
         }
-        return writes.empty() ? kNothingChanges : 0;
+        return writes.empty() ? kNothingChanges : kDosOk;
     };
     std::string error;
     SetFile probe;
@@ -120,12 +120,12 @@ TilOutcome RecolourSet(const std::string& setPath, const std::vector<ColourPair>
     if (!ReadSet(setPath, probe, error))
         return Failed(error);
     SetWriteOutcome written;
-    const int result = UpdateSetRecords(
+    const DosResult result = UpdateSetRecords(
         setPath, NameField::Overwrite, MissingSet::Refuse, plan, &written, versioning);
     if (result == kNoSuchTile)
         return Failed(ShownArgument(setPath) + ": " + missing);
     TilOutcome outcome
-        = SetWritten(setPath, result == kNothingChanges ? 0 : result, written.version);
+        = SetWritten(setPath, result == kNothingChanges ? kDosOk : result, written.version);
     if (outcome.status != 0)
         return outcome;
     outcome.output = report

@@ -61,11 +61,11 @@ TilOutcome ImportSheet(
         return Failed(shown + ": every cell is empty, nothing to write");
 
     SetWriteOutcome written;
-    const int result = WriteSetRecords(setPath, writes,
+    const DosResult result = WriteSetRecords(setPath, writes,
         options.replaceName ? NameField::Overwrite : NameField::Keep, MissingSet::Create, &written,
         options.versioning);
     TilOutcome outcome = SetWritten(setPath, result, written.version);
-    if (result != 0)
+    if (result.Failed())
         return outcome;
     if (!cells.note.empty())
         outcome.message += (outcome.message.empty() ? "" : "\nkivrel-til: ") + cells.note;

@@ -47,7 +47,7 @@ TilOutcome ListVersions(const std::string& setPath)
     if (SetVersionsStateDirectory().empty())
         return NoState(setPath);
     std::vector<SetVersion> versions;
-    if (int result = ListSetVersions(setPath, versions))
+    if (const DosResult result = ListSetVersions(setPath, versions); result.Failed())
         return Failed(
             ShownArgument(setPath) + ": cannot list its versions: " + SetUpdateReason(result));
     TilOutcome outcome;
@@ -77,7 +77,7 @@ TilOutcome RestoreVersion(
     if (SetVersionsStateDirectory().empty())
         return NoState(setPath);
     std::vector<SetVersion> versions;
-    if (int result = ListSetVersions(setPath, versions))
+    if (const DosResult result = ListSetVersions(setPath, versions); result.Failed())
         return Failed(
             ShownArgument(setPath) + ": cannot list its versions: " + SetUpdateReason(result));
     if (versions.empty())
@@ -102,12 +102,13 @@ TilOutcome RestoreVersion(
     return outcome;
 }
 
-std::string SetWriteFailure(const std::string& setPath, int code, const VersionReport& version)
+std::string SetWriteFailure(
+    const std::string& setPath, DosResult code, const VersionReport& version)
 {
-    if (version.failure == 0)
+    if (version.failure.Ok())
         return ShownArgument(setPath) + ": cannot write the set: " + SetUpdateReason(code);
     std::string why;
-    switch (version.failure) {
+    switch (version.failure.Code()) {
     case kDiskWriteError:
         why = "the disk is full (or a file-size limit was reached)";
         break;
@@ -119,7 +120,7 @@ std::string SetWriteFailure(const std::string& setPath, int code, const VersionR
         why = "the folder cannot be made (something else is in its place)";
         break;
     default:
-        why = DosErrorText(version.failure);
+        why = version.failure.Text();
         break;
     }
     return ShownArgument(setPath) + ": no version of the set could be kept in "
@@ -127,9 +128,9 @@ std::string SetWriteFailure(const std::string& setPath, int code, const VersionR
         + "; the set is unchanged (--no-version writes it without keeping one)";
 }
 
-TilOutcome SetWritten(const std::string& setPath, int code, const VersionReport& version)
+TilOutcome SetWritten(const std::string& setPath, DosResult code, const VersionReport& version)
 {
-    if (code != 0)
+    if (code.Failed())
         return Failed(SetWriteFailure(setPath, code, version));
     TilOutcome outcome;
     if (version.removed > 0) {

@@ -23,12 +23,13 @@ TilOutcome RestoreVersion(
 // Why a write into the set failed, in one line: when the version could not be kept, which
 // folder would not take it, why, and the way past it (--no-version); otherwise as
 // SetUpdateReason tells it.
-std::string SetWriteFailure(const std::string& setPath, int code, const VersionReport& version);
+std::string SetWriteFailure(
+    const std::string& setPath, DosResult code, const VersionReport& version);
 
 // The outcome of a write into the set that answered `code`: a failure as SetWriteFailure says,
 // or success, with a note as its message when the set's oldest versions made room for the
 // newest.
-TilOutcome SetWritten(const std::string& setPath, int code, const VersionReport& version);
+TilOutcome SetWritten(const std::string& setPath, DosResult code, const VersionReport& version);
 
 // The line saying that KIVREL_KEEP_VERSIONS is set to something not used, or "".
 std::string UnusedVersionLimitNote();

@@ -116,14 +116,14 @@ namespace {
     TEST_F(FileListTest, PathCaptionAndCurrentDirText)
     {
         MakeDir("tiles/a-very-long-directory-name");
-        ASSERT_EQ(ChDir("tiles"), 0);
+        ASSERT_EQ(ChDir("tiles"), kDosOk);
         fileDialog.currentDrive = GetCurrentDrive();
         fileDialog.fileMask = "*.TIL";
         std::string expected = DosRoot().substr(3) + "\\TILES"; // without "C:\"
         for (char& c : expected)
             c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
         EXPECT_EQ(CurrentDirText(), expected);
-        ASSERT_EQ(ChDir("C:\\"), 0);
+        ASSERT_EQ(ChDir("C:\\"), kDosOk);
         EXPECT_EQ(CurrentDirText(), "");
         EXPECT_EQ(PathCaption(), "C:\\*.TIL");
         fileDialog.currentDrive = 0;
@@ -151,7 +151,7 @@ namespace {
             { "", std::string(30, 'M'), "..." + std::string(25, 'M') },
         };
         for (const Case& c : cases) {
-            ASSERT_EQ(ChDir(c.dir.empty() ? "C:\\" : DosRoot() + "\\" + c.dir), 0) << c.dir;
+            ASSERT_EQ(ChDir(c.dir.empty() ? "C:\\" : DosRoot() + "\\" + c.dir), kDosOk) << c.dir;
             fileDialog.currentDrive = GetCurrentDrive();
             fileDialog.fileMask = c.mask;
             EXPECT_EQ(PathCaption(), c.caption) << c.dir << " " << c.mask;
@@ -328,7 +328,7 @@ namespace {
     TEST_F(FileListTest, GoingUpThroughADollarNameAndFailedChanges)
     {
         MakeTree();
-        ASSERT_EQ(ChDir("TILES"), 0);
+        ASSERT_EQ(ChDir("TILES"), kDosOk);
         OpenLists();
         GoUp();
         EXPECT_TRUE(InDir(""));
@@ -348,7 +348,7 @@ namespace {
 
     TEST_F(FileListTest, DriveListAtARoot)
     {
-        ASSERT_EQ(ChDir("C:\\"), 0);
+        ASSERT_EQ(ChDir("C:\\"), kDosOk);
         OpenLists();
         GoUp();
         EXPECT_TRUE(fileDialog.showingDrives);
@@ -397,7 +397,8 @@ namespace {
             faults |= 2;
         GoUp(); // no "..": the parent all the same
         std::string dir;
-        GetCurrentDir(0, dir);
+        // One that cannot be read leaves `dir` empty, which the check below tells as well.
+        static_cast<void>(GetCurrentDir(0, dir));
         if (fileDialog.showingDrives || dir.find("UNREADABLE") != std::string::npos)
             faults |= 4;
         fileDialog.nameField = "CLOSED";

@@ -187,7 +187,7 @@ namespace {
             // The working directory is a real one, and a name is a plain name in capitals.
             EXPECT_TRUE(std::filesystem::is_directory(std::filesystem::current_path())) << what;
             if (run.dirAfter.rfind("C:", 0) == 0) {
-                EXPECT_EQ(ChDir(run.dirAfter), 0) << what << " " << run.dirAfter;
+                EXPECT_EQ(ChDir(run.dirAfter), kDosOk) << what << " " << run.dirAfter;
             }
             if (!run.choice.cancelled) {
                 EXPECT_FALSE(run.choice.name.empty()) << what;

@@ -105,7 +105,7 @@ namespace {
         }
         // The path line shows the new mask; here at the root, where the line has room for it.
         const DialogRun typed = RunDialog("type \\*.pcx\nkey Enter\nshot f\nkey Esc\n");
-        ASSERT_EQ(ChDir("C:\\"), 0);
+        ASSERT_EQ(ChDir("C:\\"), kDosOk);
         pictures.mask = "*.pcx";
         const DialogRun openedAtRoot = RunDialog("shot f\nkey Esc\n", pictures);
         EXPECT_EQ(ShotOf(typed, kPathLineArea), ShotOf(openedAtRoot, kPathLineArea));

@@ -10,23 +10,23 @@ namespace {
 
     using HelpFileTest = DosTempDirTest;
 
-    // Reads every page the count announces; answers the first failure's code, else 0.
-    int ReadAll(const std::string& name, std::vector<HelpPage>& pages)
+    // Reads every page the count announces; answers the first failure, else kDosOk.
+    DosResult ReadAll(const std::string& name, std::vector<HelpPage>& pages)
     {
         pages.clear();
         TextFile file;
-        if (const int result = OpenHelpText(file, name); result != 0)
+        if (const DosResult result = OpenHelpText(file, name); result.Failed())
             return result;
         int count = 0;
-        if (const int result = ReadHelpPageCount(file, count); result != 0)
+        if (const DosResult result = ReadHelpPageCount(file, count); result.Failed())
             return result;
         for (int i = 0; i < count; ++i) {
             HelpPage page;
-            if (const int result = ReadHelpPage(file, page); result != 0)
+            if (const DosResult result = ReadHelpPage(file, page); result.Failed())
                 return result;
             pages.push_back(page);
         }
-        return 0;
+        return kDosOk;
     }
 
     TEST_F(HelpFileTest, PagesFromWellFormedFiles)
@@ -59,7 +59,7 @@ namespace {
         for (const Case& c : cases) {
             MakeFile("kivrel.hlp", c.file);
             std::vector<HelpPage> pages;
-            ASSERT_EQ(ReadAll("kivrel.hlp", pages), 0) << c.name;
+            ASSERT_EQ(ReadAll("kivrel.hlp", pages), kDosOk) << c.name;
             ASSERT_EQ(pages.size(), c.pages.size()) << c.name;
             for (size_t i = 0; i < pages.size(); ++i) {
                 EXPECT_EQ(pages[i].title, c.pages[i].title) << c.name;
@@ -76,7 +76,7 @@ namespace {
             file += std::string(99, char('a' + i)) + "\r\n";
         MakeFile("long.hlp", file);
         std::vector<HelpPage> pages;
-        ASSERT_EQ(ReadAll("long.hlp", pages), 0);
+        ASSERT_EQ(ReadAll("long.hlp", pages), kDosOk);
         ASSERT_EQ(pages.size(), 1u);
         // With the end marker the paragraph fills exactly the limit.
         EXPECT_EQ(pages[0].paragraph.size(), size_t(kHelpParagraphLimit - 1));
@@ -108,12 +108,12 @@ namespace {
     {
         MakeFile("k.hlp", "3\n2\n!Afirst\nbody\n1\nsecond\n1\nthird\n");
         TextFile file;
-        ASSERT_EQ(OpenHelpText(file, "k.hlp"), 0);
+        ASSERT_EQ(OpenHelpText(file, "k.hlp"), kDosOk);
         int count = 0;
-        ASSERT_EQ(ReadHelpPageCount(file, count), 0);
-        ASSERT_EQ(SkipHelpPage(file), 0);
+        ASSERT_EQ(ReadHelpPageCount(file, count), kDosOk);
+        ASSERT_EQ(SkipHelpPage(file), kDosOk);
         HelpPage page;
-        ASSERT_EQ(ReadHelpPage(file, page), 0);
+        ASSERT_EQ(ReadHelpPage(file, page), kDosOk);
         EXPECT_EQ(page.paragraph, "second ");
     }
 

@@ -73,10 +73,10 @@ namespace {
             SetStartDirectory(DosRoot() + "\\start");
             SetProgramDirectory(At("prefix/bin"));
             setenv("PATH", (At("path1") + ":" + At(longDir)).c_str(), 1);
-            ASSERT_EQ(ChDir(DosRoot() + "\\cwd"), 0);
+            ASSERT_EQ(ChDir(DosRoot() + "\\cwd"), kDosOk);
 
             TextFile file;
-            EXPECT_EQ(OpenHelpFile(file), 0) << c.found;
+            EXPECT_EQ(OpenHelpFile(file), kDosOk) << c.found;
             EXPECT_TRUE(file.IsOpen());
             EXPECT_EQ(help.helpFileName, c.found);
         }
@@ -90,20 +90,20 @@ namespace {
         MakeFile("b/KIVREL.HLP", "1\r\n1\r\nfrom b\r\n");
         setenv("PATH", "", 1);
         SetProgramDirectory(At("nowhere"));
-        ASSERT_EQ(ChDir("a"), 0);
+        ASSERT_EQ(ChDir("a"), kDosOk);
         TextFile file;
-        ASSERT_EQ(OpenHelpFile(file), 0);
+        ASSERT_EQ(OpenHelpFile(file), kDosOk);
         EXPECT_EQ(help.helpFileName, "kivrel.hlp");
-        file.Close();
+        ASSERT_EQ(file.Close(), kDosOk);
         // A dialog moved the current directory: the bare name is found there.
-        ASSERT_EQ(ChDir("..\\b"), 0);
-        ASSERT_EQ(OpenHelpFile(file), 0);
+        ASSERT_EQ(ChDir("..\\b"), kDosOk);
+        ASSERT_EQ(OpenHelpFile(file), kDosOk);
         std::string line;
         int number = 0;
-        ASSERT_EQ(file.ReadInt(number), 0);
-        ASSERT_EQ(file.NextLine(), 0);
-        ASSERT_EQ(file.NextLine(), 0);
-        ASSERT_EQ(file.ReadLine(line), 0);
+        ASSERT_EQ(file.ReadInt(number), kDosOk);
+        ASSERT_EQ(file.NextLine(), kDosOk);
+        ASSERT_EQ(file.NextLine(), kDosOk);
+        ASSERT_EQ(file.ReadLine(line), kDosOk);
         EXPECT_EQ(line, "from b");
     }
 
@@ -113,13 +113,13 @@ namespace {
         SetProgramDirectory(At("nowhere"));
         SetStartDirectory(DosRoot() + "\\nowhere");
         TextFile file;
-        EXPECT_EQ(OpenHelpFile(file), 2);
+        EXPECT_EQ(OpenHelpFile(file), kFileNotFound);
         EXPECT_EQ(help.helpFileName, "");
         MakeFile("kivrel.hlp", "1\r\n0\r\n");
-        EXPECT_EQ(OpenHelpFile(file), 2) << "the file came too late";
+        EXPECT_EQ(OpenHelpFile(file), kFileNotFound) << "the file came too late";
         EXPECT_FALSE(file.IsOpen());
         ResetHelpState();
-        EXPECT_EQ(OpenHelpFile(file), 0) << "a new run looks again";
+        EXPECT_EQ(OpenHelpFile(file), kDosOk) << "a new run looks again";
     }
 
 } // namespace

@@ -28,13 +28,13 @@ namespace {
         ResetGraphicsState();
         SetTextStyle(DefaultFont, HorizDir, 1);
         TextFile file;
-        ASSERT_EQ(OpenHelpText(file, KIVREL_SOURCE_DIR "/data/kivrel.hlp"), 0);
+        ASSERT_EQ(OpenHelpText(file, KIVREL_SOURCE_DIR "/data/kivrel.hlp"), kDosOk);
         int pages = 0;
-        ASSERT_EQ(ReadHelpPageCount(file, pages), 0);
+        ASSERT_EQ(ReadHelpPageCount(file, pages), kDosOk);
         EXPECT_GE(pages, 10);
         for (int i = 1; i <= pages; ++i) {
             HelpPage page;
-            ASSERT_EQ(ReadHelpPage(file, page), 0) << "page " << i;
+            ASSERT_EQ(ReadHelpPage(file, page), kDosOk) << "page " << i;
             SCOPED_TRACE(page.title);
             EXPECT_FALSE(page.title.empty()) << "page " << i << " has no title";
             EXPECT_LE(TextWidth(page.title) + 1, kHelpTextWidth);

@@ -62,14 +62,14 @@ namespace {
         struct Case {
             const char* name;
             PictureProblem problem;
-            int dosError;
+            DosCode dosError;
         };
         const Case cases[] = {
-            { "cut.png", PictureProblem::UnreadablePng, 0 },
-            { "huge.png", PictureProblem::UnreadablePng, 0 },
-            { "eight.pcx", PictureProblem::NotPlanar16Pcx, 0 },
-            { "header.pcx", PictureProblem::NoPicture, 0 },
-            { "missing.png", PictureProblem::DiskError, 2 },
+            { "cut.png", PictureProblem::UnreadablePng, kDosOk },
+            { "huge.png", PictureProblem::UnreadablePng, kDosOk },
+            { "eight.pcx", PictureProblem::NotPlanar16Pcx, kDosOk },
+            { "header.pcx", PictureProblem::NoPicture, kDosOk },
+            { "missing.png", PictureProblem::DiskError, kFileNotFound },
         };
         for (const Case& c : cases) {
             const ImportedPicture picture = ReadImportPicture(c.name);

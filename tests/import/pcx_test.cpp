@@ -220,7 +220,7 @@ namespace {
         // The picture comes on a page of its own, black around it.
         ImportedPicture picture = ReadImportPicture("pic");
         EXPECT_EQ(picture.problem, PictureProblem::None);
-        EXPECT_EQ(picture.dosError, 0);
+        EXPECT_EQ(picture.dosError, kDosOk);
         EXPECT_EQ(picture.width, kPcxPageWidth);
         EXPECT_EQ(picture.height, kPcxPageHeight);
         ExpectPage(picture.indices, PageWithRows({ { 0, 0, "FBD9EAC8" } }, 0));
@@ -233,16 +233,16 @@ namespace {
         for (const char* missing : { "plain", "nothing.pcx" }) {
             picture = ReadImportPicture(missing);
             EXPECT_EQ(picture.problem, PictureProblem::DiskError) << missing;
-            EXPECT_EQ(picture.dosError, 2) << missing;
+            EXPECT_EQ(picture.dosError, kFileNotFound) << missing;
             EXPECT_TRUE(picture.indices.empty());
         }
         picture = ReadImportPicture("absent\\pic");
         EXPECT_EQ(picture.problem, PictureProblem::DiskError);
-        EXPECT_EQ(picture.dosError, 3);
+        EXPECT_EQ(picture.dosError, kPathNotFound);
         // Opened but unreadable: handed back, not a stop of the program.
         picture = ReadImportPicture("folder.pcx");
         EXPECT_EQ(picture.problem, PictureProblem::DiskError);
-        EXPECT_NE(picture.dosError, 0);
+        EXPECT_NE(picture.dosError, kDosOk);
     }
 
     TEST_F(PcxTest, OnlyTheFirst65520BytesOfAFileAreRead)

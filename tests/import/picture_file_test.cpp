@@ -44,7 +44,7 @@ namespace {
         const Bytes png = Cat({ kPngSignature, RandomBytes((3 << 20) + 5, 1) });
         WriteFile(dir_.Path() / "big.png", png);
         PictureFile file = ReadPictureFile("big.png");
-        EXPECT_EQ(file.dosError, 0);
+        EXPECT_EQ(file.dosError, kDosOk);
         EXPECT_TRUE(file.png);
         EXPECT_FALSE(file.tooLong);
         EXPECT_TRUE(file.bytes == png) << file.bytes.size() << " bytes read of " << png.size();
@@ -59,7 +59,7 @@ namespace {
 
         WriteSparseFile(dir_.Path() / "over.png", start, size_t(kPictureMaxPngBytes) + 1);
         file = ReadPictureFile("over.png");
-        EXPECT_EQ(file.dosError, 0);
+        EXPECT_EQ(file.dosError, kDosOk);
         EXPECT_TRUE(file.png);
         EXPECT_TRUE(file.tooLong);
     }
@@ -69,13 +69,13 @@ namespace {
         const Bytes pcx = PcxFile(80, RandomBytes(size_t(kPcxMaxFileBytes) * 2, 3));
         WriteFile(dir_.Path() / "long.pcx", pcx);
         PictureFile file = ReadPictureFile("long");
-        EXPECT_EQ(file.dosError, 0);
+        EXPECT_EQ(file.dosError, kDosOk);
         EXPECT_FALSE(file.png);
         ASSERT_EQ(file.bytes.size(), size_t(kPcxMaxFileBytes));
         EXPECT_TRUE(std::equal(file.bytes.begin(), file.bytes.end(), pcx.begin()));
 
         file = ReadPictureFile("nothing.png");
-        EXPECT_EQ(file.dosError, 2);
+        EXPECT_EQ(file.dosError, kFileNotFound);
         EXPECT_TRUE(file.bytes.empty());
     }
 

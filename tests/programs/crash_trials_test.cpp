@@ -128,7 +128,7 @@ protected:
             return 0;
         for (const auto& entry : fs::directory_iterator(state / "journals")) {
             std::vector<uint8_t> bytes;
-            if (ReadJournalFile(entry.path().string(), bytes) != 0)
+            if (ReadJournalFile(entry.path().string(), bytes).Failed())
                 continue;
             const JournalReplay replay = ReplayJournal(bytes.data(), bytes.size());
             most = std::max(most, long(replay.history.UndoCount()));
@@ -143,7 +143,7 @@ protected:
             return 0;
         for (const auto& entry : fs::directory_iterator(state / "journals")) {
             std::vector<uint8_t> bytes;
-            if (ReadJournalFile(entry.path().string(), bytes) != 0)
+            if (ReadJournalFile(entry.path().string(), bytes).Failed())
                 continue;
             const JournalReplay replay = ReplayJournal(bytes.data(), bytes.size());
             const TilePixels& tile = replay.history.Tile();

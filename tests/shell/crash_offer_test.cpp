@@ -311,9 +311,9 @@ namespace {
         ASSERT_EQ(journals.size(), 1u);
         const std::string bytes = FileBytes(journals[0]);
         JournalFile other;
-        ASSERT_EQ(other.Hold(journals[0].string()), 0);
+        ASSERT_EQ(other.Hold(journals[0].string()), kDosOk);
         const KivrelRun run = Run(kPointerAway + "shot start\n");
-        other.Close();
+        ASSERT_EQ(other.Close(), kDosOk);
         EXPECT_EQ(FileBytes(journals[0]), bytes);
         fs::rename(journals[0], root_ / "aside.kjl");
         const KivrelRun fresh = Run(kPointerAway + "shot start\n");

@@ -26,18 +26,19 @@ namespace {
     {
         std::vector<KeyEntry> entries;
         TextFile file;
-        EXPECT_EQ(file.Reset(KIVREL_SOURCE_DIR "/data/kivrel.hlp", TextLineEnds::DosOrUnix), 0);
+        EXPECT_EQ(
+            file.Reset(KIVREL_SOURCE_DIR "/data/kivrel.hlp", TextLineEnds::DosOrUnix), kDosOk);
         int pages = 0;
-        EXPECT_EQ(file.ReadInt(pages), 0);
-        EXPECT_EQ(file.NextLine(), 0);
+        EXPECT_EQ(file.ReadInt(pages), kDosOk);
+        EXPECT_EQ(file.NextLine(), kDosOk);
         for (int page = 0; page < pages; ++page) {
             int lines = 0;
-            EXPECT_EQ(file.ReadInt(lines), 0);
-            EXPECT_EQ(file.NextLine(), 0);
+            EXPECT_EQ(file.ReadInt(lines), kDosOk);
+            EXPECT_EQ(file.NextLine(), kDosOk);
             bool keyPage = false;
             for (int i = 0; i < lines; ++i) {
                 std::string line;
-                EXPECT_EQ(file.ReadLine(line), 0);
+                EXPECT_EQ(file.ReadLine(line), kDosOk);
                 if (i == 0)
                     keyPage = line.starts_with("!") && line.substr(2).starts_with("Keys");
                 const size_t colon = line.find(": ");

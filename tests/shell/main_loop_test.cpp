@@ -207,7 +207,7 @@ namespace {
     {
         const std::string start = GetDir();
         SetStartDirectory(start);
-        ASSERT_EQ(ChDir("/"), 0);
+        ASSERT_EQ(ChDir("/"), kDosOk);
         ExitProcedure();
         EXPECT_EQ(GetDir(), start);
     }

@@ -206,7 +206,7 @@ namespace {
                     ? 0
                     : 1;
             });
-        EXPECT_EQ(result, 0) << "1025: the file-size signal ended the editor";
+        EXPECT_EQ(result, kDosOk) << "1025: the file-size signal ended the editor";
         EXPECT_EQ(Files(), files);
     }
 

@@ -116,7 +116,8 @@ inline int ErrorBoxCode(const KivrelRun& run, const std::string& shot)
     };
     const std::vector<bool> shown = redMask([&](int x, int y) { return run.Pixel(shot, x, y); });
     int found = -1;
-    for (int code : { 2, 3, 4, 5, 32, 100, 101, 103, kAmbiguousName }) {
+    for (const int code : { kFileNotFound, kPathNotFound, kTooManyOpenFiles, kAccessDenied,
+             kSharingViolation, kDiskReadError, kDiskWriteError, kFileNotOpen, kAmbiguousName }) {
         ResetGraphicsState();
         int driver = EGA, mode = EGAHi;
         InitGraph(driver, mode, "");

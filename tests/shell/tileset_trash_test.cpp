@@ -99,7 +99,7 @@ namespace {
         ASSERT_NE(swapped, SetBytes(4));
         Run(ReadSteps("SET") + swap);
         std::vector<SetVersion> versions;
-        ASSERT_EQ(ListSetVersions((root_ / "SET.TIL").string(), versions), 0);
+        ASSERT_EQ(ListSetVersions((root_ / "SET.TIL").string(), versions), kDosOk);
         ASSERT_EQ(versions.size(), 2u);
         EXPECT_EQ(ReadFile(versions[0].path), SetBytes(4));
         EXPECT_EQ(ReadFile(versions[1].path), swapped);

@@ -77,7 +77,7 @@ namespace {
         std::vector<SetVersion> Versions() const
         {
             std::vector<SetVersion> versions;
-            EXPECT_EQ(ListSetVersions(Set(), versions), 0);
+            EXPECT_EQ(ListSetVersions(Set(), versions), kDosOk);
             return versions;
         }
 
@@ -95,7 +95,7 @@ namespace {
         MakeSet("SET.TIL", 12);
         // The folder the version was to go into, as the set update tells it.
         SetWriteOutcome probe;
-        ASSERT_EQ(WriteSetAuthorName(Set(), "x", &probe), 5);
+        ASSERT_EQ(WriteSetAuthorName(Set(), "x", &probe), kAccessDenied);
         const std::string folder = probe.version.folder;
         ASSERT_EQ(fs::path(folder).parent_path(), root_ / "state/versions");
 
@@ -146,7 +146,7 @@ namespace {
             const RecordWrite write { 3, Filled(fill) };
             ASSERT_EQ(
                 WriteSetRecords(Set(), std::span(&write, 1), NameField::Keep, MissingSet::Refuse),
-                0);
+                kDosOk);
         }
         disk.Fill();
         const std::string before = Contents("SET.TIL");
@@ -199,7 +199,7 @@ namespace {
             const std::vector<SetVersion> versions = Versions();
             ASSERT_EQ(versions.size(), 1u) << trash;
             EXPECT_EQ(ReadFile(versions[0].path), last) << trash;
-            ASSERT_EQ(RestoreSetVersion(Set(), versions[0]), 0);
+            ASSERT_EQ(RestoreSetVersion(Set(), versions[0]), kDosOk);
             EXPECT_EQ(Contents("SET.TIL"), last) << trash;
         }
     }
@@ -229,7 +229,7 @@ namespace {
                 const RecordWrite other { 8, Filled(0xEE) };
                 EXPECT_EQ(WriteSetRecords(
                               Set(), std::span(&other, 1), NameField::Keep, MissingSet::Refuse),
-                    0);
+                    kDosOk);
             });
             const KivrelRun run = Run(
                 ReadSteps("SET") + kDraw + elsewhere + write.steps + kPointerAway + "shot s\n");

@@ -39,7 +39,7 @@ namespace {
     protected:
         std::string Host(const std::string& relative) const { return (root_ / relative).string(); }
 
-        int Write(const std::string& relative, std::initializer_list<RecordWrite> writes,
+        DosResult Write(const std::string& relative, std::initializer_list<RecordWrite> writes,
             NameField name = NameField::Keep, MissingSet missing = MissingSet::Refuse,
             SetWriteOutcome* outcome = nullptr)
         {
@@ -52,7 +52,7 @@ namespace {
     TEST_F(SetUpdateTest, APositionPastTheEndExtendsWithZeroRecords)
     {
         MakeFile("set.til", SetBytes(3));
-        ASSERT_EQ(Write("set.til", { { 5, Filled(0x5A) } }), 0);
+        ASSERT_EQ(Write("set.til", { { 5, Filled(0x5A) } }), kDosOk);
         const std::string set = Contents("set.til");
         ASSERT_EQ(set.size(), 4000u);
         EXPECT_EQ(set.substr(0, 2400), SetBytes(3));
@@ -61,7 +61,7 @@ namespace {
 
         // A trailing piece shorter than a record is kept where it lies, then zeros follow.
         MakeFile("odd.til", SetBytes(1) + "tail");
-        ASSERT_EQ(Write("odd.til", { { 3, Filled(0x5A) } }), 0);
+        ASSERT_EQ(Write("odd.til", { { 3, Filled(0x5A) } }), kDosOk);
         const std::string odd = Contents("odd.til");
         EXPECT_EQ(odd.substr(800, 4), "tail");
         EXPECT_EQ(odd.substr(804, 796), std::string(796, '\0'));
@@ -90,7 +90,8 @@ namespace {
             MakeFile("set.til", c.before);
             SetWriteOutcome outcome;
             ASSERT_EQ(
-                Write("set.til", { { 1, Filled(0x77) } }, c.field, MissingSet::Refuse, &outcome), 0)
+                Write("set.til", { { 1, Filled(0x77) } }, c.field, MissingSet::Refuse, &outcome),
+                kDosOk)
                 << c.name;
             const std::string first = Record(Contents("set.til"), 1);
             EXPECT_EQ(first.substr(0, 21), c.kept ? named.substr(0, 21) : std::string(21, 'w'))
@@ -106,12 +107,12 @@ namespace {
         SetWriteOutcome outcome;
         ASSERT_EQ(Write("new.til", { { 1, Filled(0x12) } }, NameField::Keep, MissingSet::Create,
                       &outcome),
-            0);
+            kDosOk);
         EXPECT_EQ(Contents("new.til"), std::string(kTileRecordBytes, '\x12'));
         EXPECT_TRUE(outcome.created);
         EXPECT_FALSE(outcome.nameKept);
         ASSERT_EQ(
-            Write("far.til", { { 3, Filled(0x12) } }, NameField::Keep, MissingSet::Create), 0);
+            Write("far.til", { { 3, Filled(0x12) } }, NameField::Keep, MissingSet::Create), kDosOk);
         EXPECT_EQ(Contents("far.til"), std::string(1600, '\0') + std::string(800, '\x12'));
     }
 
@@ -119,7 +120,7 @@ namespace {
     {
         const std::string before = SetBytes(12);
         MakeFile("set.til", before);
-        ASSERT_EQ(Write("set.til", { { 3, Filled('j') }, { 10, Filled('c') } }), 0);
+        ASSERT_EQ(Write("set.til", { { 3, Filled('j') }, { 10, Filled('c') } }), kDosOk);
         std::string expected = before;
         expected.replace(2 * 800, 800, std::string(800, 'j'));
         expected.replace(9 * 800, 800, std::string(800, 'c'));
@@ -169,7 +170,7 @@ namespace {
             MakeFile("set.til", c.before);
             std::array<TileRecord, 2> written {};
             SetWriteOutcome outcome;
-            ASSERT_EQ(SwapSetRecords(Host("set.til"), c.first, c.second, written, &outcome), 0)
+            ASSERT_EQ(SwapSetRecords(Host("set.til"), c.first, c.second, written, &outcome), kDosOk)
                 << c.name;
             const std::string after = Contents("set.til");
             EXPECT_EQ(after, c.after) << c.name;
@@ -180,8 +181,8 @@ namespace {
             EXPECT_EQ(outcome.nameKept, c.nameKept) << c.name;
         }
         std::array<TileRecord, 2> written {};
-        EXPECT_EQ(SwapSetRecords(Host("set.til"), 0, 2, written), 1);
-        EXPECT_EQ(SwapSetRecords(Host("gone.til"), 1, 2, written), 2);
+        EXPECT_EQ(SwapSetRecords(Host("set.til"), 0, 2, written), kInvalidFunction);
+        EXPECT_EQ(SwapSetRecords(Host("gone.til"), 1, 2, written), kFileNotFound);
         EXPECT_FALSE(Exists("gone.til"));
     }
 
@@ -189,13 +190,13 @@ namespace {
     {
         const std::string before = SetBytes(2);
         MakeFile("set.til", before);
-        ASSERT_EQ(WriteSetAuthorName(Host("set.til"), "Ann"), 0);
+        ASSERT_EQ(WriteSetAuthorName(Host("set.til"), "Ann"), kDosOk);
         EXPECT_EQ(Contents("set.til"), "Ann" + std::string(18, '\0') + before.substr(21));
 
         MakeFile("short.til", std::string(799, 'x'));
-        EXPECT_EQ(WriteSetAuthorName(Host("short.til"), "Ann"), 100);
+        EXPECT_EQ(WriteSetAuthorName(Host("short.til"), "Ann"), kDiskReadError);
         EXPECT_EQ(Contents("short.til"), std::string(799, 'x'));
-        EXPECT_EQ(WriteSetAuthorName(Host("missing.til"), "Ann"), 2);
+        EXPECT_EQ(WriteSetAuthorName(Host("missing.til"), "Ann"), kFileNotFound);
         EXPECT_FALSE(Exists("missing.til"));
     }
 
@@ -207,7 +208,7 @@ namespace {
         struct Case {
             const char* name;
             std::string before;
-            std::function<int(const std::string&, SetWriteOutcome&)> write;
+            std::function<DosResult(const std::string&, SetWriteOutcome&)> write;
         };
         const RecordWrite far { 6, Filled('z') };
         const Case cases[] = {
@@ -237,7 +238,7 @@ namespace {
                         set, NameField::Keep, MissingSet::Refuse,
                         [](const LockedSet& held, std::vector<RecordWrite>& writes) {
                             writes.push_back({ held.contents.tileCount + 1, Filled('x') });
-                            return 0;
+                            return kDosOk;
                         },
                         &outcome);
                 } },
@@ -249,7 +250,7 @@ namespace {
             changed.replace(800, 800, std::string(800, 'q'));
             MakeFile("set.til", changed);
             SetWriteOutcome outcome;
-            ASSERT_EQ(c.write(Host("set.til"), outcome), 0) << c.name;
+            ASSERT_EQ(c.write(Host("set.til"), outcome), kDosOk) << c.name;
             const std::string now = Contents("set.til");
             const TileSetContents read = ParseTileSet(
                 reinterpret_cast<const uint8_t*>(now.data()), now.size(), now.size());
@@ -265,7 +266,7 @@ namespace {
         SetWriteOutcome made;
         ASSERT_EQ(
             Write("new.til", { { 2, Filled('n') } }, NameField::Keep, MissingSet::Create, &made),
-            0);
+            kDosOk);
         EXPECT_EQ(made.now.tileCount, 2);
         EXPECT_EQ(made.now.records[0], Filled(0));
         EXPECT_EQ(made.now.records[1], Filled('n'));
@@ -274,8 +275,8 @@ namespace {
     TEST_F(SetUpdateTest, PositionsOutsideTheGridAreRefused)
     {
         MakeFile("set.til", SetBytes(1));
-        EXPECT_EQ(Write("set.til", { { 0, Filled(1) } }), 1);
-        EXPECT_EQ(Write("set.til", { { 2, Filled(1) }, { 43, Filled(1) } }), 1);
+        EXPECT_EQ(Write("set.til", { { 0, Filled(1) } }), kInvalidFunction);
+        EXPECT_EQ(Write("set.til", { { 2, Filled(1) }, { 43, Filled(1) } }), kInvalidFunction);
         EXPECT_EQ(Contents("set.til"), SetBytes(1));
     }
 
@@ -291,16 +292,16 @@ namespace {
         struct Case {
             const char* name;
             MissingSet missing;
-            int expected;
-            int nameExpected; // the name is never written into a new file
+            DosCode expected;
+            DosCode nameExpected; // the name is never written into a new file
         };
         const Case cases[] = {
-            { "locked.til", MissingSet::Refuse, 5, 5 },
-            { "shut/set.til", MissingSet::Refuse, 5, 5 },
-            { "shut/new.til", MissingSet::Create, 5, 2 },
-            { "X.TIL", MissingSet::Create, 5, 5 },
-            { "gone.til", MissingSet::Refuse, 2, 2 },
-            { "gone/set.til", MissingSet::Create, 3, 3 },
+            { "locked.til", MissingSet::Refuse, kAccessDenied, kAccessDenied },
+            { "shut/set.til", MissingSet::Refuse, kAccessDenied, kAccessDenied },
+            { "shut/new.til", MissingSet::Create, kAccessDenied, kFileNotFound },
+            { "X.TIL", MissingSet::Create, kAccessDenied, kAccessDenied },
+            { "gone.til", MissingSet::Refuse, kFileNotFound, kFileNotFound },
+            { "gone/set.til", MissingSet::Create, kPathNotFound, kPathNotFound },
         };
         const auto before = Snapshot(root_);
         for (const Case& c : cases) {
@@ -320,9 +321,9 @@ namespace {
         disk.Fill();
         const auto full = Snapshot(disk.Dir());
         const RecordWrite write { 21, Filled(1) };
-        EXPECT_EQ(
-            WriteSetRecords(set, std::span(&write, 1), NameField::Keep, MissingSet::Refuse), 101);
-        EXPECT_EQ(WriteSetAuthorName(set, "Ann"), 101);
+        EXPECT_EQ(WriteSetRecords(set, std::span(&write, 1), NameField::Keep, MissingSet::Refuse),
+            kDiskWriteError);
+        EXPECT_EQ(WriteSetAuthorName(set, "Ann"), kDiskWriteError);
         EXPECT_EQ(Snapshot(disk.Dir()), full);
     }
 

@@ -54,7 +54,7 @@ namespace {
         std::string Set() const { return (root_ / "SET.TIL").string(); }
 
         // Writes one record filled with `fill` at position 1.
-        int WriteTile(uint8_t fill, SetWriteOutcome* outcome = nullptr,
+        DosResult WriteTile(uint8_t fill, SetWriteOutcome* outcome = nullptr,
             Versioning versioning = Versioning::Keep)
         {
             TileRecord record;
@@ -67,7 +67,7 @@ namespace {
         std::vector<int> Numbers()
         {
             std::vector<SetVersion> versions;
-            EXPECT_EQ(ListSetVersions(Set(), versions), 0);
+            EXPECT_EQ(ListSetVersions(Set(), versions), kDosOk);
             std::vector<int> numbers;
             for (const SetVersion& version : versions)
                 numbers.push_back(version.number);
@@ -87,17 +87,17 @@ namespace {
         KeepSetVersionsIn((disk.Dir() / "state").string());
         MakeFile("SET.TIL", SetBytes(3));
         for (uint8_t fill = 1; fill <= 3; ++fill)
-            ASSERT_EQ(WriteTile(fill), 0);
+            ASSERT_EQ(WriteTile(fill), kDosOk);
         disk.Fill();
         const std::string before = Contents("SET.TIL");
 
         SetWriteOutcome outcome;
-        ASSERT_EQ(WriteTile(4, &outcome), 0);
+        ASSERT_EQ(WriteTile(4, &outcome), kDosOk);
         EXPECT_EQ(outcome.version.removed, 1);
-        EXPECT_EQ(outcome.version.failure, 0);
+        EXPECT_EQ(outcome.version.failure, kDosOk);
         EXPECT_EQ(Numbers(), (std::vector<int> { 2, 3, 4 }));
         std::vector<SetVersion> versions;
-        ASSERT_EQ(ListSetVersions(Set(), versions), 0);
+        ASSERT_EQ(ListSetVersions(Set(), versions), kDosOk);
         EXPECT_EQ(Bytes(versions.back().path), before);
         EXPECT_EQ(Contents("SET.TIL").substr(0, 800), std::string(800, '\x04'));
     }
@@ -112,24 +112,24 @@ namespace {
             GTEST_SKIP() << "needs a real full file system (a tmpfs, as root)";
         KeepSetVersionsIn((disk.Dir() / "state").string());
         MakeFile("SET.TIL", SetBytes(1));
-        ASSERT_EQ(WriteTile(1), 0);
-        ASSERT_EQ(WriteTile(2), 0);
+        ASSERT_EQ(WriteTile(1), kDosOk);
+        ASSERT_EQ(WriteTile(2), kDosOk);
         // Grown meanwhile to 42 tiles, the set needs nine pages where two would be freed.
         MakeFile("SET.TIL", SetBytes(42, '0'));
         disk.Fill();
         const auto sets = Snapshot(root_);
         const auto state = Snapshot(disk.Dir());
         SetWriteOutcome outcome;
-        EXPECT_EQ(WriteTile(7, &outcome), 101);
-        EXPECT_EQ(outcome.version.failure, 101);
+        EXPECT_EQ(WriteTile(7, &outcome), kDiskWriteError);
+        EXPECT_EQ(outcome.version.failure, kDiskWriteError);
         EXPECT_EQ(outcome.version.removed, 0);
         EXPECT_EQ(fs::path(outcome.version.folder).parent_path(), disk.Dir() / "state/versions");
         EXPECT_EQ(Snapshot(root_), sets);
         EXPECT_EQ(Snapshot(disk.Dir()), state);
 
         // Told why, the user may write without a version: the set changes, the state does not.
-        ASSERT_EQ(WriteTile(7, &outcome, Versioning::Skip), 0);
-        EXPECT_EQ(outcome.version.failure, 0);
+        ASSERT_EQ(WriteTile(7, &outcome, Versioning::Skip), kDosOk);
+        EXPECT_EQ(outcome.version.failure, kDosOk);
         EXPECT_EQ(Contents("SET.TIL").substr(0, 800), std::string(800, '\x07'));
         EXPECT_EQ(Snapshot(disk.Dir()), state);
     }
@@ -138,14 +138,14 @@ namespace {
     {
         KeepSetVersionsIn((root_ / "state").string());
         MakeFile("SET.TIL", SetBytes(2));
-        ASSERT_EQ(WriteTile(1), 0);
-        ASSERT_EQ(WriteTile(2), 0);
+        ASSERT_EQ(WriteTile(1), kDosOk);
+        ASSERT_EQ(WriteTile(2), kDosOk);
         // A disk that refuses writes while its file system shows room: not for want of room.
         SimulateFullDiskAfter(0);
         SetWriteOutcome outcome;
-        EXPECT_EQ(WriteTile(3, &outcome), 101);
+        EXPECT_EQ(WriteTile(3, &outcome), kDiskWriteError);
         SimulateFullDiskAfter(-1);
-        EXPECT_EQ(outcome.version.failure, 101);
+        EXPECT_EQ(outcome.version.failure, kDiskWriteError);
         EXPECT_EQ(outcome.version.removed, 0);
         EXPECT_EQ(Numbers(), (std::vector<int> { 1, 2 }));
     }
@@ -159,17 +159,17 @@ namespace {
         MakeFile("SET.TIL", SetBytes(2));
         const auto before = Snapshot(root_);
         SetWriteOutcome outcome;
-        EXPECT_EQ(WriteTile(5, &outcome), 5);
-        EXPECT_EQ(outcome.version.failure, 5);
+        EXPECT_EQ(WriteTile(5, &outcome), kAccessDenied);
+        EXPECT_EQ(outcome.version.failure, kAccessDenied);
         EXPECT_EQ(fs::path(outcome.version.folder).parent_path(), root_ / "state/versions");
         std::array<TileRecord, 2> written {};
-        EXPECT_EQ(SwapSetRecords(Set(), 1, 2, written, &outcome), 5);
-        EXPECT_EQ(outcome.version.failure, 5);
-        EXPECT_EQ(WriteSetAuthorName(Set(), "Ann", &outcome), 5);
-        EXPECT_EQ(outcome.version.failure, 5);
+        EXPECT_EQ(SwapSetRecords(Set(), 1, 2, written, &outcome), kAccessDenied);
+        EXPECT_EQ(outcome.version.failure, kAccessDenied);
+        EXPECT_EQ(WriteSetAuthorName(Set(), "Ann", &outcome), kAccessDenied);
+        EXPECT_EQ(outcome.version.failure, kAccessDenied);
         EXPECT_EQ(Snapshot(root_), before);
 
-        ASSERT_EQ(WriteSetAuthorName(Set(), "Ann", &outcome, Versioning::Skip), 0);
+        ASSERT_EQ(WriteSetAuthorName(Set(), "Ann", &outcome, Versioning::Skip), kDosOk);
         EXPECT_EQ(Contents("SET.TIL").substr(0, 4), std::string("Ann\0", 4));
     }
 
@@ -181,16 +181,16 @@ namespace {
         for (const SetRemoval how : { SetRemoval::ToTrash, SetRemoval::ForGood }) {
             fs::remove_all(root_ / "state");
             MakeFile("SET.TIL", SetBytes(3));
-            ASSERT_EQ(WriteTile(9), 0);
+            ASSERT_EQ(WriteTile(9), kDosOk);
             const std::string last = Contents("SET.TIL");
             VersionReport report;
-            ASSERT_EQ(DeleteSet(Set(), how, Versioning::Keep, &report), 0);
+            ASSERT_EQ(DeleteSet(Set(), how, Versioning::Keep, &report), kDosOk);
             EXPECT_FALSE(Exists("SET.TIL"));
             std::vector<SetVersion> versions;
-            ASSERT_EQ(ListSetVersions(Set(), versions), 0);
+            ASSERT_EQ(ListSetVersions(Set(), versions), kDosOk);
             ASSERT_EQ(versions.size(), 2u);
             EXPECT_EQ(Bytes(versions.back().path), last);
-            ASSERT_EQ(RestoreSetVersion(Set(), versions.back()), 0);
+            ASSERT_EQ(RestoreSetVersion(Set(), versions.back()), kDosOk);
             EXPECT_EQ(Contents("SET.TIL"), last);
         }
         EXPECT_EQ(Bytes(root_ / "data/Trash/files/SET.TIL"),
@@ -198,7 +198,7 @@ namespace {
         // Nothing to delete keeps nothing.
         fs::remove(root_ / "SET.TIL");
         const auto before = Snapshot(root_);
-        EXPECT_EQ(DeleteSet(Set(), SetRemoval::ForGood), 2);
+        EXPECT_EQ(DeleteSet(Set(), SetRemoval::ForGood), kFileNotFound);
         EXPECT_EQ(Snapshot(root_), before);
     }
 
@@ -213,11 +213,11 @@ namespace {
         const auto before = Snapshot(root_);
         for (const SetRemoval how : { SetRemoval::ToTrash, SetRemoval::ForGood }) {
             VersionReport report;
-            EXPECT_NE(DeleteSet(Set(), how, Versioning::Keep, &report), 0);
-            EXPECT_NE(report.failure, 0);
+            EXPECT_NE(DeleteSet(Set(), how, Versioning::Keep, &report), kDosOk);
+            EXPECT_NE(report.failure, kDosOk);
             EXPECT_EQ(Snapshot(root_), before);
         }
-        ASSERT_EQ(DeleteSet(Set(), SetRemoval::ToTrash, Versioning::Skip), 0);
+        ASSERT_EQ(DeleteSet(Set(), SetRemoval::ToTrash, Versioning::Skip), kDosOk);
         EXPECT_FALSE(Exists("SET.TIL"));
         EXPECT_EQ(Bytes(root_ / "data/Trash/files/SET.TIL"), SetBytes(3));
     }

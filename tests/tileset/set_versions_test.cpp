@@ -52,7 +52,7 @@ namespace {
         std::string Host(const std::string& relative) const { return (root_ / relative).string(); }
 
         // Writes one record filled with `fill` at position 1.
-        int WriteTile(const std::string& relative, uint8_t fill)
+        DosResult WriteTile(const std::string& relative, uint8_t fill)
         {
             const RecordWrite write { 1, Filled(fill) };
             return WriteSetRecords(Host(relative), std::span<const RecordWrite>(&write, 1),
@@ -62,7 +62,7 @@ namespace {
         std::vector<SetVersion> Versions(const std::string& relative)
         {
             std::vector<SetVersion> versions;
-            EXPECT_EQ(ListSetVersions(Host(relative), versions), 0);
+            EXPECT_EQ(ListSetVersions(Host(relative), versions), kDosOk);
             return versions;
         }
 
@@ -88,7 +88,7 @@ namespace {
         MakeFile("SET.TIL", SetBytes(2));
         std::vector<std::string> held { Contents("SET.TIL") };
         for (uint8_t fill = 1; fill <= 5; ++fill) {
-            ASSERT_EQ(WriteTile("SET.TIL", fill), 0);
+            ASSERT_EQ(WriteTile("SET.TIL", fill), kDosOk);
             held.push_back(Contents("SET.TIL"));
         }
         const std::vector<SetVersion> versions = Versions("SET.TIL");
@@ -108,16 +108,17 @@ namespace {
     {
         MakeFile("SET.TIL", SetBytes(2));
         setenv("KIVREL_KEEP_VERSIONS", "0", 1);
-        ASSERT_EQ(WriteTile("SET.TIL", 1), 0);
+        ASSERT_EQ(WriteTile("SET.TIL", 1), kDosOk);
         unsetenv("KIVREL_KEEP_VERSIONS");
         KeepSetVersionsIn("");
-        ASSERT_EQ(WriteTile("SET.TIL", 2), 0);
+        ASSERT_EQ(WriteTile("SET.TIL", 2), kDosOk);
         KeepSetVersionsIn((root_ / "state").string());
         // A plan that refuses changes nothing and keeps nothing; a set made anew had nothing.
         EXPECT_EQ(UpdateSetRecords(Host("SET.TIL"), NameField::Keep, MissingSet::Refuse,
-                      [](const LockedSet&, std::vector<RecordWrite>&) { return 80; }),
-            80);
-        ASSERT_EQ(WriteSetRecords(Host("NEW.TIL"), {}, NameField::Keep, MissingSet::Create), 0);
+                      [](const LockedSet&, std::vector<RecordWrite>&) { return kFileExists; }),
+            kFileExists);
+        ASSERT_EQ(
+            WriteSetRecords(Host("NEW.TIL"), {}, NameField::Keep, MissingSet::Create), kDosOk);
         EXPECT_TRUE(Versions("SET.TIL").empty());
         EXPECT_TRUE(Versions("NEW.TIL").empty());
         EXPECT_FALSE(fs::exists(root_ / "state"));
@@ -152,18 +153,18 @@ namespace {
         MakeFile("SET.TIL", SetBytes(2));
         setenv("KIVREL_KEEP_VERSIONS", "20", 1);
         for (uint8_t fill = 1; fill <= 12; ++fill)
-            ASSERT_EQ(WriteTile("SET.TIL", fill), 0);
+            ASSERT_EQ(WriteTile("SET.TIL", fill), kDosOk);
         size_t kept = 12;
         for (const char* setting : { "-1", "abc", " 3", "1001", "5000" }) {
             setenv("KIVREL_KEEP_VERSIONS", setting, 1);
-            ASSERT_EQ(WriteTile("SET.TIL", 100), 0) << setting;
+            ASSERT_EQ(WriteTile("SET.TIL", 100), kDosOk) << setting;
             const std::vector<SetVersion> versions = Versions("SET.TIL");
             EXPECT_EQ(versions.size(), ++kept) << setting;
             EXPECT_EQ(versions.front().number, 1) << setting;
         }
         // Understood again, the limit applies once more.
         unsetenv("KIVREL_KEEP_VERSIONS");
-        ASSERT_EQ(WriteTile("SET.TIL", 101), 0);
+        ASSERT_EQ(WriteTile("SET.TIL", 101), kDosOk);
         EXPECT_EQ(Versions("SET.TIL").size(), 10u);
     }
 
@@ -171,11 +172,11 @@ namespace {
     TEST_F(SetVersionsTest, APartLeftByAKilledWriterGivesWayToTheNextVersion)
     {
         MakeFile("SET.TIL", SetBytes(2));
-        ASSERT_EQ(WriteTile("SET.TIL", 1), 0);
+        ASSERT_EQ(WriteTile("SET.TIL", 1), kDosOk);
         const std::string after = Contents("SET.TIL");
         const fs::path folder = fs::path(Versions("SET.TIL").at(0).path).parent_path();
         std::ofstream(folder / "2.til.part") << "half of a version";
-        ASSERT_EQ(WriteTile("SET.TIL", 2), 0);
+        ASSERT_EQ(WriteTile("SET.TIL", 2), kDosOk);
         const std::vector<SetVersion> versions = Versions("SET.TIL");
         ASSERT_EQ(versions.size(), 2u);
         EXPECT_EQ(Bytes(versions[1].path), after);
@@ -192,12 +193,12 @@ namespace {
         const RecordWrite write { 3, Filled(9) };
         ASSERT_EQ(WriteSetRecords(Host("SET.TIL"), std::span<const RecordWrite>(&write, 1),
                       NameField::Keep, MissingSet::Refuse),
-            0);
+            kDosOk);
         const std::string grown = Contents("SET.TIL");
         ASSERT_EQ(grown.size(), 3u * kTileRecordBytes);
         std::vector<SetVersion> versions = Versions("SET.TIL");
         ASSERT_EQ(versions.size(), 1u);
-        ASSERT_EQ(RestoreSetVersion(Host("SET.TIL"), versions[0]), 0);
+        ASSERT_EQ(RestoreSetVersion(Host("SET.TIL"), versions[0]), kDosOk);
         EXPECT_EQ(Contents("SET.TIL"), first);
         versions = Versions("SET.TIL");
         ASSERT_EQ(versions.size(), 2u);
@@ -205,7 +206,7 @@ namespace {
 
         // A set that is gone is made again from its version.
         fs::remove(root_ / "SET.TIL");
-        ASSERT_EQ(RestoreSetVersion(Host("SET.TIL"), versions[1]), 0);
+        ASSERT_EQ(RestoreSetVersion(Host("SET.TIL"), versions[1]), kDosOk);
         EXPECT_EQ(Contents("SET.TIL"), grown);
         EXPECT_EQ(SetFiles().size(), 1u) << "no temporary file left beside the set";
     }
@@ -216,11 +217,11 @@ namespace {
             const char* name;
             long long budget; // simulated full disk after this many bytes; -1 for none
             bool blockFolder; // the versions folder's place taken by a file
-            int code;
+            DosCode code;
         } cases[] = {
-            { "disk full in the version", 1000, false, 101 },
-            { "disk full at once", 0, false, 101 },
-            { "no versions folder can be made", -1, true, 3 },
+            { "disk full in the version", 1000, false, kDiskWriteError },
+            { "disk full at once", 0, false, kDiskWriteError },
+            { "no versions folder can be made", -1, true, kPathNotFound },
         };
         for (const Case& c : cases) {
             fs::remove_all(root_ / "state");
@@ -251,11 +252,11 @@ namespace {
     {
         setenv("KIVREL_KEEP_VERSIONS", "1", 1);
         MakeFile("SET.TIL", SetBytes(3));
-        ASSERT_EQ(WriteTile("SET.TIL", 1), 0);
+        ASSERT_EQ(WriteTile("SET.TIL", 1), kDosOk);
         const std::string now = Contents("SET.TIL");
         // Room for the new version's bytes, none for the set's copy.
         SimulateFullDiskAfter(3 * kTileRecordBytes);
-        EXPECT_EQ(WriteTile("SET.TIL", 2), 101);
+        EXPECT_EQ(WriteTile("SET.TIL", 2), kDiskWriteError);
         SimulateFullDiskAfter(-1);
         EXPECT_EQ(Contents("SET.TIL"), now);
         const std::vector<SetVersion> versions = Versions("SET.TIL");
@@ -271,9 +272,9 @@ namespace {
         MakeFile("a/SET.TIL", SetBytes(1, 'a'));
         MakeFile("b/SET.TIL", SetBytes(1, 'p'));
         fs::create_symlink(root_ / "a/SET.TIL", root_ / "LINK.TIL");
-        ASSERT_EQ(WriteTile("a/SET.TIL", 1), 0);
-        ASSERT_EQ(WriteTile("b/SET.TIL", 2), 0);
-        ASSERT_EQ(WriteTile("LINK.TIL", 3), 0);
+        ASSERT_EQ(WriteTile("a/SET.TIL", 1), kDosOk);
+        ASSERT_EQ(WriteTile("b/SET.TIL", 2), kDosOk);
+        ASSERT_EQ(WriteTile("LINK.TIL", 3), kDosOk);
         const std::vector<SetVersion> a = Versions("a/SET.TIL");
         const std::vector<SetVersion> b = Versions("b/SET.TIL");
         ASSERT_EQ(a.size(), 2u);

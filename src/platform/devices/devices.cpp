@@ -411,10 +411,10 @@ void RunError(int errorCode)
     throw ProgramHalt { errorCode };
 }
 
-void Guard(int dosResult)
+void Guard(DosResult result)
 {
-    if (dosResult != 0)
-        RunError(dosResult);
+    if (result.Failed())
+        RunError(result.Code());
 }
 
 int RunProgramBody(void (*body)())

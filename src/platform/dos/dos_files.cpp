@@ -11,7 +11,7 @@ namespace {
 
     // Opens the host file, a regular file only: a pipe or device could block the program for
     // ever or be damaged by a write. A read-only file is refused for writing, as DOS refuses it.
-    int OpenHost(const std::string& hostPath, HostOpen how, int& fd)
+    DosResult OpenHost(const std::string& hostPath, HostOpen how, int& fd)
     {
         HostFileInfo info;
         if (int error = OpenRegularFile(hostPath, how, fd, &info))
@@ -20,7 +20,7 @@ namespace {
             CloseHostFile(fd);
             return kAccessDenied;
         }
-        return 0;
+        return kDosOk;
     }
 
     // Offset of a record, or false when it cannot be represented.
@@ -34,22 +34,23 @@ namespace {
         return true;
     }
 
-    int CloseDescriptor(int& fd)
+    DosResult CloseDescriptor(int& fd)
     {
         if (fd < 0)
             return kFileNotOpen;
         const int error = CloseHostFile(fd);
         // A failing close means buffered data may not have reached the disk.
-        return error == 0 ? 0 : (error == EBADF ? kInvalidHandle : kDiskWriteError);
+        return error == 0 ? kDosOk : (error == EBADF ? kInvalidHandle : kDiskWriteError);
     }
 
 } // namespace
 
-int OpenDosFile(const std::string& name, DosOpenMode mode, int& fd)
+DosResult OpenDosFile(const std::string& name, DosOpenMode mode, int& fd)
 {
     fd = -1;
     std::string host;
-    if (int result = ResolveDosPath(name, mode == DosOpenMode::Create, host))
+    if (const DosResult result = ResolveDosPath(name, mode == DosOpenMode::Create, host);
+        result.Failed())
         return result;
     switch (mode) {
     case DosOpenMode::Read:
@@ -74,13 +75,15 @@ RecordFile::~RecordFile() { CloseHostFile(fd_); }
 namespace {
 
     // Reset and Rewrite differ only in how the file is opened.
-    int OpenRecordFile(const std::string& name, int recordSize, DosOpenMode mode, int& fd,
+    DosResult OpenRecordFile(const std::string& name, int recordSize, DosOpenMode mode, int& fd,
         long& fileRecordSize, long& position)
     {
         if (recordSize < 1)
             return kInvalidAccessCode;
+        // Pascal opens an open file again without a word about the old handle: the open's
+        // answer is the one the caller gets.
         if (fd >= 0)
-            CloseDescriptor(fd);
+            static_cast<void>(CloseDescriptor(fd));
         fileRecordSize = recordSize;
         position = 0;
         return OpenDosFile(name, mode, fd);
@@ -88,17 +91,17 @@ namespace {
 
 } // namespace
 
-int RecordFile::Reset(const std::string& name, int recordSize)
+DosResult RecordFile::Reset(const std::string& name, int recordSize)
 {
     return OpenRecordFile(name, recordSize, DosOpenMode::ReadWrite, fd_, recordSize_, position_);
 }
 
-int RecordFile::Rewrite(const std::string& name, int recordSize)
+DosResult RecordFile::Rewrite(const std::string& name, int recordSize)
 {
     return OpenRecordFile(name, recordSize, DosOpenMode::Create, fd_, recordSize_, position_);
 }
 
-int RecordFile::FileSize(long& records)
+DosResult RecordFile::FileSize(long& records)
 {
     if (fd_ < 0)
         return kFileNotOpen;
@@ -106,20 +109,20 @@ int RecordFile::FileSize(long& records)
     if (int error = InspectFile(fd_, info))
         return error == EBADF ? kInvalidHandle : kDiskReadError;
     records = static_cast<long>(info.size / uint64_t(recordSize_));
-    return 0;
+    return kDosOk;
 }
 
-int RecordFile::Seek(long record)
+DosResult RecordFile::Seek(long record)
 {
     if (fd_ < 0)
         return kFileNotOpen;
     if (record < 0)
         return kDiskSeekError;
     position_ = record;
-    return 0;
+    return kDosOk;
 }
 
-int RecordFile::Read(void* record)
+DosResult RecordFile::Read(void* record)
 {
     if (fd_ < 0)
         return kFileNotOpen;
@@ -134,10 +137,10 @@ int RecordFile::Read(void* record)
     if (error != 0 || got < std::size_t(recordSize_))
         return kDiskReadError;
     ++position_;
-    return 0;
+    return kDosOk;
 }
 
-int RecordFile::Write(const void* record)
+DosResult RecordFile::Write(const void* record)
 {
     if (fd_ < 0)
         return kFileNotOpen;
@@ -148,23 +151,24 @@ int RecordFile::Write(const void* record)
     if (int error = WriteAt(fd_, uint64_t(offset), record, std::size_t(recordSize_)))
         return error == EBADF ? kInvalidHandle : kDiskWriteError;
     ++position_;
-    return 0;
+    return kDosOk;
 }
 
-int RecordFile::Close() { return CloseDescriptor(fd_); }
+DosResult RecordFile::Close() { return CloseDescriptor(fd_); }
 
 // --- ByteFile --------------------------------------------------------------------------------
 
 ByteFile::~ByteFile() { CloseHostFile(fd_); }
 
-int ByteFile::Reset(const std::string& name)
+DosResult ByteFile::Reset(const std::string& name)
 {
+    // Only read through: closing the old handle can lose nothing, and the open's answer counts.
     if (fd_ >= 0)
-        CloseDescriptor(fd_);
+        static_cast<void>(CloseDescriptor(fd_));
     return OpenDosFile(name, DosOpenMode::Read, fd_);
 }
 
-int ByteFile::BlockRead(void* buffer, int count, int& actual)
+DosResult ByteFile::BlockRead(void* buffer, int count, int& actual)
 {
     actual = 0;
     if (fd_ < 0)
@@ -177,10 +181,10 @@ int ByteFile::BlockRead(void* buffer, int count, int& actual)
     actual = static_cast<int>(got);
     if (error != 0)
         return error == EBADF ? kInvalidHandle : kDiskReadError;
-    return 0;
+    return kDosOk;
 }
 
-int ByteFile::FileSize(long& bytes)
+DosResult ByteFile::FileSize(long& bytes)
 {
     if (fd_ < 0)
         return kFileNotOpen;
@@ -188,17 +192,17 @@ int ByteFile::FileSize(long& bytes)
     if (const int error = InspectFile(fd_, info))
         return error == EBADF ? kInvalidHandle : kDiskReadError;
     bytes = static_cast<long>(info.size);
-    return 0;
+    return kDosOk;
 }
 
-int ByteFile::Close() { return CloseDescriptor(fd_); }
+DosResult ByteFile::Close() { return CloseDescriptor(fd_); }
 
 // --- Erase -----------------------------------------------------------------------------------
 
-int Erase(const std::string& name) // INT 21h AH=41h
+DosResult Erase(const std::string& name) // INT 21h AH=41h
 {
     std::string host;
-    if (int result = ResolveDosPath(name, false, host))
+    if (const DosResult result = ResolveDosPath(name, false, host); result.Failed())
         return result;
     HostFileInfo info;
     if (int error = InspectPath(host, info, Links::Describe))
@@ -208,9 +212,9 @@ int Erase(const std::string& name) // INT 21h AH=41h
         return kAccessDenied;
     if (int error = RemoveFile(host))
         return DosErrorFromErrno(error);
-    return 0;
+    return kDosOk;
 }
 
-int CloseDosFile(int& fd) { return CloseDescriptor(fd); }
+DosResult CloseDosFile(int& fd) { return CloseDescriptor(fd); }
 
 } // namespace kivrel

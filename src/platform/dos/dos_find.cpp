@@ -48,7 +48,7 @@ namespace {
 
 } // namespace
 
-int FindFirst(const std::string& mask, uint8_t attr, SearchRec& rec) // INT 21h AH=4Eh
+DosResult FindFirst(const std::string& mask, uint8_t attr, SearchRec& rec) // INT 21h AH=4Eh
 {
     rec.entries_.clear();
     rec.next_ = 0;
@@ -67,7 +67,7 @@ int FindFirst(const std::string& mask, uint8_t attr, SearchRec& rec) // INT 21h 
         --dirCount;
     }
     std::string hostDir;
-    if (int result = ResolveDosDirectories(parsed, dirCount, hostDir))
+    if (const DosResult result = ResolveDosDirectories(parsed, dirCount, hostDir); result.Failed())
         return result;
 
     std::vector<HostFolderEntry> names;
@@ -100,13 +100,13 @@ int FindFirst(const std::string& mask, uint8_t attr, SearchRec& rec) // INT 21h 
     return FindNext(rec);
 }
 
-int FindNext(SearchRec& rec) // INT 21h AH=4Fh
+DosResult FindNext(SearchRec& rec) // INT 21h AH=4Fh
 {
     if (rec.next_ >= rec.entries_.size())
         return kNoMoreFiles;
     const SearchRec::Entry& entry = rec.entries_[rec.next_++];
     Deliver(rec, entry.name, entry.attr, entry.size);
-    return 0;
+    return kDosOk;
 }
 
 } // namespace kivrel

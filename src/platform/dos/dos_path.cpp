@@ -38,13 +38,13 @@ namespace {
     // that differs from it only in case. 0 with `found` set, 2 when there is none, and
     // kAmbiguousName when several differ from it only in case: taking any of them could change
     // a file the user did not mean.
-    int LookUp(const std::string& dir, const std::string& name, std::string& found)
+    DosResult LookUp(const std::string& dir, const std::string& name, std::string& found)
     {
         HostFileInfo info;
         const int exact = InspectPath(Join(dir, name), info, Links::Describe);
         if (exact == 0) {
             found = name;
-            return 0;
+            return kDosOk;
         }
         if (exact != ENOENT)
             return DosErrorFromErrno(exact);
@@ -61,14 +61,14 @@ namespace {
         if (matches.size() > 1)
             return kAmbiguousName;
         found = matches.front();
-        return 0;
+        return kDosOk;
     }
 
     // The host path of the working directory, or the DOS code.
-    int HostWorkingDirectory(std::string& dir)
+    DosResult HostWorkingDirectory(std::string& dir)
     {
         const int error = WorkingDirectory(dir);
-        return error == 0 ? 0 : error == ENOENT ? kPathNotFound : DosErrorFromErrno(error);
+        return error == 0 ? kDosOk : error == ENOENT ? kPathNotFound : DosErrorFromErrno(error);
     }
 
 } // namespace
@@ -108,7 +108,7 @@ DosPath ParseDosPath(const std::string& path)
 
 int DriveOf(const DosPath& path) { return path.drive >= 0 ? path.drive : currentDrive; }
 
-int ResolveDosDirectories(const DosPath& path, std::size_t count, std::string& hostDir)
+DosResult ResolveDosDirectories(const DosPath& path, std::size_t count, std::string& hostDir)
 {
     std::string dir = path.absolute ? "/" : ".";
     for (std::size_t i = 0; i < count; ++i) {
@@ -125,10 +125,10 @@ int ResolveDosDirectories(const DosPath& path, std::size_t count, std::string& h
             continue;
         }
         std::string found;
-        int result = LookUp(dir, component, found);
+        const DosResult result = LookUp(dir, component, found);
         if (result == kFileNotFound)
             return kPathNotFound;
-        if (result != 0)
+        if (result.Failed())
             return result;
         std::string next = Join(dir, found);
         HostFileInfo info;
@@ -139,10 +139,10 @@ int ResolveDosDirectories(const DosPath& path, std::size_t count, std::string& h
         dir = next;
     }
     hostDir = dir;
-    return 0;
+    return kDosOk;
 }
 
-int ResolveDosPath(const std::string& path, bool mayCreate, std::string& hostPath)
+DosResult ResolveDosPath(const std::string& path, bool mayCreate, std::string& hostPath)
 {
     if (path.empty() || path.find('\0') != std::string::npos)
         return kFileNotFound;
@@ -155,18 +155,18 @@ int ResolveDosPath(const std::string& path, bool mayCreate, std::string& hostPat
         return ResolveDosDirectories(parsed, n, hostPath);
 
     std::string dir;
-    if (int result = ResolveDosDirectories(parsed, n - 1, dir))
+    if (const DosResult result = ResolveDosDirectories(parsed, n - 1, dir); result.Failed())
         return result;
     std::string found;
-    int result = LookUp(dir, parsed.components.back(), found);
+    const DosResult result = LookUp(dir, parsed.components.back(), found);
     if (result == kFileNotFound && mayCreate) {
         hostPath = Join(dir, parsed.components.back());
-        return 0;
+        return kDosOk;
     }
-    if (result != 0)
+    if (result.Failed())
         return result;
     hostPath = Join(dir, found);
-    return 0;
+    return kDosOk;
 }
 
 bool HasDosWildcards(const std::string& pattern)
@@ -213,23 +213,23 @@ int SelectDrive(int drive) // INT 21h AH=0Eh
     return kLogicalDriveCount;
 }
 
-int GetCurrentDir(int drive, std::string& dir) // INT 21h AH=47h
+DosResult GetCurrentDir(int drive, std::string& dir) // INT 21h AH=47h
 {
     const int which = drive == 0 ? currentDrive : drive - 1;
     if (which < 0 || which >= kLogicalDriveCount)
         return kInvalidDrive;
     dir.clear();
     if (which != kDriveC)
-        return 0; // A: and B: stay at their roots
+        return kDosOk; // A: and B: stay at their roots
     std::string host;
-    if (int result = HostWorkingDirectory(host))
+    if (const DosResult result = HostWorkingDirectory(host); result.Failed())
         return result;
     for (std::size_t i = 1; i < host.size(); ++i)
         dir += host[i] == '/' ? '\\' : host[i];
-    return 0;
+    return kDosOk;
 }
 
-int ChDir(const std::string& path) // INT 21h AH=3Bh
+DosResult ChDir(const std::string& path) // INT 21h AH=3Bh
 {
     if (path.empty() || path.find('\0') != std::string::npos)
         return kPathNotFound;
@@ -237,23 +237,24 @@ int ChDir(const std::string& path) // INT 21h AH=3Bh
     if (DriveOf(parsed) != kDriveC)
         return kPathNotFound;
     std::string host;
-    if (int result = ResolveDosDirectories(parsed, parsed.components.size(), host))
+    if (const DosResult result = ResolveDosDirectories(parsed, parsed.components.size(), host);
+        result.Failed())
         return result;
     if (int error = ChangeDirectory(host))
         return error == ENOENT ? kPathNotFound : DosErrorFromErrno(error);
     currentDrive = kDriveC;
-    return 0;
+    return kDosOk;
 }
 
-int HostPathOf(const std::string& name, std::string& hostPath)
+DosResult HostPathOf(const std::string& name, std::string& hostPath)
 {
     return ResolveDosPath(name, true, hostPath);
 }
 
-int TrueName(const std::string& name, std::string& fullName) // INT 21h AH=60h
+DosResult TrueName(const std::string& name, std::string& fullName) // INT 21h AH=60h
 {
     std::string host;
-    if (int result = HostPathOf(name, host))
+    if (const DosResult result = HostPathOf(name, host); result.Failed())
         return result;
     // A directory is made canonical whole; a file's directory is, and the file keeps its
     // name, so that a link is still the link.
@@ -269,13 +270,13 @@ int TrueName(const std::string& name, std::string& fullName) // INT 21h AH=60h
     fullName = "C:";
     for (char c : absolute)
         fullName += c == '/' ? '\\' : c;
-    return 0;
+    return kDosOk;
 }
 
 std::string GetDir()
 {
     std::string dir;
-    if (GetCurrentDir(0, dir) != 0)
+    if (GetCurrentDir(0, dir).Failed())
         dir.clear();
     return std::string(1, static_cast<char>('A' + currentDrive)) + ":\\" + dir;
 }

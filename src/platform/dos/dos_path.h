@@ -2,6 +2,8 @@
 // wildcard matching. Not for use above the platform.
 #pragma once
 
+#include "platform/dos_codes.h"
+
 #include <string>
 #include <vector>
 
@@ -21,12 +23,12 @@ int DriveOf(const DosPath& path);
 
 // Resolves the first `count` components of a path on drive C: as directories, from "/" or
 // from the working directory; hostDir receives the host path. 0, or 3 / 5.
-int ResolveDosDirectories(const DosPath& path, std::size_t count, std::string& hostDir);
+DosResult ResolveDosDirectories(const DosPath& path, std::size_t count, std::string& hostDir);
 
 // Resolves a DOS path naming a file to a host path. The drive must be C: (3 otherwise). With
 // mayCreate a missing last component keeps the name as given; without, it gives 2. A path that
 // ends in a separator names a directory.
-int ResolveDosPath(const std::string& path, bool mayCreate, std::string& hostPath);
+DosResult ResolveDosPath(const std::string& path, bool mayCreate, std::string& hostPath);
 
 bool HasDosWildcards(const std::string& pattern);
 // Whole-name, ASCII case-insensitive: "*" any run, "?" one character, "*.*" every name.
@@ -35,8 +37,8 @@ bool MatchDosMask(const std::string& name, const std::string& pattern);
 // Opens a DOS-named regular file as a host descriptor. Read opens read-only; ReadWrite refuses
 // a read-only file (5); Create makes or empties the file. 0 with fd set, or the DOS code.
 enum class DosOpenMode { Read, ReadWrite, Create };
-int OpenDosFile(const std::string& name, DosOpenMode mode, int& fd);
+DosResult OpenDosFile(const std::string& name, DosOpenMode mode, int& fd);
 // Closes a descriptor from OpenDosFile and sets it to -1; 103 when it is not open.
-int CloseDosFile(int& fd);
+DosResult CloseDosFile(int& fd);
 
 } // namespace kivrel

@@ -41,19 +41,20 @@ namespace {
 
 TextFile::~TextFile() { CloseHostFile(fd_); }
 
-int TextFile::Reset(const std::string& name, TextLineEnds lineEnds)
+DosResult TextFile::Reset(const std::string& name, TextLineEnds lineEnds)
 {
     lineFeedEndsLine_ = lineEnds == TextLineEnds::DosOrUnix;
+    // Only read through: closing the old handle can lose nothing, and the open's answer counts.
     if (fd_ >= 0)
-        CloseDosFile(fd_);
+        static_cast<void>(CloseDosFile(fd_));
     buffer_.clear();
     pos_ = 0;
     atEnd_ = false;
-    readError_ = 0;
+    readError_ = kDosOk;
     return OpenDosFile(name, DosOpenMode::Read, fd_);
 }
 
-int TextFile::FileSize(long& bytes)
+DosResult TextFile::FileSize(long& bytes)
 {
     if (fd_ < 0)
         return kFileNotOpen;
@@ -61,7 +62,7 @@ int TextFile::FileSize(long& bytes)
     if (int error = InspectFile(fd_, info))
         return error == EBADF ? kInvalidHandle : kDiskReadError;
     bytes = static_cast<long>(info.size);
-    return 0;
+    return kDosOk;
 }
 
 int TextFile::Peek()
@@ -119,7 +120,7 @@ void TextFile::SkipLineEnd()
         Advance();
 }
 
-int TextFile::ReadInt(int& value)
+DosResult TextFile::ReadInt(int& value)
 {
     if (fd_ < 0)
         return kFileNotOpen;
@@ -139,12 +140,12 @@ int TextFile::ReadInt(int& value)
         Advance();
         c = Peek();
     }
-    if (readError_)
+    if (readError_.Failed())
         return readError_;
-    return ParseInteger(word, value) ? 0 : kInvalidNumericFormat;
+    return ParseInteger(word, value) ? kDosOk : kInvalidNumericFormat;
 }
 
-int TextFile::ReadLine(std::string& line)
+DosResult TextFile::ReadLine(std::string& line)
 {
     line.clear();
     if (fd_ < 0)
@@ -162,7 +163,7 @@ int TextFile::ReadLine(std::string& line)
     return readError_;
 }
 
-int TextFile::NextLine()
+DosResult TextFile::NextLine()
 {
     if (fd_ < 0)
         return kFileNotOpen;
@@ -175,7 +176,7 @@ int TextFile::NextLine()
     return readError_;
 }
 
-int TextFile::Close()
+DosResult TextFile::Close()
 {
     buffer_.clear();
     pos_ = 0;

@@ -9,6 +9,8 @@
 // result codes (platform/dos_codes.h), as the DOS layer's own.
 #pragma once
 
+#include "platform/dos_codes.h"
+
 #include <cstddef>
 #include <cstdint>
 #include <functional>
@@ -30,7 +32,8 @@ struct FilePatch {
 struct LockedFileInfo {
     // Reads up to `count` bytes at `offset` of the file as it is under the lock (fewer at its
     // end, none for a file being created): 0, or 100 for a failing read.
-    using Reader = std::function<int(uint64_t offset, std::size_t count, std::vector<uint8_t>&)>;
+    using Reader
+        = std::function<DosResult(uint64_t offset, std::size_t count, std::vector<uint8_t>&)>;
 
     bool existed = false; // false when the file is being created
     uint64_t length = 0; // bytes before the update
@@ -40,7 +43,7 @@ struct LockedFileInfo {
 // Chooses the patches from what the file holds under the lock: 0, or a DOS code that abandons
 // the update with nothing changed.
 using FilePatchPlan
-    = std::function<int(const LockedFileInfo& file, std::vector<FilePatch>& patches)>;
+    = std::function<DosResult(const LockedFileInfo& file, std::vector<FilePatch>& patches)>;
 
 enum class MissingFile {
     Refuse, // 2 (3 when its directory is missing)
@@ -69,6 +72,7 @@ enum class MissingFile {
 // seconds; 2 or 3 for a missing file or directory (also when the file is deleted while it is
 // updated); 101 for a full disk or a file-size limit (which does not end the program); 100 for a
 // failing read.
-int UpdateHostFile(const std::string& hostPath, MissingFile missing, const FilePatchPlan& plan);
+DosResult UpdateHostFile(
+    const std::string& hostPath, MissingFile missing, const FilePatchPlan& plan);
 
 } // namespace kivrel

@@ -30,7 +30,8 @@ namespace {
 
     // Copies bytes [begin, end) of one file into the other at the same offsets; runs of zeros
     // are not written, so that they become holes.
-    int CopyRange(int source, int copy, uint64_t begin, uint64_t end, std::vector<uint8_t>& buffer)
+    DosResult CopyRange(
+        int source, int copy, uint64_t begin, uint64_t end, std::vector<uint8_t>& buffer)
     {
         while (begin < end) {
             const std::size_t want = std::size_t(std::min<uint64_t>(buffer.size(), end - begin));
@@ -39,12 +40,13 @@ namespace {
             if (ReadAt(source, begin, buffer.data(), want, got) != 0 || got == 0)
                 return kDiskReadError;
             if (!AllZero(buffer.data(), got)) {
-                if (int result = update::WriteAt(copy, buffer.data(), got, begin))
+                if (const DosResult result = update::WriteAt(copy, buffer.data(), got, begin);
+                    result.Failed())
                     return result;
             }
             begin += uint64_t(got);
         }
-        return 0;
+        return kDosOk;
     }
 
 } // namespace
@@ -75,7 +77,7 @@ namespace update {
 
     // A hidden name beside the target, so that the rename never crosses file systems and the
     // file dialog does not list it.
-    int TemporaryFile::Create(const std::string& target, unsigned mode)
+    DosResult TemporaryFile::Create(const std::string& target, unsigned mode)
     {
         for (int attempt = 0; attempt < 100; ++attempt) {
             const std::string path = HiddenStem(target) + ".new";
@@ -95,18 +97,18 @@ namespace update {
                 && held.identity == named.identity) {
                 fd_ = fd;
                 path_ = path;
-                return 0;
+                return kDosOk;
             }
             CloseHostFile(fd);
         }
         return kAccessDenied;
     }
 
-    int TemporaryFile::FlushAndClose()
+    DosResult TemporaryFile::FlushAndClose()
     {
-        const int synced = Flush(fd_, "flush temporary");
+        const DosResult synced = Flush(fd_, "flush temporary");
         const int closed = CloseHostFile(fd_);
-        return synced == 0 && closed == 0 ? 0 : kDiskWriteError;
+        return synced.Ok() && closed == 0 ? kDosOk : kDiskWriteError;
     }
 
     void TemporaryFile::Remove(const char* step)
@@ -118,7 +120,7 @@ namespace update {
 
     // Holes of a sparse file are skipped, not read; the new length is set afterwards, so they
     // stay holes.
-    int CopyContent(int source, int copy, uint64_t length)
+    DosResult CopyContent(int source, int copy, uint64_t length)
     {
         std::vector<uint8_t> buffer(kChunkBytes);
         uint64_t done = 0;
@@ -126,21 +128,22 @@ namespace update {
             const off_t data = lseek(source, off_t(done), SEEK_DATA);
             if (data < 0) {
                 if (errno == ENXIO)
-                    return 0; // nothing but a hole up to the end
+                    return kDosOk; // nothing but a hole up to the end
                 return CopyRange(source, copy, done, length, buffer); // no hole finding here
             }
             off_t hole = lseek(source, data, SEEK_HOLE);
             if (hole < 0)
                 hole = off_t(length);
             const uint64_t end = std::min<uint64_t>(uint64_t(hole), length);
-            if (int result = CopyRange(source, copy, uint64_t(data), end, buffer))
+            if (const DosResult result = CopyRange(source, copy, uint64_t(data), end, buffer);
+                result.Failed())
                 return result;
             done = std::max<uint64_t>(end, uint64_t(data) + 1);
         }
-        return 0;
+        return kDosOk;
     }
 
-    int ApplyPatches(int fd, uint64_t oldLength, const std::vector<FilePatch>& patches)
+    DosResult ApplyPatches(int fd, uint64_t oldLength, const std::vector<FilePatch>& patches)
     {
         uint64_t newLength = oldLength;
         for (const FilePatch& patch : patches) {
@@ -148,14 +151,16 @@ namespace update {
                 newLength = patch.offset;
                 continue;
             }
-            if (int result = WriteAt(fd, patch.bytes.data(), patch.bytes.size(), patch.offset))
+            if (const DosResult result
+                = WriteAt(fd, patch.bytes.data(), patch.bytes.size(), patch.offset);
+                result.Failed())
                 return result;
             newLength = std::max<uint64_t>(newLength, patch.offset + patch.bytes.size());
         }
-        return ftruncate(fd, off_t(newLength)) == 0 ? 0 : kDiskWriteError;
+        return ftruncate(fd, off_t(newLength)) == 0 ? kDosOk : kDiskWriteError;
     }
 
-    int RestoreContent(int from, int to, uint64_t length)
+    DosResult RestoreContent(int from, int to, uint64_t length)
     {
         std::vector<uint8_t> want(kChunkBytes);
         std::vector<uint8_t> have(kChunkBytes);
@@ -167,11 +172,11 @@ namespace update {
                 return kDiskReadError;
             if (had != ssize_t(count)
                 || !std::equal(want.begin(), want.begin() + long(count), have.begin())) {
-                if (int result = WriteAt(to, want.data(), count, at))
+                if (const DosResult result = WriteAt(to, want.data(), count, at); result.Failed())
                     return result;
             }
         }
-        return ftruncate(to, off_t(length)) == 0 ? 0 : kDiskWriteError;
+        return ftruncate(to, off_t(length)) == 0 ? kDosOk : kDiskWriteError;
     }
 
 } // namespace update

@@ -127,13 +127,13 @@ std::string BackupName(const std::string& target, ino_t inode)
     return HiddenStem(target) + "." + std::to_string(inode) + ".old";
 }
 
-int ClearLeftovers(const std::string& target, int setFd, const struct stat& set)
+DosResult ClearLeftovers(const std::string& target, int setFd, const struct stat& set)
 {
     const std::string dir = DirectoryOf(target);
     const std::string start = HiddenPrefix(target);
     std::vector<HostFolderEntry> entries;
     if (ListFolder(dir, entries) != 0)
-        return 0;
+        return kDosOk;
     std::vector<std::pair<std::string, Leftover>> found;
     std::vector<std::string> inodes;
     std::vector<std::string> present; // the inodes of every entry of the folder
@@ -147,7 +147,7 @@ int ClearLeftovers(const std::string& target, int setFd, const struct stat& set)
         }
     }
 
-    int result = 0;
+    DosResult result;
     bool removed = false;
     for (std::size_t i = 0; i < found.size(); ++i) {
         const std::string path = dir + "/" + found[i].first;
@@ -170,10 +170,10 @@ int ClearLeftovers(const std::string& target, int setFd, const struct stat& set)
         if (backup && ours) {
             // An in-place update of this file stopped half way: its old bytes come back.
             NoteStep("restore backup");
-            int restored = RestoreContent(fd.Get(), setFd, leftover.size);
-            if (restored == 0)
+            DosResult restored = RestoreContent(fd.Get(), setFd, leftover.size);
+            if (restored.Ok())
                 restored = Flush(setFd, "flush set");
-            if (restored != 0) {
+            if (restored.Failed()) {
                 result = restored;
                 continue;
             }

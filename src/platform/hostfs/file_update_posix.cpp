@@ -17,10 +17,11 @@ namespace {
     using namespace update;
 
     // Answered by the steps below when the file changed identity and the update starts over.
-    constexpr int kStartAgain = -1;
+    // Below every code, so that no plan's own reason (OwnCode) is ever taken for it.
+    constexpr DosCode kStartAgain = static_cast<DosCode>(-1);
 
     // 2 for a missing file in an existing directory, 3 when the directory is missing too.
-    int MissingCode(const std::string& path)
+    DosResult MissingCode(const std::string& path)
     {
         struct stat st;
         return stat(DirectoryOf(path).c_str(), &st) == 0 && S_ISDIR(st.st_mode) ? kFileNotFound
@@ -31,12 +32,12 @@ namespace {
     // bit is refused even to root.
     bool WithoutWriteBits(const struct stat& st) { return (st.st_mode & 0222) == 0; }
 
-    int CheckDirectory(const std::string& dir)
+    DosResult CheckDirectory(const std::string& dir)
     {
         struct stat st;
         if (stat(dir.c_str(), &st) != 0 || !S_ISDIR(st.st_mode))
             return kPathNotFound;
-        return WithoutWriteBits(st) ? kAccessDenied : 0;
+        return WithoutWriteBits(st) ? kAccessDenied : kDosOk;
     }
 
     bool SameFile(const struct stat& a, const struct stat& b)
@@ -46,12 +47,12 @@ namespace {
 
     // Whether the path still names the file we hold: 0, 2 when it is gone, kStartAgain when it
     // names another file now.
-    int StillNamed(const std::string& path, const struct stat& held)
+    DosResult StillNamed(const std::string& path, const struct stat& held)
     {
         struct stat now;
         if (lstat(path.c_str(), &now) != 0)
             return errno == ENOENT ? MissingCode(path) : DosErrorFromErrno(errno);
-        return SameFile(now, held) ? 0 : kStartAgain;
+        return SameFile(now, held) ? kDosOk : kStartAgain;
     }
 
     // The set cannot be replaced by a file that is the same to everyone (another owner, or a
@@ -60,17 +61,17 @@ namespace {
     // backup beside it, flushed and named for this file; should the update stop half way, the
     // next update of the set puts them back (ClearLeftovers). `backup` is the copy made for the
     // replacement, emptied first.
-    int UpdateInPlace(const std::string& target, int set, uint64_t length,
+    DosResult UpdateInPlace(const std::string& target, int set, uint64_t length,
         const std::vector<FilePatch>& patches, TemporaryFile& backup, ino_t inode)
     {
         const std::string dir = DirectoryOf(target);
         if (ftruncate(backup.Fd(), 0) != 0)
             return kDiskWriteError;
-        if (int result = CopyContent(set, backup.Fd(), length))
+        if (const DosResult result = CopyContent(set, backup.Fd(), length); result.Failed())
             return result;
         if (ftruncate(backup.Fd(), off_t(length)) != 0)
             return kDiskWriteError;
-        if (int result = Flush(backup.Fd(), "flush temporary"))
+        if (const DosResult result = Flush(backup.Fd(), "flush temporary"); result.Failed())
             return result;
         const std::string backupName = BackupName(target, inode);
         NoteStep("place backup");
@@ -80,21 +81,22 @@ namespace {
         FlushFolderStep(dir);
 
         NoteStep("write in place");
-        int result = ApplyPatches(set, length, patches);
-        if (result == 0)
+        DosResult result = ApplyPatches(set, length, patches);
+        if (result.Ok())
             result = Flush(set, "flush set");
-        if (result != 0) {
+        if (result.Failed()) {
             // The old bytes go back now; if even that fails, the backup stays for the next update.
-            if (RestoreContent(backup.Fd(), set, length) != 0 || fsync(set) != 0)
+            if (RestoreContent(backup.Fd(), set, length).Failed() || fsync(set) != 0)
                 backup.Keep();
             return result;
         }
         backup.Remove("remove backup");
         FlushFolderStep(dir);
-        return 0;
+        return kDosOk;
     }
 
-    int UpdateExisting(const std::string& target, const FilePatchPlan& plan, Deadline deadline)
+    DosResult UpdateExisting(
+        const std::string& target, const FilePatchPlan& plan, Deadline deadline)
     {
         // Opened for writing, so that a set this user may not write is refused (5) here, as the
         // editor's own open refuses it, whoever may write the folder.
@@ -111,27 +113,29 @@ namespace {
             return DosErrorFromErrno(errno);
         if (WithoutWriteBits(st))
             return kAccessDenied;
-        if (int result = Lock(held.Get(), deadline))
+        if (const DosResult result = Lock(held.Get(), deadline); result.Failed())
             return result;
         // A writer that renamed its copy over the file while we waited made our descriptor a
         // leftover; the path names its new file now.
-        if (int result = StillNamed(target, st))
+        if (const DosResult result = StillNamed(target, st); result.Failed())
             return result;
         const std::string dir = DirectoryOf(target);
-        if (int result = CheckDirectory(dir))
+        if (const DosResult result = CheckDirectory(dir); result.Failed())
             return result;
-        if (int result = ClearLeftovers(target, held.Get(), st))
+        if (const DosResult result = ClearLeftovers(target, held.Get(), st); result.Failed())
             return result;
         if (fstat(held.Get(), &st) != 0)
             return DosErrorFromErrno(errno);
 
         std::vector<FilePatch> patches;
         const uint64_t length = uint64_t(st.st_size);
-        if (int result = plan(LockedFileInfo { true, length, ReaderOf(held.Get()) }, patches))
+        if (const DosResult result
+            = plan(LockedFileInfo { true, length, ReaderOf(held.Get()) }, patches);
+            result.Failed())
             return result;
 
         TemporaryFile temporary;
-        if (int result = temporary.Create(target, 0600))
+        if (const DosResult result = temporary.Create(target, 0600); result.Failed())
             return result;
         // The replacement must be the same file to everyone but for its bytes: owner and group
         // first, before anything is copied; the ACL and the other attributes once the content is
@@ -139,62 +143,66 @@ namespace {
         // mode last, as changing owner or content may clear set-id bits.
         if (!TakeOwnerAndGroup(temporary.Fd(), st))
             return UpdateInPlace(target, held.Get(), length, patches, temporary, st.st_ino);
-        if (int result = CopyContent(held.Get(), temporary.Fd(), length))
+        if (const DosResult result = CopyContent(held.Get(), temporary.Fd(), length);
+            result.Failed())
             return result;
-        if (int result = ApplyPatches(temporary.Fd(), length, patches))
+        if (const DosResult result = ApplyPatches(temporary.Fd(), length, patches); result.Failed())
             return result;
         if (!TakeAttributes(held.Get(), temporary.Fd()))
             return UpdateInPlace(target, held.Get(), length, patches, temporary, st.st_ino);
         if (fchmod(temporary.Fd(), st.st_mode & 07777) != 0)
             return DosErrorFromErrno(errno);
-        if (int result = temporary.FlushAndClose())
+        if (const DosResult result = temporary.FlushAndClose(); result.Failed())
             return result;
-        if (int result = StillNamed(target, st))
+        if (const DosResult result = StillNamed(target, st); result.Failed())
             return result;
         NoteStep("rename");
         if (int error = RenameFile(temporary.Path(), target))
             return DosErrorFromErrno(error);
         temporary.Keep();
         FlushFolderStep(dir);
-        return 0;
+        return kDosOk;
     }
 
     // Puts the finished file at the target unless a file of that name appeared meanwhile.
-    int PlaceWithoutReplacing(const std::string& temporary, const std::string& target)
+    DosResult PlaceWithoutReplacing(const std::string& temporary, const std::string& target)
     {
         NoteStep("place");
         const int error = RenameWithoutReplacing(temporary, target, NoReplaceFallback::Link);
         if (error == EEXIST)
             return kStartAgain;
-        return error == 0 ? 0 : DosErrorFromErrno(error);
+        return error == 0 ? kDosOk : DosErrorFromErrno(error);
     }
 
-    int CreateNew(const std::string& target, const FilePatchPlan& plan)
+    DosResult CreateNew(const std::string& target, const FilePatchPlan& plan)
     {
         const std::string dir = DirectoryOf(target);
-        if (int result = CheckDirectory(dir))
+        if (const DosResult result = CheckDirectory(dir); result.Failed())
             return result;
         std::vector<FilePatch> patches;
-        if (int result = plan(LockedFileInfo { false, 0, ReaderOf(-1) }, patches))
+        if (const DosResult result = plan(LockedFileInfo { false, 0, ReaderOf(-1) }, patches);
+            result.Failed())
             return result;
         TemporaryFile temporary;
         // The mode a newly created file gets: 0666 less the umask.
-        if (int result = temporary.Create(target, 0666))
+        if (const DosResult result = temporary.Create(target, 0666); result.Failed())
             return result;
-        if (int result = ApplyPatches(temporary.Fd(), 0, patches))
+        if (const DosResult result = ApplyPatches(temporary.Fd(), 0, patches); result.Failed())
             return result;
-        if (int result = temporary.FlushAndClose())
+        if (const DosResult result = temporary.FlushAndClose(); result.Failed())
             return result;
-        if (int result = PlaceWithoutReplacing(temporary.Path(), target))
+        if (const DosResult result = PlaceWithoutReplacing(temporary.Path(), target);
+            result.Failed())
             return result;
         temporary.Keep();
         FlushFolderStep(dir);
-        return 0;
+        return kDosOk;
     }
 
 } // namespace
 
-int UpdateHostFile(const std::string& hostPath, MissingFile missing, const FilePatchPlan& plan)
+DosResult UpdateHostFile(
+    const std::string& hostPath, MissingFile missing, const FilePatchPlan& plan)
 {
     if (hostPath.empty() || hostPath.find('\0') != std::string::npos)
         return kFileNotFound;
@@ -206,9 +214,10 @@ int UpdateHostFile(const std::string& hostPath, MissingFile missing, const FileP
         if (int error = FollowLinks(hostPath, target))
             return error == ELOOP || error == EAGAIN ? kPathNotFound : DosErrorFromErrno(error);
         struct stat st;
-        int result;
+        DosResult result;
         if (lstat(target.c_str(), &st) == 0) {
-            result = S_ISREG(st.st_mode) ? UpdateExisting(target, plan, deadline) : kAccessDenied;
+            result = S_ISREG(st.st_mode) ? UpdateExisting(target, plan, deadline)
+                                         : DosResult(kAccessDenied);
         } else if (errno != ENOENT) {
             return DosErrorFromErrno(errno);
         } else if (missing == MissingFile::Refuse) {

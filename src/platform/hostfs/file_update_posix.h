@@ -32,11 +32,11 @@ namespace update {
         TemporaryFile& operator=(const TemporaryFile&) = delete;
         ~TemporaryFile();
 
-        int Create(const std::string& target, unsigned mode);
+        DosResult Create(const std::string& target, unsigned mode);
         int Fd() const { return fd_; }
         const std::string& Path() const { return path_; }
         // Flushes and closes: 0, or 101 when the disk may not have taken everything.
-        int FlushAndClose();
+        DosResult FlushAndClose();
         // It was renamed: it goes by `path` now (and is still removed at the end).
         void Renamed(const std::string& path) { path_ = path; }
         // It was put in place as the set and stays.
@@ -50,13 +50,13 @@ namespace update {
     };
 
     // Copies the first `length` bytes; holes stay holes. 0, 100 or 101.
-    int CopyContent(int source, int copy, uint64_t length);
+    DosResult CopyContent(int source, int copy, uint64_t length);
     // Writes the patches and sets the new length (never shorter than oldLength unless a patch cuts
     // it): 0 or 101.
-    int ApplyPatches(int fd, uint64_t oldLength, const std::vector<FilePatch>& patches);
+    DosResult ApplyPatches(int fd, uint64_t oldLength, const std::vector<FilePatch>& patches);
     // Makes the file's first `length` bytes those of `from` again, writing only where they
     // differ, and cuts it to that length: 0, 100 or 101.
-    int RestoreContent(int from, int to, uint64_t length);
+    DosResult RestoreContent(int from, int to, uint64_t length);
 
     // Gives the copy the set's owner and group; false where this user may not.
     bool TakeOwnerAndGroup(int copy, const struct stat& set);
@@ -70,7 +70,7 @@ namespace update {
     // their backups. A backup of this very file means an in-place update was stopped half way:
     // its bytes are put back first. Called with the set's lock held. 0, or a DOS code when a
     // backup could not be put back (it then stays for the next update).
-    int ClearLeftovers(const std::string& target, int setFd, const struct stat& set);
+    DosResult ClearLeftovers(const std::string& target, int setFd, const struct stat& set);
 
 } // namespace update
 } // namespace kivrel

@@ -40,12 +40,12 @@ namespace update {
 
     std::chrono::milliseconds LockWait() { return lockWait; }
 
-    int Lock(int fd, Deadline deadline)
+    DosResult Lock(int fd, Deadline deadline)
     {
         for (;;) {
             const int error = TryLockFile(fd);
             if (error != EWOULDBLOCK)
-                return 0;
+                return kDosOk;
             if (std::chrono::steady_clock::now() >= deadline)
                 return kSharingViolation;
             std::this_thread::sleep_for(kLockPoll);
@@ -58,11 +58,11 @@ namespace update {
             // A file being created holds nothing yet.
             bytes.resize(fd < 0 ? 0 : count);
             if (fd < 0)
-                return 0;
+                return kDosOk;
             std::size_t got = 0;
             const int error = kivrel::ReadAt(fd, offset, bytes.data(), count, got);
             bytes.resize(got);
-            return error == 0 ? 0 : kDiskReadError;
+            return error == 0 ? kDosOk : kDiskReadError;
         };
     }
 
@@ -72,10 +72,10 @@ namespace update {
             stepWatcher(step);
     }
 
-    int Flush(int fd, const char* step)
+    DosResult Flush(int fd, const char* step)
     {
         NoteStep(step);
-        return FlushFile(fd) == 0 ? 0 : kDiskWriteError;
+        return FlushFile(fd) == 0 ? kDosOk : kDiskWriteError;
     }
 
     void FlushFolderStep(const std::string& dir)
@@ -85,7 +85,7 @@ namespace update {
         kivrel::FlushFolder(dir);
     }
 
-    int WriteAt(int fd, const uint8_t* bytes, std::size_t count, uint64_t offset)
+    DosResult WriteAt(int fd, const uint8_t* bytes, std::size_t count, uint64_t offset)
     {
         while (count > 0) {
             std::size_t chunk = count;
@@ -102,7 +102,7 @@ namespace update {
             count -= chunk;
             offset += chunk;
         }
-        return 0;
+        return kDosOk;
     }
 
     Descriptor::~Descriptor() { CloseHostFile(fd_); }

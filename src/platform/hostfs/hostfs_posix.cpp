@@ -103,7 +103,7 @@ std::string HostErrorText(int error)
 
 bool IsNoRoomError(int error) { return error == ENOSPC || error == EDQUOT; }
 
-int DosErrorFromErrno(int error)
+DosCode DosErrorFromErrno(int error)
 {
     switch (error) {
     case ENOENT:

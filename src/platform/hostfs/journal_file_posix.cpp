@@ -32,28 +32,28 @@ namespace {
     // Opens an existing regular file, never through a link. 5 for anything else (a folder, a
     // FIFO), with nothing left open. A file that may only be read is opened for reading when
     // writing was asked for too: it can still be read, locked and offered.
-    int OpenRegular(const std::string& path, HostOpen how, int& fd)
+    DosResult OpenRegular(const std::string& path, HostOpen how, int& fd)
     {
         int error = OpenRegularFile(path, how, fd, nullptr, Links::Describe);
         if (how == HostOpen::ReadWrite && (error == EACCES || error == EROFS))
             error = OpenRegularFile(path, HostOpen::Read, fd, nullptr, Links::Describe);
-        return error == 0 ? 0 : DosErrorFromErrno(error);
+        return error == 0 ? kDosOk : DosErrorFromErrno(error);
     }
 
     // Opens an existing regular file (never through a link) and takes its lock without waiting.
     // 5 when another open file holds the lock.
-    int OpenLocked(const std::string& path, HostOpen how, int& fd)
+    DosResult OpenLocked(const std::string& path, HostOpen how, int& fd)
     {
-        if (const int opened = OpenRegular(path, how, fd); opened != 0)
+        if (const DosResult opened = OpenRegular(path, how, fd); opened.Failed())
             return opened;
-        int result = 0;
+        DosResult result;
         struct stat st;
         if (const int error = TryLockFile(fd))
             result = error == EWOULDBLOCK ? kAccessDenied : DosErrorFromErrno(error);
         // Whoever held the lock last may have deleted the file before letting go of it.
         else if (fstat(fd, &st) != 0 || st.st_nlink == 0)
             result = kFileNotFound;
-        if (result != 0)
+        if (result.Failed())
             CloseHostFile(fd);
         return result;
     }
@@ -67,7 +67,7 @@ namespace {
 
     // Reads the whole regular file open on `fd`, at most `maxBytes` of it (100 beyond that). A
     // file cut shorter meanwhile is read as far as it goes.
-    int ReadWhole(int fd, std::vector<uint8_t>& bytes, size_t maxBytes)
+    DosResult ReadWhole(int fd, std::vector<uint8_t>& bytes, size_t maxBytes)
     {
         HostFileInfo info;
         if (int error = InspectFile(fd, info))
@@ -78,26 +78,28 @@ namespace {
         size_t got = 0;
         ReadAt(fd, 0, bytes.data(), bytes.size(), got);
         bytes.resize(got);
-        return 0;
+        return kDosOk;
     }
 
 } // namespace
 
-int journal::FlushFile(int fd)
+DosResult journal::FlushFile(int fd)
 {
     const int error = ::kivrel::FlushFile(fd, true);
-    return error == 0 ? 0 : error == EIO ? kDiskWriteError : DosErrorFromErrno(error);
+    return error == 0 ? kDosOk : error == EIO ? kDiskWriteError : DosErrorFromErrno(error);
 }
 
 void journal::FlushDirectory(const std::string& dir) { FlushFolder(dir); }
 
 JournalFile::JournalFile() = default;
 
-JournalFile::~JournalFile() { Close(); }
+// A journal not open answers kFileNotOpen, which is no matter here.
+JournalFile::~JournalFile() { static_cast<void>(Close()); }
 
-int JournalFile::Create(const std::string& dir)
+DosResult JournalFile::Create(const std::string& dir)
 {
-    Close();
+    // Whatever was held before is let go as it is, as a crash would leave it.
+    static_cast<void>(Close());
     if (const int error = MakeHostDirectories(dir); error != 0)
         return DosErrorFromErrno(error);
     // The file is made and locked under a name no search looks at, then renamed: another editor
@@ -108,9 +110,9 @@ int JournalFile::Create(const std::string& dir)
     if (fd < 0)
         return DosErrorFromErrno(errno);
     const int locked = TryLockFile(fd);
-    int result = locked == 0 ? 0 : DosErrorFromErrno(locked);
+    DosResult result = locked == 0 ? kDosOk : DosErrorFromErrno(locked);
     std::string path;
-    for (int n = 1; result == 0; ++n) {
+    for (int n = 1; result.Ok(); ++n) {
         if (n > kMaxJournalsPerProcess) {
             result = kAccessDenied;
             break;
@@ -125,7 +127,7 @@ int JournalFile::Create(const std::string& dir)
         if (moved != EEXIST)
             result = DosErrorFromErrno(moved);
     }
-    if (result != 0) {
+    if (result.Failed()) {
         RemoveFile(hidden);
         CloseHostFile(fd);
         return result;
@@ -135,14 +137,15 @@ int JournalFile::Create(const std::string& dir)
     length_ = 0;
     syncPending_ = false;
     directorySynced_ = false;
-    return 0;
+    return kDosOk;
 }
 
-int JournalFile::Hold(const std::string& path)
+DosResult JournalFile::Hold(const std::string& path)
 {
-    Close();
+    // Whatever was held before is let go as it is, as a crash would leave it.
+    static_cast<void>(Close());
     int fd = -1;
-    if (const int locked = OpenLocked(path, HostOpen::ReadWrite, fd); locked != 0)
+    if (const DosResult locked = OpenLocked(path, HostOpen::ReadWrite, fd); locked.Failed())
         return locked;
     HostFileInfo info;
     if (const int error = InspectFile(fd, info)) {
@@ -154,10 +157,10 @@ int JournalFile::Hold(const std::string& path)
     length_ = info.size;
     syncPending_ = false;
     directorySynced_ = true;
-    return 0;
+    return kDosOk;
 }
 
-int JournalFile::ReadAll(std::vector<uint8_t>& bytes, size_t maxBytes)
+DosResult JournalFile::ReadAll(std::vector<uint8_t>& bytes, size_t maxBytes)
 {
     bytes.clear();
     if (fd_ < 0)
@@ -165,7 +168,7 @@ int JournalFile::ReadAll(std::vector<uint8_t>& bytes, size_t maxBytes)
     return ReadWhole(fd_, bytes, maxBytes);
 }
 
-int JournalFile::CutTo(uint64_t length)
+DosResult JournalFile::CutTo(uint64_t length)
 {
     if (fd_ < 0)
         return kFileNotOpen;
@@ -180,36 +183,38 @@ int JournalFile::CutTo(uint64_t length)
         syncPending_ = true;
     }
     length_ = length;
-    return 0;
+    return kDosOk;
 }
 
-int JournalFile::Adopt(const std::string& path, uint64_t length)
+DosResult JournalFile::Adopt(const std::string& path, uint64_t length)
 {
-    if (const int held = Hold(path); held != 0)
+    if (const DosResult held = Hold(path); held.Failed())
         return held;
-    const int result = CutTo(length);
-    if (result != 0)
-        Close();
+    const DosResult result = CutTo(length);
+    // Open: the close cannot fail, and the cut's answer is the one that counts.
+    if (result.Failed())
+        static_cast<void>(Close());
     return result;
 }
 
-int JournalFile::SetAside(std::string* aside)
+DosResult JournalFile::SetAside(std::string* aside)
 {
     if (fd_ < 0)
         return kFileNotOpen;
     StopFlusher();
-    int result = kAccessDenied;
+    DosResult result = kAccessDenied;
     for (int n = 1; n <= kMaxJournalsPerProcess; ++n) {
         const std::string name = path_ + (n == 1 ? "" : "-" + std::to_string(n)) + ".damaged";
         const int moved = MoveNoReplace(path_, name);
         if (moved != EEXIST) {
-            result = moved == 0 ? 0 : DosErrorFromErrno(moved);
-            if (result == 0 && aside != nullptr)
+            result = moved == 0 ? kDosOk : DosErrorFromErrno(moved);
+            if (result.Ok() && aside != nullptr)
                 *aside = name;
             break;
         }
     }
-    Close();
+    // Open: the close cannot fail, and the rename's answer is the one that counts.
+    static_cast<void>(Close());
     return result;
 }
 
@@ -221,7 +226,7 @@ int64_t JournalFile::LastWritten() const
     return info.modified;
 }
 
-int JournalFile::Append(const uint8_t* bytes, size_t count)
+DosResult JournalFile::Append(const uint8_t* bytes, size_t count)
 {
     if (fd_ < 0)
         return kFileNotOpen;
@@ -235,23 +240,23 @@ int JournalFile::Append(const uint8_t* bytes, size_t count)
         }
         if (n < 0 && errno == EINTR)
             continue;
-        const int result = n < 0 ? DosErrorFromErrno(errno) : kDiskWriteError;
+        const DosCode result = n < 0 ? DosErrorFromErrno(errno) : kDiskWriteError;
         if (done > 0 && ftruncate(fd_, off_t(length_)) == 0)
             syncPending_ = true;
         return result;
     }
     length_ += count;
     syncPending_ = syncPending_ || count > 0;
-    return 0;
+    return kDosOk;
 }
 
-int JournalFile::Sync()
+DosResult JournalFile::Sync()
 {
     if (fd_ < 0)
         return kFileNotOpen;
     if (!syncPending_)
-        return 0;
-    if (const int result = journal::FlushFile(fd_); result != 0)
+        return kDosOk;
+    if (const DosResult result = journal::FlushFile(fd_); result.Failed())
         return result;
     syncPending_ = false;
     // Once, the new journal's name too, or a power cut could lose the whole file.
@@ -259,7 +264,7 @@ int JournalFile::Sync()
         journal::FlushDirectory(DirectoryOf(path_));
         directorySynced_ = true;
     }
-    return 0;
+    return kDosOk;
 }
 
 void JournalFile::SyncSoon()
@@ -273,23 +278,24 @@ void JournalFile::SyncSoon()
     directorySynced_ = true;
 }
 
-int JournalFile::TakeSyncError() { return flusher_ ? flusher_->TakeError() : 0; }
+DosResult JournalFile::TakeSyncError() { return flusher_ ? flusher_->TakeError() : kDosOk; }
 
 void JournalFile::StopFlusher() { flusher_.reset(); }
 
-int JournalFile::Remove()
+DosResult JournalFile::Remove()
 {
     if (fd_ < 0)
         return kFileNotOpen;
     StopFlusher();
     // Deleted while still locked, so that no other editor can take it up in between.
     const int error = RemoveFile(path_);
-    const int result = error == 0 ? 0 : DosErrorFromErrno(error);
-    Close();
+    const DosCode result = error == 0 ? kDosOk : DosErrorFromErrno(error);
+    // Open: the close cannot fail, and the removal's answer is the one that counts.
+    static_cast<void>(Close());
     return result;
 }
 
-int JournalFile::Close()
+DosResult JournalFile::Close()
 {
     if (fd_ < 0)
         return kFileNotOpen;
@@ -298,7 +304,7 @@ int JournalFile::Close()
     path_.clear();
     length_ = 0;
     syncPending_ = false;
-    return 0;
+    return kDosOk;
 }
 
 std::vector<std::string> FindLeftJournals(const std::string& dir)
@@ -316,7 +322,7 @@ std::vector<std::string> FindLeftJournals(const std::string& dir)
         int fd = -1;
         std::string path = dir;
         path.append("/").append(name);
-        if (OpenLocked(path, HostOpen::Read, fd) != 0)
+        if (OpenLocked(path, HostOpen::Read, fd).Failed())
             continue;
         // A journal still being made when its editor died holds nothing yet: it goes.
         if (unfinished)
@@ -329,21 +335,21 @@ std::vector<std::string> FindLeftJournals(const std::string& dir)
     return found;
 }
 
-int ReadJournalFile(const std::string& path, std::vector<uint8_t>& bytes, size_t maxBytes)
+DosResult ReadJournalFile(const std::string& path, std::vector<uint8_t>& bytes, size_t maxBytes)
 {
     bytes.clear();
     int fd = -1;
-    if (const int opened = OpenRegular(path, HostOpen::Read, fd); opened != 0)
+    if (const DosResult opened = OpenRegular(path, HostOpen::Read, fd); opened.Failed())
         return opened;
-    const int result = ReadWhole(fd, bytes, maxBytes);
+    const DosResult result = ReadWhole(fd, bytes, maxBytes);
     CloseHostFile(fd);
     return result;
 }
 
-int SetJournalAside(const std::string& path)
+DosResult SetJournalAside(const std::string& path)
 {
     JournalFile journal;
-    if (const int held = journal.Hold(path); held != 0)
+    if (const DosResult held = journal.Hold(path); held.Failed())
         return held;
     return journal.SetAside();
 }

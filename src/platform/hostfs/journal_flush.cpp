@@ -40,10 +40,10 @@ namespace {
             wake_.notify_one();
         }
 
-        int TakeError() override
+        DosResult TakeError() override
         {
             const std::lock_guard lock(mutex_);
-            return std::exchange(error_, 0);
+            return std::exchange(error_, DosResult());
         }
 
     private:
@@ -57,11 +57,11 @@ namespace {
                 due_ = false;
                 const std::string dir = std::exchange(directory_, std::string());
                 lock.unlock();
-                const int result = journal::FlushFile(fd_);
+                const DosResult result = journal::FlushFile(fd_);
                 if (!dir.empty())
                     journal::FlushDirectory(dir);
                 lock.lock();
-                if (error_ == 0)
+                if (error_.Ok())
                     error_ = result;
             }
         }
@@ -70,7 +70,7 @@ namespace {
         std::condition_variable wake_;
         bool due_ = false;
         bool stop_ = false;
-        int error_ = 0;
+        DosResult error_;
         const int fd_;
         std::string directory_; // flushed with the next flush when not empty
         std::thread thread_; // last: it starts once the rest is ready

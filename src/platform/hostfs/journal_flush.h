@@ -3,6 +3,8 @@
 // into its storage. Either way the editor hands them over and never waits.
 #pragma once
 
+#include "platform/dos_codes.h"
+
 #include <memory>
 #include <string>
 
@@ -16,7 +18,7 @@ public:
     // journal's name must last as well as its bytes).
     virtual void FlushSoon(const std::string& directory) = 0;
     // The first failure of a flush since the last call (101 for a full disk); 0 when none.
-    virtual int TakeError() = 0;
+    virtual DosResult TakeError() = 0;
 };
 
 // The flusher of the journal open as `fd`.
@@ -25,7 +27,7 @@ std::unique_ptr<JournalFlusher> StartJournalFlusher(int fd);
 namespace journal {
 
     // The journal's bytes to the disk (fdatasync): 0 or a DOS code.
-    int FlushFile(int fd);
+    DosResult FlushFile(int fd);
     // A folder's entries to the disk, as far as the file system allows.
     void FlushDirectory(const std::string& dir);
 

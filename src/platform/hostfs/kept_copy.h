@@ -14,6 +14,7 @@ namespace kivrel {
 // under a temporary name beside it and renamed to `path` once it is on the disk. Answers 0, or a
 // DOS code (101 for a full disk or a file-size limit, 100 for a failing read) with no file left
 // behind.
-int WriteKeptCopy(const std::string& path, uint64_t length, const LockedFileInfo::Reader& read);
+DosResult WriteKeptCopy(
+    const std::string& path, uint64_t length, const LockedFileInfo::Reader& read);
 
 } // namespace kivrel

@@ -111,11 +111,11 @@ namespace {
             + "\n";
     }
 
-    int WriteAll(int fd, const std::string& text)
+    DosResult WriteAll(int fd, const std::string& text)
     {
         if (WriteAt(fd, 0, text.data(), text.size()) != 0)
             return kDiskWriteError;
-        return FlushFile(fd) == 0 ? 0 : kDiskWriteError;
+        return FlushFile(fd) == 0 ? kDosOk : kDiskWriteError;
     }
 
 } // namespace
@@ -191,8 +191,8 @@ namespace {
 
     // Runs `remove` holding the lock of the file `path` names, `before` first. A file another
     // writer replaced while we waited (its copy renamed over it) is taken again as it is now.
-    int UnderLock(
-        const std::string& path, const BeforeDelete& before, const std::function<int()>& remove)
+    DosResult UnderLock(const std::string& path, const BeforeDelete& before,
+        const std::function<DosResult()>& remove)
     {
         const update::Deadline deadline = std::chrono::steady_clock::now() + update::LockWait();
         for (;;) {
@@ -204,7 +204,7 @@ namespace {
             // goes as it is.
             if (fd.Get() < 0)
                 return remove();
-            if (int result = update::Lock(fd.Get(), deadline))
+            if (const DosResult result = update::Lock(fd.Get(), deadline); result.Failed())
                 return result;
             HostFileInfo now;
             if (int error = InspectPath(path, now))
@@ -218,14 +218,15 @@ namespace {
                 return DosErrorFromErrno(error);
             if (before) {
                 const LockedFileInfo file { true, held.size, update::ReaderOf(fd.Get()) };
-                if (int result = before(file))
+                if (const DosResult result = before(file); result.Failed())
                     return result;
             }
             return remove();
         }
     }
 
-    int PlaceInTrash(const std::string& path, const TrashPlace& place, std::string* trashedName)
+    DosResult PlaceInTrash(
+        const std::string& path, const TrashPlace& place, std::string* trashedName)
     {
         std::string recorded = path;
         if (!place.topDirectory.empty())
@@ -252,7 +253,7 @@ namespace {
                     continue;
                 return DosErrorFromErrno(error);
             }
-            int result = WriteAll(fd, text);
+            DosResult result = WriteAll(fd, text);
             CloseHostFile(fd);
             std::string entry = files;
             entry.append("/").append(name);
@@ -260,16 +261,16 @@ namespace {
             // Only this user writes in a private trash: where the file system cannot rename
             // without replacing, the name was just checked free.
             const int placed
-                = result == 0 ? RenameWithoutReplacing(path, entry, NoReplaceFallback::Check) : 0;
+                = result.Ok() ? RenameWithoutReplacing(path, entry, NoReplaceFallback::Check) : 0;
             if (placed != 0) {
                 // An entry without its .trashinfo (left by another program) keeps its name.
                 if (placed == EEXIST) {
                     RemoveFile(infoPath);
                     continue;
                 }
-                result = placed == EXDEV ? 17 : DosErrorFromErrno(placed);
+                result = placed == EXDEV ? kNotSameDevice : DosErrorFromErrno(placed);
             }
-            if (result != 0) {
+            if (result.Failed()) {
                 RemoveFile(infoPath);
                 return result;
             }
@@ -278,14 +279,15 @@ namespace {
             update::FlushFolderStep(DirectoryOf(path));
             if (trashedName != nullptr)
                 *trashedName = name;
-            return 0;
+            return kDosOk;
         }
         return kAccessDenied;
     }
 
 } // namespace
 
-int MoveToTrash(const std::string& hostPath, std::string* trashedName, const BeforeDelete& before)
+DosResult MoveToTrash(
+    const std::string& hostPath, std::string* trashedName, const BeforeDelete& before)
 {
     std::string path;
     HostFileInfo file;
@@ -301,7 +303,7 @@ int MoveToTrash(const std::string& hostPath, std::string* trashedName, const Bef
     return UnderLock(path, before, [&] { return PlaceInTrash(path, place, trashedName); });
 }
 
-int EraseHostFile(const std::string& hostPath, const BeforeDelete& before)
+DosResult EraseHostFile(const std::string& hostPath, const BeforeDelete& before)
 {
     HostFileInfo file;
     if (int error = InspectPath(hostPath, file, Links::Describe))
@@ -313,7 +315,7 @@ int EraseHostFile(const std::string& hostPath, const BeforeDelete& before)
         if (int error = RemoveFile(hostPath))
             return DosErrorFromErrno(error);
         update::FlushFolderStep(DirectoryOf(hostPath));
-        return 0;
+        return kDosOk;
     });
 }
 

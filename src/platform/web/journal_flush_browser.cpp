@@ -34,7 +34,11 @@ namespace {
         // The store holds the folder's entries with the bytes: the name needs nothing more.
         void FlushSoon(const std::string&) override { StoreFolderOf(fd_); }
 
-        int TakeError() override { return TakeStoreFailure(fd_); }
+        // The page tells a failed store as a full disk, the one failure it knows.
+        DosResult TakeError() override
+        {
+            return TakeStoreFailure(fd_) != 0 ? kDiskWriteError : kDosOk;
+        }
 
     private:
         const int fd_;

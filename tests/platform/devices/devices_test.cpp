@@ -464,8 +464,8 @@ namespace {
             { "Guard",
                 [] {
                     InstallBoth();
-                    Guard(0);
-                    Guard(101);
+                    Guard(kDosOk);
+                    Guard(kDiskWriteError);
                     endLog.push_back("after");
                 },
                 101 },

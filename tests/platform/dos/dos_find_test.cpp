@@ -13,12 +13,12 @@ namespace {
     using Listing = std::vector<std::pair<std::string, int>>; // name, attribute
 
     // Every entry a search returns, in order; the result of the first call that failed.
-    Listing Find(const std::string& mask, uint8_t attr, int* endCode = nullptr)
+    Listing Find(const std::string& mask, uint8_t attr, DosResult* endCode = nullptr)
     {
         Listing found;
         SearchRec rec;
-        int result = FindFirst(mask, attr, rec);
-        while (result == 0) {
+        DosResult result = FindFirst(mask, attr, rec);
+        while (result.Ok()) {
             found.emplace_back(rec.name, rec.attr);
             result = FindNext(rec);
         }
@@ -46,10 +46,10 @@ namespace {
 
     TEST_F(DosFindTest, MasksSelectPlainFilesInNameOrder)
     {
-        int end = 0;
+        DosResult end;
         EXPECT_EQ(Find("*.TIL", 0, &end),
             (Listing { { "SET1.TIL", 0x20 }, { "locked.til", 0x21 }, { "tiles.til", 0x20 } }));
-        EXPECT_EQ(end, 18);
+        EXPECT_EQ(end, kNoMoreFiles);
         EXPECT_EQ(Find("*.*", 0),
             (Listing { { "SET1.TIL", 0x20 }, { "locked.til", 0x21 }, { "readme", 0x20 },
                 { "set1.tile", 0x20 }, { "tiles.til", 0x20 } }));
@@ -75,28 +75,28 @@ namespace {
     {
         MakeFile("Sub/inner.til", std::string(1234, 'x'));
         SearchRec rec;
-        ASSERT_EQ(FindFirst("SUB\\*.til", 0, rec), 0);
+        ASSERT_EQ(FindFirst("SUB\\*.til", 0, rec), kDosOk);
         EXPECT_EQ(rec.name, "inner.til");
         EXPECT_EQ(rec.size, 1234u);
-        EXPECT_EQ(FindNext(rec), 18);
-        EXPECT_EQ(FindNext(rec), 18);
-        ASSERT_EQ(FindFirst(DosRoot() + "\\tiles.til", 0, rec), 0);
+        EXPECT_EQ(FindNext(rec), kNoMoreFiles);
+        EXPECT_EQ(FindNext(rec), kNoMoreFiles);
+        ASSERT_EQ(FindFirst(DosRoot() + "\\tiles.til", 0, rec), kDosOk);
         EXPECT_EQ(rec.size, 3u);
     }
 
     TEST_F(DosFindTest, FailuresGiveDosCodes)
     {
-        int end = 0;
+        DosResult end;
         EXPECT_EQ(Find("*.PCX", 0, &end), Listing {});
-        EXPECT_EQ(end, 18); // wildcards and no match
+        EXPECT_EQ(end, kNoMoreFiles); // wildcards and no match
         Find("NOPE.TIL", 0, &end);
-        EXPECT_EQ(end, 2); // a plain name and no match
+        EXPECT_EQ(end, kFileNotFound); // a plain name and no match
         Find("NOSUCH\\*.*", 0, &end);
-        EXPECT_EQ(end, 3);
+        EXPECT_EQ(end, kPathNotFound);
         Find("tiles.til\\*.*", 0, &end);
-        EXPECT_EQ(end, 3);
+        EXPECT_EQ(end, kPathNotFound);
         Find("Sub", 0, &end); // a directory is no plain file
-        EXPECT_EQ(end, 2);
+        EXPECT_EQ(end, kFileNotFound);
     }
 
     TEST_F(DosFindTest, SocketsAreSystemEntries)
@@ -112,7 +112,7 @@ namespace {
         EXPECT_EQ(Find("pipe.til", kAttrDirectory), Listing {});
         EXPECT_EQ(Find("pipe.til", kAttrSystem), (Listing { { "pipe.til", 0x04 } }));
         RecordFile file;
-        EXPECT_EQ(file.Reset("pipe.til", 1), 5);
+        EXPECT_EQ(file.Reset("pipe.til", 1), kAccessDenied);
         close(fd);
     }
 

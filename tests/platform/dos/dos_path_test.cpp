@@ -59,16 +59,16 @@ namespace {
         const std::string start = GetDir();
         EXPECT_EQ(start, DosRoot());
 
-        ASSERT_EQ(ChDir("SUB\\deeper"), 0); // each component found whatever its case
+        ASSERT_EQ(ChDir("SUB\\deeper"), kDosOk); // each component found whatever its case
         std::string dir;
-        ASSERT_EQ(GetCurrentDir(0, dir), 0);
+        ASSERT_EQ(GetCurrentDir(0, dir), kDosOk);
         EXPECT_EQ("C:\\" + dir, DosRoot() + "\\Sub\\Deeper");
-        EXPECT_EQ(GetCurrentDir(3, dir), 0); // drive 3 is C: by number
+        EXPECT_EQ(GetCurrentDir(3, dir), kDosOk); // drive 3 is C: by number
         EXPECT_EQ("C:\\" + dir, DosRoot() + "\\Sub\\Deeper");
 
-        ASSERT_EQ(ChDir(".."), 0);
+        ASSERT_EQ(ChDir(".."), kDosOk);
         EXPECT_EQ(GetDir(), DosRoot() + "\\Sub");
-        ASSERT_EQ(ChDir(start), 0);
+        ASSERT_EQ(ChDir(start), kDosOk);
         EXPECT_EQ(std::filesystem::current_path(), root_);
     }
 
@@ -78,11 +78,11 @@ namespace {
         MakeDir("Tiles");
         MakeDir("TILES");
         MakeDir("Only");
-        ASSERT_EQ(ChDir("Tiles"), 0);
+        ASSERT_EQ(ChDir("Tiles"), kDosOk);
         EXPECT_EQ(std::filesystem::current_path(), root_ / "Tiles");
-        ASSERT_EQ(ChDir("..\\only"), 0); // one name differs only in case: it is the one
+        ASSERT_EQ(ChDir("..\\only"), kDosOk); // one name differs only in case: it is the one
         EXPECT_EQ(std::filesystem::current_path(), root_ / "Only");
-        ASSERT_EQ(ChDir(".."), 0);
+        ASSERT_EQ(ChDir(".."), kDosOk);
         // No exact match among several: no directory is taken, nor any of its files.
         EXPECT_EQ(ChDir("tILES"), kAmbiguousName);
         EXPECT_EQ(std::filesystem::current_path(), root_);
@@ -114,15 +114,15 @@ namespace {
         }
         for (const char* name : { "SET.TIL", "set.til" }) {
             std::string full;
-            ASSERT_EQ(TrueName(name, full), 0);
+            ASSERT_EQ(TrueName(name, full), kDosOk);
             EXPECT_EQ(full, DosRoot() + "\\" + name);
             RecordFile records;
-            ASSERT_EQ(records.Reset(name, 800), 0);
+            ASSERT_EQ(records.Reset(name, 800), kDosOk);
             std::vector<uint8_t> record(800);
-            ASSERT_EQ(records.Read(record.data()), 0);
+            ASSERT_EQ(records.Read(record.data()), kDosOk);
             EXPECT_EQ(record[0], name[0] == 'S' ? 'U' : 'l') << name;
         }
-        ASSERT_EQ(Erase("set.til"), 0);
+        ASSERT_EQ(Erase("set.til"), kDosOk);
         EXPECT_FALSE(Exists("set.til"));
         EXPECT_EQ(Contents("SET.TIL"), std::string(800, 'U'));
     }
@@ -133,22 +133,23 @@ namespace {
         MakeFile("Sub/Set1.til", "one");
         ASSERT_EQ(symlink("Sub", (root_ / "link").c_str()), 0);
         ASSERT_EQ(symlink("Set1.til", (root_ / "Sub/alias.til").c_str()), 0);
-        ASSERT_EQ(ChDir("sub\\deeper"), 0);
+        ASSERT_EQ(ChDir("sub\\deeper"), kDosOk);
         struct Case {
             std::string name;
-            int result;
+            DosCode result;
             std::string full;
         };
         const Case cases[] = {
-            { "..\\SET1.TIL", 0, DosRoot() + "\\Sub\\Set1.til" }, // the real name
-            { "..\\new.til", 0, DosRoot() + "\\Sub\\new.til" }, // a new name as given
-            { "C:..\\..\\LINK\\set1.til", 0, DosRoot() + "\\Sub\\Set1.til" },
-            { "..\\alias.til", 0, DosRoot() + "\\Sub\\alias.til" }, // the file's own link stays
-            { DosRoot() + "\\sub", 0, DosRoot() + "\\Sub" },
-            { ".", 0, DosRoot() + "\\Sub\\Deeper" },
-            { "nodir\\x.til", 3, "" },
-            { "A:X.TIL", 3, "" },
-            { "", 2, "" },
+            { "..\\SET1.TIL", kDosOk, DosRoot() + "\\Sub\\Set1.til" }, // the real name
+            { "..\\new.til", kDosOk, DosRoot() + "\\Sub\\new.til" }, // a new name as given
+            { "C:..\\..\\LINK\\set1.til", kDosOk, DosRoot() + "\\Sub\\Set1.til" },
+            { "..\\alias.til", kDosOk,
+                DosRoot() + "\\Sub\\alias.til" }, // the file's own link stays
+            { DosRoot() + "\\sub", kDosOk, DosRoot() + "\\Sub" },
+            { ".", kDosOk, DosRoot() + "\\Sub\\Deeper" },
+            { "nodir\\x.til", kPathNotFound, "" },
+            { "A:X.TIL", kPathNotFound, "" },
+            { "", kFileNotFound, "" },
         };
         for (const Case& c : cases) {
             std::string full;
@@ -158,35 +159,35 @@ namespace {
 
         // Away from where it was named, the true name still opens the file.
         std::string full;
-        ASSERT_EQ(TrueName("..\\set1.til", full), 0);
-        ASSERT_EQ(ChDir("\\"), 0);
+        ASSERT_EQ(TrueName("..\\set1.til", full), kDosOk);
+        ASSERT_EQ(ChDir("\\"), kDosOk);
         ByteFile file;
-        ASSERT_EQ(file.Reset(full), 0);
+        ASSERT_EQ(file.Reset(full), kDosOk);
         std::string host;
-        ASSERT_EQ(HostPathOf(full, host), 0);
+        ASSERT_EQ(HostPathOf(full, host), kDosOk);
         EXPECT_EQ(host, (root_ / "Sub/Set1.til").string());
     }
 
     TEST_F(DosDirectoryTest, ChDirFailuresLeaveTheDirectory)
     {
         MakeFile("plain.til", "x");
-        EXPECT_EQ(ChDir("nothere"), 3);
-        EXPECT_EQ(ChDir("nothere\\deeper"), 3);
-        EXPECT_EQ(ChDir("plain.til"), 3);
-        EXPECT_EQ(ChDir(""), 3);
-        EXPECT_EQ(ChDir("D:\\"), 3);
+        EXPECT_EQ(ChDir("nothere"), kPathNotFound);
+        EXPECT_EQ(ChDir("nothere\\deeper"), kPathNotFound);
+        EXPECT_EQ(ChDir("plain.til"), kPathNotFound);
+        EXPECT_EQ(ChDir(""), kPathNotFound);
+        EXPECT_EQ(ChDir("D:\\"), kPathNotFound);
         EXPECT_EQ(std::filesystem::current_path(), root_);
     }
 
     TEST_F(DosDirectoryTest, RootHasNothingAbove)
     {
-        ASSERT_EQ(ChDir("\\"), 0);
+        ASSERT_EQ(ChDir("\\"), kDosOk);
         std::string dir = "unchanged";
-        ASSERT_EQ(GetCurrentDir(0, dir), 0);
+        ASSERT_EQ(GetCurrentDir(0, dir), kDosOk);
         EXPECT_EQ(dir, "");
         EXPECT_EQ(GetDir(), "C:\\");
-        EXPECT_EQ(ChDir(".."), 3);
-        EXPECT_EQ(ChDir("C:\\..\\tmp"), 3);
+        EXPECT_EQ(ChDir(".."), kPathNotFound);
+        EXPECT_EQ(ChDir("C:\\..\\tmp"), kPathNotFound);
     }
 
     TEST_F(DosDirectoryTest, FloppyDrivesAreEmptyAndCannotBeEntered)
@@ -197,21 +198,21 @@ namespace {
         EXPECT_EQ(GetCurrentDrive(), 0);
         EXPECT_EQ(GetDir(), "A:\\");
         std::string dir = "x";
-        EXPECT_EQ(GetCurrentDir(2, dir), 0); // B:
+        EXPECT_EQ(GetCurrentDir(2, dir), kDosOk); // B:
         EXPECT_EQ(dir, "");
 
-        EXPECT_EQ(ChDir("\\"), 3);
+        EXPECT_EQ(ChDir("\\"), kPathNotFound);
         SearchRec rec;
-        EXPECT_EQ(FindFirst("*.*", kAttrDirectory, rec), 18);
+        EXPECT_EQ(FindFirst("*.*", kAttrDirectory, rec), kNoMoreFiles);
         RecordFile file;
-        EXPECT_EQ(file.Reset("set1.til", 800), 3); // relative names are on A: now
-        EXPECT_EQ(file.Rewrite("new.til", 800), 3);
-        EXPECT_EQ(Erase("set1.til"), 3);
+        EXPECT_EQ(file.Reset("set1.til", 800), kPathNotFound); // relative names are on A: now
+        EXPECT_EQ(file.Rewrite("new.til", 800), kPathNotFound);
+        EXPECT_EQ(Erase("set1.til"), kPathNotFound);
         EXPECT_FALSE(Exists("new.til"));
 
         // Drive C: kept its directory; an explicit C: path works from A: and selects C:.
-        EXPECT_EQ(file.Reset(DosRoot() + "\\SET1.TIL", 800), 0);
-        EXPECT_EQ(ChDir(DosRoot()), 0);
+        EXPECT_EQ(file.Reset(DosRoot() + "\\SET1.TIL", 800), kDosOk);
+        EXPECT_EQ(ChDir(DosRoot()), kDosOk);
         EXPECT_EQ(GetCurrentDrive(), 2);
         EXPECT_EQ(GetDir(), DosRoot());
     }
@@ -222,7 +223,7 @@ namespace {
         EXPECT_EQ(SelectDrive(7), 3);
         EXPECT_EQ(GetCurrentDrive(), 2); // DOS keeps its drive
         std::string dir;
-        EXPECT_EQ(GetCurrentDir(4, dir), 15);
+        EXPECT_EQ(GetCurrentDir(4, dir), kInvalidDrive);
         SelectDrive(1);
         ResetDosState();
         EXPECT_EQ(GetCurrentDrive(), 2);

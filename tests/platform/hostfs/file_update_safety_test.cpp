@@ -57,8 +57,8 @@ namespace {
         // Readable but not writable for the user: refused, though the folder would take a copy.
         const auto before = Snapshot(root_);
         EXPECT_EQ(testing::AsUser(testing::kSomeUser, testing::kSomeGroup,
-                      [&] { return Put("open/theirs.til", 2, "ab"); }),
-            5);
+                      [&] { return Put("open/theirs.til", 2, "ab").Code(); }),
+            kAccessDenied);
         EXPECT_EQ(Snapshot(root_), before);
         EXPECT_EQ(Stat("open/theirs.til").st_uid, testing::kOtherUser);
 
@@ -72,10 +72,10 @@ namespace {
             const int result = testing::AsUser(testing::kSomeUser, testing::kSomeGroup, [&] {
                 std::vector<std::string> steps;
                 WatchUpdateSteps([&](const std::string& step) { steps.push_back(step); });
-                const int put = Put(name, 2, "ab");
+                const int put = Put(name, 2, "ab").Code();
                 return put != 0 ? put : steps == inPlace ? 0 : 99;
             });
-            EXPECT_EQ(result, 0) << name << " (99: other steps)";
+            EXPECT_EQ(result, kDosOk) << name << " (99: other steps)";
             EXPECT_EQ(Contents(name), "01ab456789") << name;
             const struct stat now = Stat(name);
             EXPECT_EQ(now.st_uid, old.st_uid) << name;
@@ -98,8 +98,8 @@ namespace {
         const auto attributes = testing::Attributes(root_ / "mine.til");
         const ino_t inode = Stat("mine.til").st_ino;
         EXPECT_EQ(testing::AsUser(testing::kSomeUser, testing::kSomeGroup,
-                      [&] { return Put("mine.til", 2, "ab"); }),
-            0);
+                      [&] { return Put("mine.til", 2, "ab").Code(); }),
+            kDosOk);
         EXPECT_EQ(Contents("mine.til"), "01ab456789");
         EXPECT_EQ(testing::Attributes(root_ / "mine.til"), attributes);
         EXPECT_EQ(Stat("mine.til").st_ino, inode) << "changed in place";
@@ -119,13 +119,13 @@ namespace {
                 if (step == "flush set")
                     raise(SIGKILL);
             });
-            return Put("shared.til", 8, "KILLED");
+            return Put("shared.til", 8, "KILLED").Code();
         });
         ASSERT_EQ(killed, 1000 + SIGKILL);
         ASSERT_EQ(Contents("shared.til"), "01234567KILLED");
         ASSERT_EQ(Snapshot(root_).size(), 2u) << "the backup";
         // The next update puts the old bytes back before it makes its own change.
-        EXPECT_EQ(Put("shared.til", 0, "N"), 0);
+        EXPECT_EQ(Put("shared.til", 0, "N"), kDosOk);
         EXPECT_EQ(Contents("shared.til"), "N123456789");
         EXPECT_EQ(Snapshot(root_).size(), 1u) << "no backup left";
         EXPECT_EQ(Stat("shared.til").st_uid, testing::kOtherUser);
@@ -144,7 +144,7 @@ namespace {
         const auto attributes = testing::Attributes(root_ / "set.til");
         ASSERT_EQ(attributes.count("system.posix_acl_access"), 1u);
         const struct stat old = Stat("set.til");
-        ASSERT_EQ(Put("set.til", 2, "ab"), 0);
+        ASSERT_EQ(Put("set.til", 2, "ab"), kDosOk);
         EXPECT_EQ(Contents("set.til"), "01ab456789");
         EXPECT_EQ(testing::Attributes(root_ / "set.til"), attributes);
         EXPECT_EQ(Stat("set.til").st_uid, old.st_uid);
@@ -158,7 +158,7 @@ namespace {
         ASSERT_EQ(std::system("setfacl -b shared/set.til"), 0);
         chmod((root_ / "shared/set.til").c_str(), 0600);
         ASSERT_TRUE(testing::Attributes(root_ / "shared/set.til").empty());
-        ASSERT_EQ(Put("shared/set.til", 0, "X"), 0);
+        ASSERT_EQ(Put("shared/set.til", 0, "X"), kDosOk);
         EXPECT_EQ(Contents("shared/set.til"), "X123456789");
         EXPECT_TRUE(testing::Attributes(root_ / "shared/set.til").empty());
         EXPECT_EQ(Stat("shared/set.til").st_mode & 07777, 0600u);
@@ -175,16 +175,16 @@ namespace {
         };
         // The update fails as on a full disk; the program goes on and, the limit lifted,
         // updates the set.
-        const int result = testing::InChild(limited, [&] {
-            const int limitedPut = Put("set.til", 2990, "ab");
-            const int newPut = Put("new.til", 1500, "ab", MissingFile::Create);
+        const int result = testing::InChild(limited, [&]() -> int {
+            const int limitedPut = Put("set.til", 2990, "ab").Code();
+            const int newPut = Put("new.til", 1500, "ab", MissingFile::Create).Code();
             const rlimit none { RLIM_INFINITY, RLIM_INFINITY };
             setrlimit(RLIMIT_FSIZE, &none);
-            if (limitedPut != 101 || newPut != 101)
+            if (limitedPut != kDiskWriteError || newPut != kDiskWriteError)
                 return limitedPut * 1000 + newPut;
-            return Put("set.til", 0, "y");
+            return Put("set.til", 0, "y").Code();
         });
-        EXPECT_EQ(result, 0) << "1025 when the file-size signal ended the program";
+        EXPECT_EQ(result, kDosOk) << "1025 when the file-size signal ended the program";
         auto expected = before;
         expected["set.til"] = before.at("set.til").substr(0, before.at("set.til").size() - 3000)
             + "y" + std::string(2999, 'x');
@@ -198,7 +198,7 @@ namespace {
         ASSERT_TRUE(holder.Holding());
         const auto before = Snapshot(root_);
         LimitLockWait(200);
-        EXPECT_EQ(Put("set.til", 0, "x"), 32);
+        EXPECT_EQ(Put("set.til", 0, "x"), kSharingViolation);
         LimitLockWait(-1);
         EXPECT_EQ(Snapshot(root_), before);
     }
@@ -213,11 +213,11 @@ namespace {
                     if (step == "flush temporary")
                         raise(SIGKILL);
                 });
-                return Put("set.til", 0, "K");
+                return Put("set.til", 0, "K").Code();
             });
         ASSERT_EQ(killed, 1000 + SIGKILL);
         ASSERT_EQ(Snapshot(root_).size(), 2u) << "the killed writer's temporary";
-        ASSERT_EQ(Put("set.til", 1, "N"), 0);
+        ASSERT_EQ(Put("set.til", 1, "N"), kDosOk);
         EXPECT_EQ(Snapshot(root_).size(), 1u) << "the next update removed it";
         EXPECT_EQ(Contents("set.til"), "0N23456789");
 
@@ -230,14 +230,14 @@ namespace {
                     raise(SIGSTOP);
                 }
             });
-            _exit(Put("new.til", 0, "L", MissingFile::Create));
+            _exit(Put("new.til", 0, "L", MissingFile::Create).Code());
         }
         int status = 0;
         ASSERT_EQ(waitpid(live, &status, WUNTRACED), live);
         ASSERT_TRUE(WIFSTOPPED(status));
         // Meanwhile the set is made and updated here: the running writer's copy stays.
-        EXPECT_EQ(Put("new.til", 4, "P", MissingFile::Create), 0);
-        EXPECT_EQ(Put("new.til", 5, "Q"), 0);
+        EXPECT_EQ(Put("new.til", 4, "P", MissingFile::Create), kDosOk);
+        EXPECT_EQ(Put("new.til", 5, "Q"), kDosOk);
         EXPECT_EQ(Snapshot(root_).size(), 3u) << "the running writer's temporary is kept";
         // Going on, it finds the set made and writes into it.
         kill(live, SIGCONT);

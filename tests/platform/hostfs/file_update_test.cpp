@@ -43,9 +43,9 @@ namespace {
                           seen = std::to_string(file.existed) + " " + std::to_string(file.length);
                           patches.push_back({ 70000, { 'a', 'b' } });
                           patches.push_back({ 200003, { 'z' } });
-                          return 0;
+                          return kDosOk;
                       }),
-            0);
+            kDosOk);
         EXPECT_EQ(seen, "1 200000");
         std::string expected = original;
         expected.replace(70000, 2, "ab");
@@ -60,12 +60,12 @@ namespace {
         std::vector<std::string> steps;
         WatchUpdateSteps([&](const std::string& step) { steps.push_back(step); });
         MakeFile("set.til", "0123");
-        EXPECT_EQ(Put("set.til", 0, "x"), 0);
+        EXPECT_EQ(Put("set.til", 0, "x"), kDosOk);
         const std::vector<std::string> replaced
             = { "create temporary", "flush temporary", "rename", "flush folder" };
         EXPECT_EQ(steps, replaced);
         steps.clear();
-        EXPECT_EQ(Put("new.til", 0, "x", MissingFile::Create), 0);
+        EXPECT_EQ(Put("new.til", 0, "x", MissingFile::Create), kDosOk);
         const std::vector<std::string> created
             = { "create temporary", "flush temporary", "place", "flush folder" };
         EXPECT_EQ(steps, created);
@@ -78,8 +78,8 @@ namespace {
         constexpr off_t kLength = off_t(1) << 30;
         MakeFile("big.til", "head");
         ASSERT_EQ(truncate((root_ / "big.til").c_str(), kLength), 0);
-        ASSERT_EQ(Put("big.til", uint64_t(kLength) - 4, "tail"), 0);
-        ASSERT_EQ(Put("big.til", 2, "AD"), 0);
+        ASSERT_EQ(Put("big.til", uint64_t(kLength) - 4, "tail"), kDosOk);
+        ASSERT_EQ(Put("big.til", 2, "AD"), kDosOk);
 
         struct stat st;
         ASSERT_EQ(stat((root_ / "big.til").c_str(), &st), 0);
@@ -103,25 +103,25 @@ namespace {
         MakeFile("real/set.til", "0123");
         ASSERT_EQ(symlink("real/set.til", (root_ / "link.til").c_str()), 0);
         ASSERT_EQ(symlink("../link.til", (root_ / "real/chain.til").c_str()), 0);
-        ASSERT_EQ(Put("real/chain.til", 1, "x"), 0);
+        ASSERT_EQ(Put("real/chain.til", 1, "x"), kDosOk);
         EXPECT_EQ(Contents("real/set.til"), "0x23");
         EXPECT_TRUE(S_ISLNK(Mode("link.til")));
         EXPECT_TRUE(S_ISLNK(Mode("real/chain.til")));
 
         // A dangling link: its target is made, the link stays.
         ASSERT_EQ(symlink("real/new.til", (root_ / "dangling.til").c_str()), 0);
-        ASSERT_EQ(Put("dangling.til", 0, "new", MissingFile::Create), 0);
+        ASSERT_EQ(Put("dangling.til", 0, "new", MissingFile::Create), kDosOk);
         EXPECT_TRUE(S_ISLNK(Mode("dangling.til")));
         EXPECT_EQ(Contents("real/new.til"), "new");
 
         ASSERT_EQ(symlink("loop.til", (root_ / "loop.til").c_str()), 0);
-        EXPECT_EQ(Put("loop.til", 0, "x", MissingFile::Create), 3);
+        EXPECT_EQ(Put("loop.til", 0, "x", MissingFile::Create), kPathNotFound);
     }
 
     TEST_F(DosUpdateTest, CreatingMakesOnlyANewFile)
     {
         const mode_t mask = umask(022);
-        EXPECT_EQ(Put("new.til", 2, "ab", MissingFile::Create), 0);
+        EXPECT_EQ(Put("new.til", 2, "ab", MissingFile::Create), kDosOk);
         umask(mask);
         EXPECT_EQ(Contents("new.til"), std::string("\0\0ab", 4));
         EXPECT_EQ(Mode("new.til") & 0777, 0644u);
@@ -134,9 +134,9 @@ namespace {
                               MakeFile("late.til", "someone else's");
                           EXPECT_EQ(file.existed, plans > 1);
                           patches.push_back({ 0, { 'S' } });
-                          return 0;
+                          return kDosOk;
                       }),
-            0);
+            kDosOk);
         EXPECT_EQ(Contents("late.til"), "Someone else's");
         EXPECT_EQ(Snapshot(root_).size(), 2u);
     }
@@ -155,24 +155,25 @@ namespace {
         struct Case {
             const char* name;
             MissingFile missing;
-            int planResult;
-            int expected;
+            DosCode planResult;
+            DosCode expected;
         };
         const Case cases[] = {
-            { "missing.til", MissingFile::Refuse, 0, 2 },
-            { "nodir/set.til", MissingFile::Create, 0, 3 },
-            { "set.til/set.til", MissingFile::Create, 0, 3 },
-            { "locked.til", MissingFile::Refuse, 0, 5 },
-            { "folder.til", MissingFile::Create, 0, 5 },
-            { "pipe.til", MissingFile::Refuse, 0, 5 }, // and no wait for a writer
-            { "shut/set.til", MissingFile::Refuse, 0, 5 },
-            { "shut/new.til", MissingFile::Create, 0, 5 },
-            { "set.til", MissingFile::Refuse, 100, 100 }, // the plan's own refusal
+            { "missing.til", MissingFile::Refuse, kDosOk, kFileNotFound },
+            { "nodir/set.til", MissingFile::Create, kDosOk, kPathNotFound },
+            { "set.til/set.til", MissingFile::Create, kDosOk, kPathNotFound },
+            { "locked.til", MissingFile::Refuse, kDosOk, kAccessDenied },
+            { "folder.til", MissingFile::Create, kDosOk, kAccessDenied },
+            { "pipe.til", MissingFile::Refuse, kDosOk, kAccessDenied }, // and no wait for a writer
+            { "shut/set.til", MissingFile::Refuse, kDosOk, kAccessDenied },
+            { "shut/new.til", MissingFile::Create, kDosOk, kAccessDenied },
+            // The plan's own refusal.
+            { "set.til", MissingFile::Refuse, kDiskReadError, kDiskReadError },
         };
         const auto before = Snapshot(root_);
         for (const Case& c : cases) {
-            const int result = UpdateHostFile(Host(c.name), c.missing,
-                [&](const LockedFileInfo&, std::vector<FilePatch>& patches) {
+            const DosResult result = UpdateHostFile(Host(c.name), c.missing,
+                [&](const LockedFileInfo&, std::vector<FilePatch>& patches) -> DosResult {
                     patches.push_back({ 0, { 'X' } });
                     return c.planResult;
                 });
@@ -190,9 +191,9 @@ namespace {
                       [&](const LockedFileInfo&, std::vector<FilePatch>& patches) {
                           std::filesystem::remove(root_ / "set.til");
                           patches.push_back({ 0, { 'X' } });
-                          return 0;
+                          return kDosOk;
                       }),
-            2);
+            kFileNotFound);
         EXPECT_TRUE(Snapshot(root_).empty());
 
         // Replaced by another program's new version: the update starts over on that one.
@@ -205,9 +206,9 @@ namespace {
                               std::filesystem::rename(root_ / "other", root_ / "set.til");
                           }
                           patches.push_back({ 0, { 'N' } });
-                          return 0;
+                          return kDosOk;
                       }),
-            0);
+            kDosOk);
         EXPECT_EQ(plans, 2);
         EXPECT_EQ(Contents("set.til"), "New");
     }
@@ -222,7 +223,8 @@ namespace {
             writers.emplace_back([this, w] {
                 for (int i = 0; i < 5; ++i) {
                     const int offset = w * 5 + i;
-                    EXPECT_EQ(Put("set.til", uint64_t(offset), std::string(1, char('A' + w))), 0);
+                    EXPECT_EQ(
+                        Put("set.til", uint64_t(offset), std::string(1, char('A' + w))), kDosOk);
                 }
             });
         }
@@ -248,9 +250,9 @@ namespace {
         EXPECT_EQ(UpdateHostFile(set.string(), MissingFile::Refuse,
                       [](const LockedFileInfo&, std::vector<FilePatch>& patches) {
                           patches.push_back({ 30000, std::vector<uint8_t>(800, 1) });
-                          return 0;
+                          return kDosOk;
                       }),
-            101)
+            kDiskWriteError)
             << (disk.Real() ? "tmpfs" : "simulated");
         EXPECT_EQ(Snapshot(disk.Dir()), before);
     }

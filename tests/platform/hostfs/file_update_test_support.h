@@ -16,13 +16,13 @@ protected:
     std::string Host(const std::string& relative) const { return (root_ / relative).string(); }
 
     // An update that writes `text` at `offset`.
-    int Put(const std::string& relative, uint64_t offset, const std::string& text,
+    DosResult Put(const std::string& relative, uint64_t offset, const std::string& text,
         MissingFile missing = MissingFile::Refuse)
     {
         return UpdateHostFile(
             Host(relative), missing, [&](const LockedFileInfo&, std::vector<FilePatch>& patches) {
                 patches.push_back({ offset, std::vector<uint8_t>(text.begin(), text.end()) });
-                return 0;
+                return kDosOk;
             });
     }
 };

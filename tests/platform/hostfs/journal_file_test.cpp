@@ -27,7 +27,7 @@ namespace {
     std::string Contents(const std::string& path)
     {
         std::vector<uint8_t> bytes;
-        EXPECT_EQ(ReadJournalFile(path, bytes), 0) << path;
+        EXPECT_EQ(ReadJournalFile(path, bytes), kDosOk) << path;
         return { bytes.begin(), bytes.end() };
     }
 
@@ -77,44 +77,44 @@ namespace {
     TEST_F(JournalFileTest, ANewJournalIsMadeWithItsDirectoryAndTakesAppends)
     {
         JournalFile journal;
-        ASSERT_EQ(journal.Create(dir_), 0);
+        ASSERT_EQ(journal.Create(dir_), kDosOk);
         EXPECT_TRUE(fs::is_regular_file(journal.Path()));
         EXPECT_EQ(fs::path(journal.Path()).parent_path(), fs::path(dir_));
         EXPECT_EQ(fs::status(dir_).permissions() & fs::perms::all, fs::perms::owner_all);
         EXPECT_EQ(fs::directory_iterator(dir_)->path(), fs::path(journal.Path()))
             << "nothing but the journal is left in the directory";
         EXPECT_FALSE(journal.SyncPending());
-        ASSERT_EQ(journal.Append(Bytes("header")), 0);
-        ASSERT_EQ(journal.Append(Bytes("record")), 0);
+        ASSERT_EQ(journal.Append(Bytes("header")), kDosOk);
+        ASSERT_EQ(journal.Append(Bytes("record")), kDosOk);
         EXPECT_TRUE(journal.SyncPending());
-        EXPECT_EQ(journal.Sync(), 0);
+        EXPECT_EQ(journal.Sync(), kDosOk);
         EXPECT_FALSE(journal.SyncPending());
         EXPECT_EQ(journal.Length(), 12u);
         EXPECT_EQ(Contents(journal.Path()), "headerrecord");
 
         // Two editors at once each keep their own.
         JournalFile second;
-        ASSERT_EQ(second.Create(dir_), 0);
+        ASSERT_EQ(second.Create(dir_), kDosOk);
         EXPECT_NE(second.Path(), journal.Path());
-        ASSERT_EQ(second.Append(Bytes("other")), 0);
+        ASSERT_EQ(second.Append(Bytes("other")), kDosOk);
         EXPECT_EQ(Contents(journal.Path()), "headerrecord");
 
         const std::string path = journal.Path();
-        EXPECT_EQ(journal.Remove(), 0);
+        EXPECT_EQ(journal.Remove(), kDosOk);
         EXPECT_FALSE(fs::exists(path));
         EXPECT_FALSE(journal.IsOpen());
-        EXPECT_EQ(journal.Append(Bytes("late")), 103);
+        EXPECT_EQ(journal.Append(Bytes("late")), kFileNotOpen);
     }
 
     TEST_F(JournalFileTest, AJournalInUseIsNeitherFoundNorTakenOver)
     {
         JournalFile running;
-        ASSERT_EQ(running.Create(dir_), 0);
-        ASSERT_EQ(running.Append(Bytes("abc")), 0);
+        ASSERT_EQ(running.Create(dir_), kDosOk);
+        ASSERT_EQ(running.Append(Bytes("abc")), kDosOk);
         EXPECT_TRUE(FindLeftJournals(dir_).empty());
         JournalFile other;
-        EXPECT_EQ(other.Adopt(running.Path(), 3), 5);
-        EXPECT_EQ(SetJournalAside(running.Path()), 5);
+        EXPECT_EQ(other.Adopt(running.Path(), 3), kAccessDenied);
+        EXPECT_EQ(SetJournalAside(running.Path()), kAccessDenied);
         EXPECT_EQ(Contents(running.Path()), "abc");
     }
 
@@ -123,7 +123,7 @@ namespace {
     {
         const int status = InChild([&] {
             JournalFile journal;
-            if (journal.Create(dir_) != 0 || journal.Append(Bytes("tile+steps")) != 0)
+            if (journal.Create(dir_).Failed() || journal.Append(Bytes("tile+steps")).Failed())
                 return 1;
             raise(SIGKILL);
             return 2;
@@ -157,15 +157,15 @@ namespace {
     TEST_F(JournalFileTest, FlushesByTheJournalsOwnThread)
     {
         JournalFile journal;
-        ASSERT_EQ(journal.Create(dir_), 0);
+        ASSERT_EQ(journal.Create(dir_), kDosOk);
         for (int i = 0; i < 100; ++i) {
-            ASSERT_EQ(journal.Append(Bytes("step")), 0);
+            ASSERT_EQ(journal.Append(Bytes("step")), kDosOk);
             journal.SyncSoon();
             EXPECT_FALSE(journal.SyncPending());
         }
-        EXPECT_EQ(journal.TakeSyncError(), 0);
+        EXPECT_EQ(journal.TakeSyncError(), kDosOk);
         const std::string path = journal.Path();
-        EXPECT_EQ(journal.Close(), 0);
+        EXPECT_EQ(journal.Close(), kDosOk);
         EXPECT_EQ(fs::file_size(path), 400u);
     }
 
@@ -174,20 +174,21 @@ namespace {
         std::string path;
         {
             JournalFile crashed;
-            ASSERT_EQ(crashed.Create(dir_), 0);
-            ASSERT_EQ(crashed.Append(Bytes("goodgood-torn")), 0);
+            ASSERT_EQ(crashed.Create(dir_), kDosOk);
+            ASSERT_EQ(crashed.Append(Bytes("goodgood-torn")), kDosOk);
             path = crashed.Path();
         } // left behind, as a crash leaves it
         ASSERT_EQ(FindLeftJournals(dir_), std::vector<std::string> { path });
         JournalFile journal;
-        EXPECT_EQ(journal.Adopt(path, 100), 100) << "longer than the file: not the file replayed";
-        ASSERT_EQ(journal.Adopt(path, 8), 0);
+        EXPECT_EQ(journal.Adopt(path, 100), kDiskReadError)
+            << "longer than the file: not the file replayed";
+        ASSERT_EQ(journal.Adopt(path, 8), kDosOk);
         EXPECT_TRUE(FindLeftJournals(dir_).empty());
-        ASSERT_EQ(journal.Append(Bytes("+next")), 0);
-        EXPECT_EQ(journal.Sync(), 0);
+        ASSERT_EQ(journal.Append(Bytes("+next")), kDosOk);
+        EXPECT_EQ(journal.Sync(), kDosOk);
         EXPECT_EQ(Contents(path), "goodgood+next");
         JournalFile another;
-        EXPECT_EQ(another.Adopt(path, 8), 5);
+        EXPECT_EQ(another.Adopt(path, 8), kAccessDenied);
     }
 
     // An editor offering a journal holds it from before it reads it until it decides: no other
@@ -197,8 +198,8 @@ namespace {
         std::string path;
         {
             JournalFile crashed;
-            ASSERT_EQ(crashed.Create(dir_), 0);
-            ASSERT_EQ(crashed.Append(Bytes("tile+steps")), 0);
+            ASSERT_EQ(crashed.Create(dir_), kDosOk);
+            ASSERT_EQ(crashed.Append(Bytes("tile+steps")), kDosOk);
             path = crashed.Path();
         }
         utimensat(AT_FDCWD, path.c_str(),
@@ -207,18 +208,18 @@ namespace {
             0);
         {
             JournalFile offering;
-            ASSERT_EQ(offering.Hold(path), 0);
+            ASSERT_EQ(offering.Hold(path), kDosOk);
             EXPECT_EQ(offering.Length(), 10u);
             EXPECT_EQ(offering.LastWritten(), 1700000000);
             std::vector<uint8_t> bytes;
-            ASSERT_EQ(offering.ReadAll(bytes), 0);
+            ASSERT_EQ(offering.ReadAll(bytes), kDosOk);
             EXPECT_EQ(std::string(bytes.begin(), bytes.end()), "tile+steps");
             EXPECT_TRUE(FindLeftJournals(dir_).empty());
             JournalFile other;
-            EXPECT_EQ(other.Hold(path), 5);
+            EXPECT_EQ(other.Hold(path), kAccessDenied);
             EXPECT_EQ(InChild([&] { return FindLeftJournals(dir_).size() == 0 ? 0 : 1; }), 0)
                 << "another process finds it held too";
-            EXPECT_EQ(offering.ReadAll(bytes, 9), 100) << "over the size allowed";
+            EXPECT_EQ(offering.ReadAll(bytes, 9), kDiskReadError) << "over the size allowed";
         }
         EXPECT_EQ(FindLeftJournals(dir_), std::vector<std::string> { path });
         EXPECT_EQ(Contents(path), "tile+steps");
@@ -226,14 +227,14 @@ namespace {
         // Held, then set aside whole, under a name not taken.
         std::ofstream(path + ".damaged") << "earlier";
         JournalFile held;
-        ASSERT_EQ(held.Hold(path), 0);
+        ASSERT_EQ(held.Hold(path), kDosOk);
         std::string aside;
-        ASSERT_EQ(held.SetAside(&aside), 0);
+        ASSERT_EQ(held.SetAside(&aside), kDosOk);
         EXPECT_FALSE(held.IsOpen());
         EXPECT_EQ(aside, path + "-2.damaged");
         EXPECT_EQ(Contents(aside), "tile+steps");
         EXPECT_EQ(Contents(path + ".damaged"), "earlier");
-        EXPECT_EQ(held.Hold(path), 2);
+        EXPECT_EQ(held.Hold(path), kFileNotFound);
     }
 
     // A journal that may only be read (a read-only state folder, say) is still offered: it can
@@ -243,16 +244,16 @@ namespace {
         std::string path;
         {
             JournalFile crashed;
-            ASSERT_EQ(crashed.Create(dir_), 0);
-            ASSERT_EQ(crashed.Append(Bytes("tile")), 0);
+            ASSERT_EQ(crashed.Create(dir_), kDosOk);
+            ASSERT_EQ(crashed.Append(Bytes("tile")), kDosOk);
             path = crashed.Path();
         }
         const int status = AsOtherUser([&] {
             JournalFile journal;
             std::vector<uint8_t> bytes;
-            if (journal.Hold(path) != 0 || journal.ReadAll(bytes) != 0 || bytes.size() != 4)
+            if (journal.Hold(path).Failed() || journal.ReadAll(bytes).Failed() || bytes.size() != 4)
                 return 1;
-            return journal.CutTo(2) == 0 ? 2 : 0;
+            return journal.CutTo(2).Ok() ? 2 : kDosOk;
         });
         if (status == kNoOtherUser)
             GTEST_SKIP() << "no other user to be (needs root)";
@@ -279,8 +280,8 @@ namespace {
     TEST_F(JournalFileTest, AWriteThatFailsPartWayIsCutBackOff)
     {
         JournalFile journal;
-        ASSERT_EQ(journal.Create(dir_), 0);
-        ASSERT_EQ(journal.Append(Bytes("0123456789")), 0);
+        ASSERT_EQ(journal.Create(dir_), kDosOk);
+        ASSERT_EQ(journal.Append(Bytes("0123456789")), kDosOk);
         // A file size limit fails writes as a full disk does (EFBIG), in a child so that the
         // limit stays there.
         const int status = InChild([&] {
@@ -288,11 +289,11 @@ namespace {
             const rlimit limit { 16, 16 };
             if (setrlimit(RLIMIT_FSIZE, &limit) != 0)
                 return 10;
-            if (journal.Append(Bytes("abcdefghij")) != 101)
+            if (journal.Append(Bytes("abcdefghij")) != kDiskWriteError)
                 return 11;
             if (journal.Length() != 10)
                 return 12;
-            return journal.Append(Bytes("abc")) == 0 ? 0 : 13;
+            return journal.Append(Bytes("abc")).Ok() ? kDosOk : 13;
         });
         EXPECT_EQ(status, 0);
         EXPECT_EQ(Contents(journal.Path()), "0123456789abc");
@@ -303,20 +304,21 @@ namespace {
         std::string path;
         {
             JournalFile crashed;
-            ASSERT_EQ(crashed.Create(dir_), 0);
-            ASSERT_EQ(crashed.Append(Bytes("garbage")), 0);
+            ASSERT_EQ(crashed.Create(dir_), kDosOk);
+            ASSERT_EQ(crashed.Append(Bytes("garbage")), kDosOk);
             path = crashed.Path();
         }
-        ASSERT_EQ(SetJournalAside(path), 0);
+        ASSERT_EQ(SetJournalAside(path), kDosOk);
         EXPECT_FALSE(fs::exists(path));
         EXPECT_EQ(Contents(path + ".damaged"), "garbage");
         EXPECT_TRUE(FindLeftJournals(dir_).empty());
-        EXPECT_EQ(SetJournalAside(path), 2);
+        EXPECT_EQ(SetJournalAside(path), kFileNotFound);
         EXPECT_TRUE(FindLeftJournals(root_ + "/missing").empty());
 
         std::vector<uint8_t> bytes;
-        EXPECT_EQ(ReadJournalFile(path + ".damaged", bytes, 3), 100) << "over the size allowed";
-        EXPECT_EQ(ReadJournalFile(root_, bytes), 5) << "a directory";
+        EXPECT_EQ(ReadJournalFile(path + ".damaged", bytes, 3), kDiskReadError)
+            << "over the size allowed";
+        EXPECT_EQ(ReadJournalFile(root_, bytes), kAccessDenied) << "a directory";
     }
 
 } // namespace

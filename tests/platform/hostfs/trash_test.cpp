@@ -19,6 +19,7 @@
 #include <iterator>
 #include <map>
 #include <memory>
+#include <optional>
 #include <sstream>
 #include <thread>
 
@@ -132,7 +133,7 @@ namespace {
         MakeFile(odd, "tiles\0bytes");
         MakeFile("sets/KEEP.TIL", "keep");
         std::string name;
-        ASSERT_EQ(MoveToTrash((root_ / odd).string(), &name), 0);
+        ASSERT_EQ(MoveToTrash((root_ / odd).string(), &name), kDosOk);
         EXPECT_EQ(name, "my set 100%.TIL");
         EXPECT_FALSE(fs::exists(root_ / odd));
         ExpectEntry(HomeTrash(), name, "tiles\0bytes", (root_ / odd).string());
@@ -144,7 +145,7 @@ namespace {
         // Without XDG_DATA_HOME the home's ~/.local/share is used.
         unsetenv("XDG_DATA_HOME");
         MakeFile("sets/SET.TIL", "set");
-        ASSERT_EQ(MoveToTrash((root_ / "sets/SET.TIL").string()), 0);
+        ASSERT_EQ(MoveToTrash((root_ / "sets/SET.TIL").string()), kDosOk);
         ExpectEntry(
             root_ / "home/.local/share/Trash", "SET.TIL", "set", (root_ / "sets/SET.TIL").string());
     }
@@ -157,14 +158,14 @@ namespace {
         MakeFile("sets/a/SET.TIL", "a");
         MakeFile("sets/b/SET.TIL", "b");
         MakeFile("sets/c/SET.TIL", "c");
-        ASSERT_EQ(MoveToTrash((root_ / "sets/a/SET.TIL").string()), 0);
+        ASSERT_EQ(MoveToTrash((root_ / "sets/a/SET.TIL").string()), kDosOk);
         // Another program left an entry without its info under the next name: it stays.
         fs::create_directories(HomeTrash() / "files");
         std::ofstream(HomeTrash() / "files/SET.2.TIL") << "stray";
         std::string second;
         std::string third;
-        ASSERT_EQ(MoveToTrash((root_ / "sets/b/SET.TIL").string(), &second), 0);
-        ASSERT_EQ(MoveToTrash((root_ / "sets/c/SET.TIL").string(), &third), 0);
+        ASSERT_EQ(MoveToTrash((root_ / "sets/b/SET.TIL").string(), &second), kDosOk);
+        ASSERT_EQ(MoveToTrash((root_ / "sets/c/SET.TIL").string(), &third), kDosOk);
         EXPECT_EQ(second, "SET.3.TIL");
         EXPECT_EQ(third, "SET.4.TIL");
         ExpectEntry(HomeTrash(), "SET.TIL", "a", (root_ / "sets/a/SET.TIL").string());
@@ -181,8 +182,8 @@ namespace {
         MakeReadOnly("sets/RO.TIL");
         const std::string set = (root_ / "sets/SET.TIL").string();
         // A read-only set is refused as its erase would be; a missing one is not found.
-        EXPECT_EQ(MoveToTrash((root_ / "sets/RO.TIL").string()), 5);
-        EXPECT_EQ(MoveToTrash((root_ / "sets/GONE.TIL").string()), 2);
+        EXPECT_EQ(MoveToTrash((root_ / "sets/RO.TIL").string()), kAccessDenied);
+        EXPECT_EQ(MoveToTrash((root_ / "sets/GONE.TIL").string()), kFileNotFound);
         // Neither refusal leaves a .trashinfo naming a file the trash does not hold.
         EXPECT_TRUE(!fs::exists(HomeTrash() / "info") || fs::is_empty(HomeTrash() / "info"));
         EXPECT_EQ(ReadFile(root_ / "sets/RO.TIL"), "read-only");
@@ -192,7 +193,7 @@ namespace {
         const auto before = testing::Snapshot(root_);
         TrashPlace place;
         EXPECT_FALSE(FindTrashFor(set, place));
-        EXPECT_EQ(MoveToTrash(set), 5);
+        EXPECT_EQ(MoveToTrash(set), kAccessDenied);
         EXPECT_EQ(testing::Snapshot(root_), before);
     }
 
@@ -206,30 +207,30 @@ namespace {
             const testing::LockHolder holder(root_ / "sets/SET.TIL");
             ASSERT_TRUE(holder.Holding());
             LimitLockWait(100);
-            EXPECT_EQ(MoveToTrash(set), 32);
-            EXPECT_EQ(EraseHostFile(set), 32);
+            EXPECT_EQ(MoveToTrash(set), kSharingViolation);
+            EXPECT_EQ(EraseHostFile(set), kSharingViolation);
             LimitLockWait(-1);
         }
         std::string seen;
         bool lockHeld = false;
         const BeforeDelete refuse = [&](const LockedFileInfo& file) {
             std::vector<uint8_t> bytes;
-            EXPECT_EQ(file.read(0, 100, bytes), 0);
+            EXPECT_EQ(file.read(0, 100, bytes), kDosOk);
             seen.assign(bytes.begin(), bytes.end());
             const int other = open(set.c_str(), O_RDONLY | O_CLOEXEC);
             lockHeld = flock(other, LOCK_EX | LOCK_NB) != 0;
             close(other);
-            return 101;
+            return kDiskWriteError;
         };
-        EXPECT_EQ(MoveToTrash(set, nullptr, refuse), 101);
+        EXPECT_EQ(MoveToTrash(set, nullptr, refuse), kDiskWriteError);
         EXPECT_EQ(seen, "tiles");
         EXPECT_TRUE(lockHeld);
         lockHeld = false;
-        EXPECT_EQ(EraseHostFile(set, refuse), 101);
+        EXPECT_EQ(EraseHostFile(set, refuse), kDiskWriteError);
         EXPECT_TRUE(lockHeld);
         EXPECT_EQ(ReadFile(root_ / "sets/SET.TIL"), "tiles");
         EXPECT_FALSE(fs::exists(HomeTrash()));
-        ASSERT_EQ(EraseHostFile(set), 0);
+        ASSERT_EQ(EraseHostFile(set), kDosOk);
         EXPECT_FALSE(fs::exists(root_ / "sets/SET.TIL"));
     }
 
@@ -240,7 +241,7 @@ namespace {
         const std::string set = (root_ / "sets/SET.TIL").string();
         for (const bool replaced : { true, false }) {
             MakeFile("sets/SET.TIL", "old");
-            int result = -1;
+            std::optional<DosResult> result;
             {
                 auto holder = std::make_unique<testing::LockHolder>(root_ / "sets/SET.TIL");
                 ASSERT_TRUE(holder->Holding());
@@ -255,7 +256,7 @@ namespace {
                 holder.reset();
                 deleting.join();
             }
-            EXPECT_EQ(result, replaced ? 0 : 2) << replaced;
+            EXPECT_EQ(result, replaced ? kDosOk : kFileNotFound) << replaced;
             EXPECT_FALSE(fs::exists(root_ / "sets/SET.TIL")) << replaced;
         }
         EXPECT_EQ(ReadFile(HomeTrash() / "files/SET.TIL"), "new");
@@ -271,7 +272,7 @@ namespace {
         ASSERT_TRUE(FindTrashFor(set, place));
         SetTrashAvailable(false);
         EXPECT_FALSE(FindTrashFor(set, place));
-        EXPECT_EQ(MoveToTrash(set), 5);
+        EXPECT_EQ(MoveToTrash(set), kAccessDenied);
         SetTrashAvailable(true);
         EXPECT_EQ(ReadFile(root_ / "sets/SET.TIL"), "set");
         EXPECT_TRUE(FindTrashFor(set, place));
@@ -307,7 +308,7 @@ namespace {
             TrashPlace place;
             ASSERT_TRUE(FindTrashFor((top / "art/SET.TIL").string(), place)) << c.name;
             EXPECT_EQ(place.trash, (top / c.trash).string()) << c.name;
-            ASSERT_EQ(MoveToTrash((top / "art/SET.TIL").string()), 0) << c.name;
+            ASSERT_EQ(MoveToTrash((top / "art/SET.TIL").string()), kDosOk) << c.name;
             ExpectEntry(top / c.trash, "SET.TIL", c.name, "art/SET.TIL");
             EXPECT_FALSE(fs::exists(HomeTrash())) << c.name << ": never copied home";
         }
