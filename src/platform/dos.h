@@ -4,8 +4,9 @@
 // How the DOS view maps onto the host:
 // - Drive C: is the root of the file system and the drive count is 3 (A: and B: list as empty
 //   drives). Selecting A: or B: makes it the current drive; its current directory is its root,
-//   every find on it answers "no more files" (18) and every other use of it, ChDir included,
-//   fails with "path not found" (3). C:'s current directory is the process's working directory.
+//   every find on it answers "no more files" (kNoMoreFiles) and every other use of it, ChDir
+//   included, fails with "path not found" (kPathNotFound). C:'s current directory is the process's
+//   working directory.
 // - "\" and "/" both separate directories. "C:\TILES\SET1.TIL" and "\TILES\SET1.TIL" are
 //   absolute (C:\ is "/"); "..\SET1" and "C:SET1" are relative to the current directory.
 // - Every path component resolves case-insensitively, as DOS names do: an exact match first,
@@ -22,16 +23,20 @@
 //   refuses to open such a file for writing or to erase it, and so do we, even for root.
 // - Names are never cut to 8.3; a long one is shown clipped by whoever draws it. A host name
 //   holding "\" cannot be addressed, since "\" always separates.
-// - The host's errors map to DOS codes (DosErrorFromErrno, platform/hostfs.h): ENOENT 2 (3
-//   when a directory on the way is missing), ENOTDIR/ENAMETOOLONG/ELOOP 3,
-//   EACCES/EPERM/EROFS/EISDIR/EBUSY/ETXTBSY 5, EMFILE/ENFILE 4, EBADF 6, ENOSPC/EDQUOT/EFBIG 101;
-//   a failing read gives 100 and a failing write 101; a lock another program keeps gives 32
-//   (sharing violation); anything else met while opening gives 5.
-// - An operation on a file object that is not open answers 103 ("File not open").
+// - The host's errors map to DOS codes (DosErrorFromErrno, platform/hostfs.h): ENOENT
+//   kFileNotFound (kPathNotFound when a directory on the way is missing),
+//   ENOTDIR/ENAMETOOLONG/ELOOP kPathNotFound, EACCES/EPERM/EROFS/EISDIR/EBUSY/ETXTBSY
+//   kAccessDenied, EMFILE/ENFILE kTooManyOpenFiles, EBADF kInvalidHandle, ENOSPC/EDQUOT/EFBIG
+//   kDiskWriteError; a failing read gives kDiskReadError and a failing write kDiskWriteError; a
+//   lock another program keeps gives kSharingViolation; anything else met while opening gives
+//   kAccessDenied.
+// - An operation on a file object that is not open answers kFileNotOpen ("File not open").
 //
-// Every operation answers a DOS result code (platform/dos_codes.h): kDosOk (0) for success, else
-// one of those the disk error box knows: 2, 3, 4, 5, 6, 12, 15, 18, 32, 100, 101, 103, 106, 156,
-// and kAmbiguousName.
+// Every operation that can fail answers a DosResult (platform/dos_codes.h): kDosOk for success,
+// else one of the codes the disk error box knows: kFileNotFound, kPathNotFound,
+// kTooManyOpenFiles, kAccessDenied, kInvalidHandle, kInvalidAccessCode, kInvalidDrive,
+// kNoMoreFiles, kSharingViolation, kDiskReadError, kDiskWriteError, kFileNotOpen,
+// kInvalidNumericFormat, kDiskSeekError, and kAmbiguousName.
 //
 // Only what the user names is resolved and opened; no shell and no command strings are used.
 #pragma once
@@ -81,11 +86,11 @@ std::string GetDir();
 // current directory for a relative name, with linked directories followed), every existing
 // component with its real name, a missing last component as given. Unlike the name itself,
 // the result names the same file whatever the current drive and directory become.
-// 3 when a directory on the way is missing, 2 for an empty name.
+// kPathNotFound when a directory on the way is missing, kFileNotFound for an empty name.
 DosResult TrueName(const std::string& name, std::string& fullName);
 // The host path a DOS name stands for, for the host's own services (platform/hostfs.h:
-// UpdateHostFile, the trash); a missing last component is kept as given. 3 when a directory on the
-// way is missing, 2 for an empty name.
+// UpdateHostFile, the trash); a missing last component is kept as given. kPathNotFound when a
+// directory on the way is missing, kFileNotFound for an empty name.
 DosResult HostPathOf(const std::string& name, std::string& hostPath);
 
 // --- Finding files -------------------------------------------------------------------------
@@ -117,10 +122,11 @@ private:
 // selects what beside plain files (read-only and archive included) is returned: 0x10
 // directories ("." and ".." too, outside the root), 0x02 hidden names, 0x04 system entries.
 // Volume labels never exist. Entries come sorted by name.
-// Answers 0 and fills rec; 18 when nothing matches a mask with wildcards (or the drive is A:
-// or B:), 2 when nothing matches a name without wildcards, 3 when the directory is missing.
+// Answers kDosOk and fills rec; kNoMoreFiles when nothing matches a mask with wildcards (or the
+// drive is A: or B:), kFileNotFound when nothing matches a name without wildcards, kPathNotFound
+// when the directory is missing.
 DosResult FindFirst(const std::string& mask, uint8_t attr, SearchRec& rec);
-// INT 21h AH=4Fh find next: 0 and the next entry, or 18 when there are no more.
+// INT 21h AH=4Fh find next: kDosOk and the next entry, or kNoMoreFiles when there are no more.
 DosResult FindNext(SearchRec& rec);
 
 // --- Files -----------------------------------------------------------------------------------
@@ -139,10 +145,10 @@ public:
     DosResult Rewrite(const std::string& name, int recordSize);
     // The number of whole records; a trailing piece shorter than a record does not count.
     DosResult FileSize(long& records);
-    // Moves to a record; beyond the end is allowed (156 for a negative record).
+    // Moves to a record; beyond the end is allowed (kDiskSeekError for a negative record).
     DosResult Seek(long record);
     // Reads the record at the position and moves past it. A record that is not wholly in the
-    // file gives 100 and leaves the position where it was.
+    // file gives kDiskReadError and leaves the position where it was.
     DosResult Read(void* record);
     // Writes the record at the position and moves past it. Writing beyond the end extends
     // the file; the records between hold zero bytes.
@@ -211,7 +217,7 @@ public:
     // At a carriage return or at the end of the file.
     bool Eoln();
     // The file's length in bytes, as DOS reports it for an open handle (INT 21h AH=42h from
-    // its end); 103 when the file is not open.
+    // its end); kFileNotOpen when the file is not open.
     DosResult FileSize(long& bytes);
     DosResult Close();
     bool IsOpen() const { return fd_ >= 0; }

@@ -104,7 +104,7 @@ extern "C" EMSCRIPTEN_KEEPALIVE const char* kivrel_set_versions(const char* host
     static std::string json;
     std::vector<kivrel::SetVersion> versions;
     json = "[";
-    if (kivrel::ListSetVersions(hostPath, versions) == 0) {
+    if (kivrel::ListSetVersions(hostPath, versions).Ok()) {
         for (const kivrel::SetVersion& version : versions) {
             if (json.size() > 1)
                 json += ",";
@@ -130,13 +130,13 @@ extern "C" EMSCRIPTEN_KEEPALIVE void kivrel_restore_version(
 {
     kivrel::RunBetweenPolls([path = std::string(hostPath), number, request] {
         std::vector<kivrel::SetVersion> versions;
-        int result = kivrel::ListSetVersions(path, versions);
+        kivrel::DosResult result = kivrel::ListSetVersions(path, versions);
         const auto version = std::find_if(versions.begin(), versions.end(),
             [number](const kivrel::SetVersion& v) { return v.number == number; });
-        if (result == 0)
+        if (result.Ok())
             result = version == versions.end() ? kivrel::kFileNotFound
                                                : kivrel::RestoreSetVersion(path, *version);
-        AnswerPage(request, result);
+        AnswerPage(request, result.Code());
     });
 }
 
@@ -150,14 +150,15 @@ extern "C" EMSCRIPTEN_KEEPALIVE void kivrel_replace_set(
     std::free(bytes);
     kivrel::RunBetweenPolls([path = std::string(hostPath), content = std::move(content), request] {
         const uint64_t end = content.size();
-        const int result = kivrel::UpdateKeepingVersion(path, kivrel::MissingFile::Create,
-            [&content, end](
-                const kivrel::LockedFileInfo&, std::vector<kivrel::FilePatch>& patches) {
-                patches.push_back({ 0, content, false });
-                patches.push_back({ end, {}, true });
-                return 0;
-            });
-        AnswerPage(request, result);
+        const kivrel::DosResult result
+            = kivrel::UpdateKeepingVersion(path, kivrel::MissingFile::Create,
+                [&content, end](
+                    const kivrel::LockedFileInfo&, std::vector<kivrel::FilePatch>& patches) {
+                    patches.push_back({ 0, content, false });
+                    patches.push_back({ end, {}, true });
+                    return kivrel::kDosOk;
+                });
+        AnswerPage(request, result.Code());
     });
 }
 

@@ -3,9 +3,9 @@
 // renamed over it under an advisory lock, so a set is never left half written, two writers never
 // lose each other's tiles, and on any failure the set is byte for byte as it was.
 //
-// Paths are host paths. Every function answers 0 or a DOS error code (platform/dos_codes.h; see
-// UpdateHostFile in platform/hostfs.h): kFileNotFound or kPathNotFound for a missing set or folder,
-// kAccessDenied for a read-only set or folder or something that is not a regular file,
+// Paths are host paths. Every function answers kDosOk or a DOS error code (platform/dos_codes.h;
+// see UpdateHostFile in platform/hostfs.h): kFileNotFound or kPathNotFound for a missing set or
+// folder, kAccessDenied for a read-only set or folder or something that is not a regular file,
 // kDiskWriteError for a full disk, kInvalidFunction for a position outside 1..42. Each write keeps
 // a version of what it replaces first (set_versions.h); a version that cannot be kept stops the
 // write with its own code, told apart by the outcome's `version.failure`, unless the caller
@@ -37,7 +37,7 @@ enum class NameField {
 };
 
 enum class MissingSet {
-    Refuse, // a missing set is an error (2)
+    Refuse, // a missing set is an error (kFileNotFound)
     Create, // a missing set is made from the records alone
 };
 
@@ -87,7 +87,7 @@ struct LockedSet {
     TileSetContents contents; // its first 33600 bytes as ParseTileSet reads them
 };
 
-// Chooses the records to write from the locked set: 0, or a DOS code that abandons the update
+// Chooses the records to write from the locked set: kDosOk, or a DOS code that abandons the update
 // with nothing changed (80 for a set that should not exist yet).
 using SetRecordPlan
     = std::function<DosResult(const LockedSet& set, std::vector<RecordWrite>& writes)>;

@@ -10,7 +10,7 @@
 // versions; once the write is done the oldest past the limit are removed, or, when the write
 // failed, its version is taken back.
 //
-// Paths are host paths; the answers are 0 or DOS codes as the set updates give them.
+// Paths are host paths; the answers are kDosOk or DOS codes as the set updates give them.
 #pragma once
 
 #include "platform/hostfs.h"
@@ -69,8 +69,8 @@ struct PendingVersion {
 };
 
 // Keeps the content of the set the caller holds locked as its newest version. 0 as well when no
-// versions are kept (`pending` then stays empty); otherwise any failure (101 for a full disk)
-// means the version is not there and the set must not be written. On a full disk the set's
+// versions are kept (`pending` then stays empty); otherwise any failure (kDiskWriteError for a full
+// disk) means the version is not there and the set must not be written. On a full disk the set's
 // own oldest versions make room for it, when removing them does make that room.
 DosResult KeepSetVersion(
     const std::string& hostPath, const LockedFileInfo& file, PendingVersion& pending);

@@ -35,8 +35,8 @@ namespace {
     }
 
     // Finds `name` in the host directory `dir`: the exact name when it exists, else the one name
-    // that differs from it only in case. 0 with `found` set, 2 when there is none, and
-    // kAmbiguousName when several differ from it only in case: taking any of them could change
+    // that differs from it only in case. kDosOk with `found` set, kFileNotFound when there is none,
+    // and kAmbiguousName when several differ from it only in case: taking any of them could change
     // a file the user did not mean.
     DosResult LookUp(const std::string& dir, const std::string& name, std::string& found)
     {

@@ -22,7 +22,8 @@ DosPath ParseDosPath(const std::string& path);
 int DriveOf(const DosPath& path);
 
 // Resolves the first `count` components of a path on drive C: as directories, from "/" or
-// from the working directory; hostDir receives the host path. 0, or 3 / 5.
+// from the working directory; hostDir receives the host path. kDosOk, or kPathNotFound /
+// kAccessDenied.
 DosResult ResolveDosDirectories(const DosPath& path, std::size_t count, std::string& hostDir);
 
 // Resolves a DOS path naming a file to a host path. The drive must be C: (3 otherwise). With
@@ -35,10 +36,11 @@ bool HasDosWildcards(const std::string& pattern);
 bool MatchDosMask(const std::string& name, const std::string& pattern);
 
 // Opens a DOS-named regular file as a host descriptor. Read opens read-only; ReadWrite refuses
-// a read-only file (5); Create makes or empties the file. 0 with fd set, or the DOS code.
+// a read-only file (kAccessDenied); Create makes or empties the file. kDosOk with fd set, or the
+// DOS code.
 enum class DosOpenMode { Read, ReadWrite, Create };
 DosResult OpenDosFile(const std::string& name, DosOpenMode mode, int& fd);
-// Closes a descriptor from OpenDosFile and sets it to -1; 103 when it is not open.
+// Closes a descriptor from OpenDosFile and sets it to -1; kFileNotOpen when it is not open.
 DosResult CloseDosFile(int& fd);
 
 } // namespace kivrel

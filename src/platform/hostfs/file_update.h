@@ -31,7 +31,7 @@ struct FilePatch {
 // What the update found once it held the lock.
 struct LockedFileInfo {
     // Reads up to `count` bytes at `offset` of the file as it is under the lock (fewer at its
-    // end, none for a file being created): 0, or 100 for a failing read.
+    // end, none for a file being created): kDosOk, or kDiskReadError for a failing read.
     using Reader
         = std::function<DosResult(uint64_t offset, std::size_t count, std::vector<uint8_t>&)>;
 
@@ -40,13 +40,13 @@ struct LockedFileInfo {
     Reader read;
 };
 
-// Chooses the patches from what the file holds under the lock: 0, or a DOS code that abandons
+// Chooses the patches from what the file holds under the lock: kDosOk, or a DOS code that abandons
 // the update with nothing changed.
 using FilePatchPlan
     = std::function<DosResult(const LockedFileInfo& file, std::vector<FilePatch>& patches)>;
 
 enum class MissingFile {
-    Refuse, // 2 (3 when its directory is missing)
+    Refuse, // kFileNotFound (kPathNotFound when its directory is missing)
     Create, // made from the patches alone, never over a file that appears meanwhile
 };
 
@@ -66,12 +66,12 @@ enum class MissingFile {
 // Each temporary file is locked by the update that made it for as long as it runs; an update
 // removes the ones beside the file that no running update holds.
 //
-// Answers 0, or a DOS code with the file and its directory byte for byte as they were and no
-// temporary file left: 5 for a file this user may not write, a read-only file or directory, or
-// something that is not a regular file; 32 when another program keeps the file locked for 10
-// seconds; 2 or 3 for a missing file or directory (also when the file is deleted while it is
-// updated); 101 for a full disk or a file-size limit (which does not end the program); 100 for a
-// failing read.
+// Answers kDosOk, or a DOS code with the file and its directory byte for byte as they were and no
+// temporary file left: kAccessDenied for a file this user may not write, a read-only file or
+// directory, or something that is not a regular file; kSharingViolation when another program keeps
+// the file locked for 10 seconds; 2 or 3 for a missing file or directory (also when the file is
+// deleted while it is updated); kDiskWriteError for a full disk or a file-size limit (which does
+// not end the program); kDiskReadError for a failing read.
 DosResult UpdateHostFile(
     const std::string& hostPath, MissingFile missing, const FilePatchPlan& plan);
 

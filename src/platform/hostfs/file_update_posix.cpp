@@ -20,7 +20,8 @@ namespace {
     // Below every code, so that no plan's own reason (OwnCode) is ever taken for it.
     constexpr DosCode kStartAgain = static_cast<DosCode>(-1);
 
-    // 2 for a missing file in an existing directory, 3 when the directory is missing too.
+    // kFileNotFound for a missing file in an existing directory, kPathNotFound when the directory
+    // is missing too.
     DosResult MissingCode(const std::string& path)
     {
         struct stat st;
@@ -45,8 +46,8 @@ namespace {
         return a.st_dev == b.st_dev && a.st_ino == b.st_ino;
     }
 
-    // Whether the path still names the file we hold: 0, 2 when it is gone, kStartAgain when it
-    // names another file now.
+    // Whether the path still names the file we hold: kDosOk, kFileNotFound when it is gone,
+    // kStartAgain when it names another file now.
     DosResult StillNamed(const std::string& path, const struct stat& held)
     {
         struct stat now;
@@ -98,8 +99,8 @@ namespace {
     DosResult UpdateExisting(
         const std::string& target, const FilePatchPlan& plan, Deadline deadline)
     {
-        // Opened for writing, so that a set this user may not write is refused (5) here, as the
-        // editor's own open refuses it, whoever may write the folder.
+        // Opened for writing, so that a set this user may not write is refused (kAccessDenied)
+        // here, as the editor's own open refuses it, whoever may write the folder.
         int opened = -1;
         const int opening
             = OpenRegularFile(target, HostOpen::ReadWrite, opened, nullptr, Links::Describe);

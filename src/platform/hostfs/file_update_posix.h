@@ -35,7 +35,8 @@ namespace update {
         DosResult Create(const std::string& target, unsigned mode);
         int Fd() const { return fd_; }
         const std::string& Path() const { return path_; }
-        // Flushes and closes: 0, or 101 when the disk may not have taken everything.
+        // Flushes and closes: kDosOk, or kDiskWriteError when the disk may not have taken
+        // everything.
         DosResult FlushAndClose();
         // It was renamed: it goes by `path` now (and is still removed at the end).
         void Renamed(const std::string& path) { path_ = path; }
@@ -49,13 +50,13 @@ namespace update {
         std::string path_;
     };
 
-    // Copies the first `length` bytes; holes stay holes. 0, 100 or 101.
+    // Copies the first `length` bytes; holes stay holes. kDosOk, kDiskReadError or kDiskWriteError.
     DosResult CopyContent(int source, int copy, uint64_t length);
     // Writes the patches and sets the new length (never shorter than oldLength unless a patch cuts
-    // it): 0 or 101.
+    // it): kDosOk or kDiskWriteError.
     DosResult ApplyPatches(int fd, uint64_t oldLength, const std::vector<FilePatch>& patches);
     // Makes the file's first `length` bytes those of `from` again, writing only where they
-    // differ, and cuts it to that length: 0, 100 or 101.
+    // differ, and cuts it to that length: kDosOk, kDiskReadError or kDiskWriteError.
     DosResult RestoreContent(int from, int to, uint64_t length);
 
     // Gives the copy the set's owner and group; false where this user may not.

@@ -16,20 +16,22 @@ namespace kivrel::update {
 std::chrono::milliseconds LockWait();
 using Deadline = std::chrono::steady_clock::time_point;
 constexpr auto kLockPoll = std::chrono::milliseconds(10);
-// Waits for the exclusive lock every writer of a set takes: 0, or 32 when another program still
-// holds it at the deadline. A file system without locks is written all the same: the rename
-// keeps the file whole, only concurrent writers are not kept apart there.
+// Waits for the exclusive lock every writer of a set takes: kDosOk, or kSharingViolation when
+// another program still holds it at the deadline. A file system without locks is written all the
+// same: the rename keeps the file whole, only concurrent writers are not kept apart there.
 DosResult Lock(int fd, Deadline deadline);
 // Reads of a file the caller holds locked, as a plan sees them (none for fd -1).
 LockedFileInfo::Reader ReaderOf(int fd);
 
 // Tells a test's watcher the step about to be taken on the disk.
 void NoteStep(const char* step);
-// Flushes a file to the disk, the step noted first: 0, or 101 when the disk did not take it.
+// Flushes a file to the disk, the step noted first: kDosOk, or kDiskWriteError when the disk did
+// not take it.
 DosResult Flush(int fd, const char* step);
 // Makes the folder's entries last (a rename, a new or removed name), the step noted first.
 void FlushFolderStep(const std::string& dir);
-// Writes bytes at an offset, as the simulated full disk of the tests allows: 0 or 101.
+// Writes bytes at an offset, as the simulated full disk of the tests allows: kDosOk or
+// kDiskWriteError.
 DosResult WriteAt(int fd, const uint8_t* bytes, std::size_t count, uint64_t offset);
 
 // A descriptor closed when it goes.

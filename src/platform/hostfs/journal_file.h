@@ -5,8 +5,9 @@
 // HostStateDirectory's (platform/hostfs.h), or the one a script run is given.
 //
 // Paths are host paths. Operations answer DOS result codes as the DOS layer's do: 0 for success,
-// 2/3 for a missing file or directory, 5 for a refusal (a journal locked by a running editor, a
-// directory without write permission), 101 for a full disk, 100 for a failing read.
+// kFileNotFound/kPathNotFound for a missing file or directory, kAccessDenied for a refusal (a
+// journal locked by a running editor, a directory without write permission), kDiskWriteError for a
+// full disk, kDiskReadError for a failing read.
 #pragma once
 
 #include "platform/dos_codes.h"
@@ -33,15 +34,15 @@ public:
     // "journal-<process id>-<n>.kjl" with the first n not taken.
     DosResult Create(const std::string& dir);
     // Takes hold of a journal left behind, nothing changed in it: locked from now on, so that no
-    // other editor offers it or takes it while this one reads it, asks about it and decides. 5
-    // while another editor holds it, 2 when it is gone.
+    // other editor offers it or takes it while this one reads it, asks about it and decides.
+    // kAccessDenied while another editor holds it, kFileNotFound when it is gone.
     DosResult Hold(const std::string& path);
-    // The whole of the journal held, read into `bytes`; 100 when it is longer than `maxBytes`
-    // (such a file can only be damage).
+    // The whole of the journal held, read into `bytes`; kDiskReadError when it is longer than
+    // `maxBytes` (such a file can only be damage).
     DosResult ReadAll(std::vector<uint8_t>& bytes, size_t maxBytes = size_t(256) << 20);
     // Carries on with the journal held, cut to its first `length` bytes (the part that replayed
-    // well), so that what is appended next follows the last good record. 100 when the file is
-    // shorter than that: not the file that was read.
+    // well), so that what is appended next follows the last good record. kDiskReadError when the
+    // file is shorter than that: not the file that was read.
     DosResult CutTo(uint64_t length);
     // Hold, then CutTo.
     DosResult Adopt(const std::string& path, uint64_t length);
@@ -99,7 +100,7 @@ DosResult ReadJournalFile(
     const std::string& path, std::vector<uint8_t>& bytes, size_t maxBytes = size_t(256) << 20);
 
 // Renames a journal that could not be used to "<name>.damaged" beside it, so that it is offered
-// no more and yet nothing is lost. 5 while a running editor holds it.
+// no more and yet nothing is lost. kAccessDenied while a running editor holds it.
 DosResult SetJournalAside(const std::string& path);
 
 // Whether a journal of `bytes` would find room in `dir` now: the folder (or, while it is not

@@ -29,9 +29,9 @@ namespace {
             && name.ends_with(suffix);
     }
 
-    // Opens an existing regular file, never through a link. 5 for anything else (a folder, a
-    // FIFO), with nothing left open. A file that may only be read is opened for reading when
-    // writing was asked for too: it can still be read, locked and offered.
+    // Opens an existing regular file, never through a link. kAccessDenied for anything else (a
+    // folder, a FIFO), with nothing left open. A file that may only be read is opened for reading
+    // when writing was asked for too: it can still be read, locked and offered.
     DosResult OpenRegular(const std::string& path, HostOpen how, int& fd)
     {
         int error = OpenRegularFile(path, how, fd, nullptr, Links::Describe);
@@ -41,7 +41,7 @@ namespace {
     }
 
     // Opens an existing regular file (never through a link) and takes its lock without waiting.
-    // 5 when another open file holds the lock.
+    // kAccessDenied when another open file holds the lock.
     DosResult OpenLocked(const std::string& path, HostOpen how, int& fd)
     {
         if (const DosResult opened = OpenRegular(path, how, fd); opened.Failed())
@@ -65,8 +65,8 @@ namespace {
         return RenameWithoutReplacing(from, to, NoReplaceFallback::Link);
     }
 
-    // Reads the whole regular file open on `fd`, at most `maxBytes` of it (100 beyond that). A
-    // file cut shorter meanwhile is read as far as it goes.
+    // Reads the whole regular file open on `fd`, at most `maxBytes` of it (kDiskReadError beyond
+    // that). A file cut shorter meanwhile is read as far as it goes.
     DosResult ReadWhole(int fd, std::vector<uint8_t>& bytes, size_t maxBytes)
     {
         HostFileInfo info;

@@ -17,7 +17,8 @@ public:
     // Flushes what was appended so far, soon; with `directory`, that folder too (a new
     // journal's name must last as well as its bytes).
     virtual void FlushSoon(const std::string& directory) = 0;
-    // The first failure of a flush since the last call (101 for a full disk); 0 when none.
+    // The first failure of a flush since the last call (kDiskWriteError for a full disk); kDosOk
+    // when none.
     virtual DosResult TakeError() = 0;
 };
 
@@ -26,7 +27,7 @@ std::unique_ptr<JournalFlusher> StartJournalFlusher(int fd);
 
 namespace journal {
 
-    // The journal's bytes to the disk (fdatasync): 0 or a DOS code.
+    // The journal's bytes to the disk (fdatasync): kDosOk or a DOS code.
     DosResult FlushFile(int fd);
     // A folder's entries to the disk, as far as the file system allows.
     void FlushDirectory(const std::string& dir);

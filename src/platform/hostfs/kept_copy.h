@@ -11,9 +11,9 @@
 namespace kivrel {
 
 // Writes the first `length` bytes `read` gives into a new file at `path` (mode 0600), built
-// under a temporary name beside it and renamed to `path` once it is on the disk. Answers 0, or a
-// DOS code (101 for a full disk or a file-size limit, 100 for a failing read) with no file left
-// behind.
+// under a temporary name beside it and renamed to `path` once it is on the disk. Answers kDosOk, or
+// a DOS code (kDiskWriteError for a full disk or a file-size limit, kDiskReadError for a failing
+// read) with no file left behind.
 DosResult WriteKeptCopy(
     const std::string& path, uint64_t length, const LockedFileInfo::Reader& read);
 

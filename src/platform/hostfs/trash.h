@@ -12,7 +12,7 @@
 // does (UpdateHostFile): a writer still at work finishes first, and one that waits finds the file
 // gone once it has the lock, instead of writing into a file nobody can find any more.
 //
-// Paths are host paths; the answers are 0 or DOS codes, as the DOS layer's Erase gives them.
+// Paths are host paths; the answers are kDosOk or DOS codes, as the DOS layer's Erase gives them.
 #pragma once
 
 #include "platform/hostfs/file_update.h"
@@ -38,21 +38,21 @@ void SetTrashAvailable(bool available);
 bool FindTrashFor(const std::string& hostPath, TrashPlace& place);
 
 // A step taken with the file's lock held, just before the file goes (a set keeps a version of
-// what it holds): 0, or a DOS code that stops the delete with nothing changed. It reads the file
-// as an update's plan does. Not taken for what cannot be locked: a link to nothing, a FIFO.
+// what it holds): kDosOk, or a DOS code that stops the delete with nothing changed. It reads the
+// file as an update's plan does. Not taken for what cannot be locked: a link to nothing, a FIFO.
 using BeforeDelete = std::function<DosResult(const LockedFileInfo& file)>;
 
 // Moves the file into its trash under a name no other entry has, its .trashinfo made first
 // (exclusively, so two deletes never take one name), holding the file's lock meanwhile (10
 // seconds at most waiting for it). Answers 0, or a DOS code with nothing changed: 2 for a
-// missing file (also one that went while the lock was awaited), 5 for a read-only file, a
-// folder, or no trash to take it, 32 when another program kept it locked. `trashedName`
-// receives the entry's name in the trash's "files" folder.
+// missing file (also one that went while the lock was awaited), kAccessDenied for a read-only file,
+// a folder, or no trash to take it, kSharingViolation when another program kept it locked.
+// `trashedName` receives the entry's name in the trash's "files" folder.
 DosResult MoveToTrash(const std::string& hostPath, std::string* trashedName = nullptr,
     const BeforeDelete& before = {});
 
 // Deletes the file for good, under its lock likewise; a link goes, not the file it names.
-// Answers as Erase does (2, 5), or 32 as above.
+// Answers as Erase does (kFileNotFound, kAccessDenied), or kSharingViolation as above.
 DosResult EraseHostFile(const std::string& hostPath, const BeforeDelete& before = {});
 
 // A path as a .trashinfo's Path= holds it: bytes other than letters, digits, "/" and
