@@ -5,6 +5,7 @@
 
 #include <map>
 #include <set>
+#include <sstream>
 #include <string>
 
 namespace kivrel {
@@ -93,6 +94,24 @@ namespace {
         }
         EXPECT_EQ(DosErrorText(kDosOk), "Unknown");
         EXPECT_EQ(DosErrorText(kInvalidNumericFormat), "Unknown");
+    }
+
+    // A result is success only as kDosOk, tells its code's text, and shows as code and text in a
+    // failure message; a caller's own codes lie above every code DOS or the run-time use.
+    TEST(DosCodesTest, AResultCarriesItsCodeAndOwnCodesMeetNone)
+    {
+        EXPECT_TRUE(DosResult().Ok());
+        EXPECT_EQ(DosResult(), kDosOk);
+        const DosResult full = kDiskWriteError;
+        EXPECT_TRUE(full.Failed());
+        EXPECT_NE(full, kDiskReadError);
+        EXPECT_EQ(full.Text(), "Disk write error");
+        std::ostringstream shown;
+        shown << full;
+        EXPECT_EQ(shown.str(), "101 Disk write error");
+        for (const auto& row : kDosErrorTexts)
+            EXPECT_LT(row.code, OwnCode(0)) << row.text;
+        EXPECT_TRUE(DosResult(OwnCode(1)).Failed());
     }
 
 } // namespace
