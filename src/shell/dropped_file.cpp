@@ -52,10 +52,11 @@ namespace {
 
     void Message(const std::string& text)
     {
-        PointerHide(pointer.pointerX, pointer.pointerY);
+        const PointerHidden hidden(PointerShowForRegion);
         MessageBox(120, 42, Red, text);
-        // A message box leaves its own pointer drawn; the main screen's shape comes back.
-        PointerBackForRegion();
+        // A message box leaves its own pointer drawn; the guard puts the main screen's in its
+        // place.
+        PointerHide(pointer.pointerX, pointer.pointerY);
     }
 
     // R with the set named: the tile stays as it is.
@@ -185,11 +186,8 @@ namespace {
             return;
         }
         if (FileExists(chosen.path)) {
-            PointerHide(pointer.pointerX, pointer.pointerY);
-            const bool replace
-                = ConfirmBox(255, 120, "Replace\r" + chosen.name.substr(0, 14) + "?");
-            PointerBackForRegion();
-            if (!replace)
+            const PointerHidden hidden(PointerShowForRegion);
+            if (!ConfirmBox(255, 120, "Replace\r" + chosen.name.substr(0, 14) + "?"))
                 return;
         }
         const SetWriteStep write = [&](Versioning versioning, SetWriteOutcome& found) {

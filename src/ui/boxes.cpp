@@ -208,7 +208,6 @@ bool ConfirmBox(int x, int y, const std::string& text)
 
 void MessageBox(int x, int y, int colour, const std::string& text)
 {
-    PointerHide(pointer.pointerX, pointer.pointerY);
     Box box;
     box.waits = Box::Waits::AnyInputAfterRelease;
     box.inBoxSlot = true;
@@ -226,6 +225,7 @@ void MessageBox(int x, int y, int colour, const std::string& text)
     box.buttons = { OkButtonAt(cx, y + 34, 1, true) };
     box.pointerX = cx;
     box.pointerY = y + 40;
+    const PointerHidden hidden(PointingHandPointer);
     RunBox(box);
 }
 
