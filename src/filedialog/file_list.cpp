@@ -218,7 +218,7 @@ NameAction ActOnName()
         }
         SelectDrive(drive);
         fd.currentDrive = drive;
-        fd.nameField = "\\"; // a drive is always entered at its root
+        fd.nameField = '\\'; // a drive is always entered at its root
         fd.showingDrives = false;
         fd.changeDirOnOk = true;
     }

@@ -82,7 +82,7 @@ namespace {
         ShowOfferedTile(tile);
         std::string text = "Recover tile\rafter a crash?\r" + WhereFrom(context);
         if (written > 0)
-            text += "\r" + LocalTime(std::time_t(written), "%d %b %H:%M:%S");
+            text += '\r' + LocalTime(std::time_t(written), "%d %b %H:%M:%S");
         const PointerHidden hidden(PointerShowForRegion);
         const bool yes = ConfirmBox(255, 120, text);
         if (!yes)

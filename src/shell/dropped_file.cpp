@@ -139,10 +139,10 @@ namespace {
                 .shadow = DarkGrey } };
         BoxButton set
             = LetteredButtonAt(x1 + 40, x1 + 80, top, x1 + 60, "S  ", " ET", ReadAsSet, true);
-        set.keys = "S";
+        set.keys = 'S';
         BoxButton piece
             = LetteredButtonAt(cx - 28, cx + 28, top, cx, "P    ", " IECE", ImportPiece, true);
-        piece.keys = "P";
+        piece.keys = 'P';
         box.buttons = { set, piece, CancelButtonAt(x2 - 96, top, LeaveIt) };
         box.escAnswer = LeaveIt;
         box.pointerX = set.homeX;

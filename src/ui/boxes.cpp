@@ -194,9 +194,9 @@ bool ConfirmBox(int x, int y, const std::string& text)
     // Yes and No, worked by mouse, Y/N, the arrows and Enter/Space; Esc does nothing.
     const int left = x + 17, right = x + 113, top = y + 29 + 10 * k;
     BoxButton yes = LetteredButtonAt(left, left + 30, top, left + 15, "Y  ", " ES", 1, true);
-    yes.keys = "Y";
+    yes.keys = 'Y';
     BoxButton no = LetteredButtonAt(right - 30, right, top, right - 14, "N ", " O", 2, true);
-    no.keys = "N";
+    no.keys = 'N';
     no.homeX = right - 12;
     box.buttons = { yes, no };
     box.pointerX = yes.homeX;

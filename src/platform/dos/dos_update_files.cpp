@@ -126,7 +126,7 @@ namespace update {
 
     std::string HiddenPrefix(const std::string& target)
     {
-        return "." + BaseOf(target).substr(0, kStemNameBytes) + ".";
+        return '.' + BaseOf(target).substr(0, kStemNameBytes) + '.';
     }
 
     std::string HiddenStem(const std::string& target)
