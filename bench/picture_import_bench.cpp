@@ -3,9 +3,12 @@
 // (48 MB of samples). Two pictures: one like a photograph (smooth shades with a little grain,
 // some of it half transparent: hundreds of thousands of colours), and noise, the worst case,
 // where nearly every one of the 6 million pixels is a colour of its own. The peak memory of the
-// same import in the whole editor is measured by scripts/measure-import.sh.
+// same import in the whole editor is measured by scripts/measure-import.sh. And the nearest
+// editor colour of every one of the 16,777,216 8-bit colours, each met once as in noise, checked
+// against NearestEditorColour colour by colour: the benchmark fails if a single one differs.
 #include "import/picture_file.h"
 #include "tileset/colour_match.h"
+#include "tileset/palette.h"
 
 #include <benchmark/benchmark.h>
 #include <png.h>
@@ -138,5 +141,26 @@ BENCHMARK(BM_ImportPhotographLikePng)->Unit(benchmark::kMillisecond)->UseRealTim
 
 void BM_ImportNoisePng(benchmark::State& state) { ImportBigPicture(state, Content::Noise); }
 BENCHMARK(BM_ImportNoisePng)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+Rgb CubeColour(uint32_t rgb) { return { uint8_t(rgb >> 16), uint8_t(rgb >> 8), uint8_t(rgb) }; }
+
+void BM_NearestOfEveryColour(benchmark::State& state)
+{
+    constexpr uint32_t kColours = 1u << 24;
+    std::vector<uint8_t> nearest(kColours);
+    for (auto _ : state) {
+        NearestEditorColours finder;
+        for (uint32_t rgb = 0; rgb < kColours; ++rgb)
+            nearest[rgb] = uint8_t(finder.Of(CubeColour(rgb)));
+        benchmark::DoNotOptimize(nearest.data());
+    }
+    long differing = 0;
+    for (uint32_t rgb = 0; rgb < kColours; ++rgb)
+        differing += nearest[rgb] != NearestEditorColour(CubeColour(rgb)) ? 1 : 0;
+    state.counters["differing"] = double(differing);
+    if (differing != 0)
+        state.SkipWithError("a nearest colour differs from NearestEditorColour's");
+}
+BENCHMARK(BM_NearestOfEveryColour)->Unit(benchmark::kMillisecond);
 
 } // namespace

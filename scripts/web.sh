@@ -24,7 +24,7 @@ fi
 launchers+=(-DCMAKE_COMPILE_WARNING_AS_ERROR="${KIVREL_WERROR:-OFF}")
 emcmake cmake -S "$root" -B "$out" -G Ninja -DCMAKE_BUILD_TYPE=Release \
   -DKIVREL_HOST_FONTGEN="$fontgen" "${launchers[@]}" >/dev/null
-cmake --build "$out" -j"${KIVREL_JOBS:-2}" --target kivrel_web
+cmake --build "$out" -j"${KIVREL_JOBS:-2}" --target kivrel_page
 echo "The page is in $out/page"
 if [ "${1:-}" = "--build" ]; then
   exit 0

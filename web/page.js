@@ -1,23 +1,40 @@
-// The page around the editor: the canvas sized to the window, drive C: kept in the browser's
-// storage, files put into it from the user's disk and sets saved back to the disk.
+// The page around the editor: the canvas sized to the window, the program's module and its
+// start, what the page says about storage, the question before leaving with unsaved work, and
+// the end of the program.
 "use strict";
 
 const setsFolder = "/sets";
+const stateFolder = "/.kivrel";
 const squarePixels = new URLSearchParams(location.search).has("square");
 const screenBox = document.getElementById("screen");
 const canvas = document.getElementById("canvas");
 const statusLine = document.getElementById("status");
-const setList = document.getElementById("sets");
+const notice = document.getElementById("notice");
+const touchDevice = matchMedia("(any-pointer: coarse)").matches;
 
+// A short line in the bar; the whole text shows when the pointer rests on it.
 function say(text) {
   statusLine.textContent = text;
+  statusLine.title = text;
 }
+
+// A message that needs reading, below the bar until it is closed; `kind` names what it is about.
+function tell(text, kind = "") {
+  notice.querySelector("span").textContent = text;
+  notice.dataset.kind = kind;
+  notice.hidden = false;
+}
+notice.querySelector("button").addEventListener("click", () => {
+  notice.hidden = true;
+  canvas.focus({ preventScroll: true });
+});
 
 // The program draws into `screen`, 640 x 350 pixels, which the visible canvas shows scaled as
 // the desktop window does: in the largest 4:3 area of the window, as on a monitor, first
 // enlarged by whole factors (every pixel the same size) to at least that area, then scaled
-// smoothly down to it; with ?square at the largest whole multiple of 640 x 350. Either way
-// centred.
+// smoothly down to it; with ?square at the largest whole multiple of 640 x 350. A phone held
+// sideways is short: there the screen takes all of its width, and all the height the bars leave.
+// Either way centred.
 const screen = document.createElement("canvas");
 screen.width = 640;
 screen.height = 350;
@@ -56,267 +73,194 @@ function layOut() {
     const scale = Math.max(1, Math.floor(Math.min(w * ratio / 640, h * ratio / 350)));
     pixelsW = 640 * scale;
     pixelsH = 350 * scale;
+  } else if (touchDevice && w > h * 4 / 3 && h < 600) {
+    pixelsW = Math.max(1, Math.floor(w * ratio));
+    pixelsH = Math.max(1, Math.floor(h * ratio));
   } else {
     pixelsW = Math.max(1, Math.floor(Math.min(w, h * 4 / 3) * ratio));
     pixelsH = Math.max(1, Math.floor(pixelsW * 3 / 4));
   }
-  canvas.width = pixelsW;
-  canvas.height = pixelsH;
+  if (canvas.width !== pixelsW || canvas.height !== pixelsH) {
+    canvas.width = pixelsW;
+    canvas.height = pixelsH;
+  }
   canvas.style.width = pixelsW / ratio + "px";
   canvas.style.height = pixelsH / ratio + "px";
   canvas.style.left = Math.floor((w - pixelsW / ratio) / 2) + "px";
   canvas.style.top = Math.floor((h - pixelsH / ratio) / 2) + "px";
   paint();
+  whenLaidOut.forEach(follow => follow());
 }
-window.addEventListener("resize", layOut);
+// What follows the screen where it goes (the touch screen's text field).
+const whenLaidOut = [];
+new ResizeObserver(layOut).observe(screenBox);
 layOut();
 
-// --- Drive C: in IndexedDB -------------------------------------------------------------------
-// Every change under the folder is saved to IndexedDB as soon as it is made. One save runs at a
-// time; changes made meanwhile are saved by the next. A save is one IndexedDB transaction, so a
-// set replaced by renaming its new copy over it is stored old or new, never half.
-// The editor runs on while a save reads the folder; a file it renamed meanwhile fails the save,
-// which is then tried again.
-let saving = false;
-let saveAgain = false;
-let failedSaves = 0;
-let savedWaiters = [];
-
-function saveSets() {
-  if (saving) {
-    saveAgain = true;
-    return;
+// --- Storage -----------------------------------------------------------------------------------
+// Plain words for what went wrong with the browser's storage.
+function storageTrouble(error) {
+  if (error && error.name === "QuotaExceededError") {
+    return "The browser's storage for this page is full: the last change was not kept. "
+      + "Delete sets or versions you no longer need, or free space in the browser's settings.";
   }
-  saving = true;
-  FS.syncfs(false, error => {
-    saving = false;
-    if (error) {
-      failedSaves++;
-      if (failedSaves < 10) {
-        saveAgain = true;
-      } else {
-        say("Could not save to the browser's storage: " + error);
-      }
-    } else {
-      failedSaves = 0;
-      writeBackToDisk();
-    }
-    if (saveAgain) {
-      saveAgain = false;
-      setTimeout(saveSets, error ? 50 : 0);
-      return;
-    }
-    const waiters = savedWaiters;
-    savedWaiters = [];
-    waiters.forEach(resolve => resolve());
-  });
+  return "The browser's storage did not take the last change, and it is tried again. "
+    + "Download keeps a set on your disk.";
 }
 
-// Resolves once everything written so far is in IndexedDB.
-function setsSaved() {
-  return new Promise(resolve => {
-    if (!saving && !saveAgain) {
-      resolve();
-    } else {
-      savedWaiters.push(resolve);
-    }
-  });
+let storageWasFull = false;
+KeptFolders.onChange(path => {
+  if (path === setsFolder && typeof listSets === "function") listSets();
+  if (path === setsFolder && !KeptFolders.behind(setsFolder)) askToPersist();
+  const failure = KeptFolders.failure();
+  if (failure && !storageWasFull) {
+    storageWasFull = true;
+    tell(storageTrouble(failure), "storage");
+  } else if (!failure && storageWasFull) {
+    storageWasFull = false;
+    if (notice.dataset.kind === "storage") notice.hidden = true;
+    say("Everything is kept in the browser's storage again");
+  }
+});
+
+// Asks the browser to keep the site's data even when its disk runs short; asked once, when the
+// first set is stored. A browser that declines may clear it, as it clears any site's data.
+let persistenceAsked = false;
+function askToPersist() {
+  if (persistenceAsked || !navigator.storage || !navigator.storage.persist) return;
+  persistenceAsked = true;
+  navigator.storage.persisted().then(kept => kept || navigator.storage.persist())
+    .catch(() => {});
 }
 
-function inSets(path) {
-  return typeof path === "string" && (path === setsFolder || path.startsWith(setsFolder + "/"));
-}
-
-// Watches the file system's writing operations for changes under the folder.
-function watchWrites() {
-  const writeModes = 3; // O_WRONLY | O_RDWR
-  const close = FS.close;
-  FS.close = function (stream) {
-    const wrote = inSets(stream.path) && (stream.flags & writeModes) !== 0;
-    const result = close.apply(this, arguments);
-    if (wrote) {
-      saveSets();
+// Only C:\SETS is kept: the rest of drive C: lives as long as the page, and is read-only so
+// that nothing is saved where it would not last. While the editor's current folder is outside
+// it (the file dialog went there), the bar says so.
+let outsideSaid = false;
+function watchFolder() {
+  const chdir = FS.chdir;
+  FS.chdir = function () {
+    const result = chdir.apply(this, arguments);
+    const folder = FS.cwd();
+    if (folder !== setsFolder && !folder.startsWith(setsFolder + "/")) {
+      outsideSaid = true;
+      say("Only C:\\SETS is kept in this browser: nothing can be saved in C:"
+        + folder.replace(/\//g, "\\").toUpperCase());
+    } else if (outsideSaid) {
+      outsideSaid = false;
+      say("");
     }
     return result;
   };
-  for (const name of ["rename", "unlink", "rmdir", "mkdir", "truncate", "chmod"]) {
-    const original = FS[name];
-    FS[name] = function (path, other) {
-      const result = original.apply(this, arguments);
-      if (inSets(path) || inSets(other)) {
-        saveSets();
-      }
-      return result;
-    };
-  }
 }
 
-function listSets() {
-  const chosen = setList.value;
-  setList.textContent = "";
-  let names = [];
-  try {
-    names = FS.readdir(setsFolder).filter(name => /\.til$/i.test(name)).sort();
-  } catch (e) {
-    names = [];
+// --- Leaving -----------------------------------------------------------------------------------
+// The browser asks before the page is closed or reloaded while the tile is unsaved (the title
+// starts with "*") or a change of the sets is not in the browser's storage yet.
+window.addEventListener("beforeunload", event => {
+  if (Module.kivrelExitCode !== undefined) return;
+  if (document.title.startsWith("*") || KeptFolders.behind(setsFolder)) {
+    event.preventDefault();
+    event.returnValue = "";
   }
-  for (const name of names) {
-    const option = document.createElement("option");
-    option.value = option.textContent = name;
-    setList.appendChild(option);
-  }
-  if (names.includes(chosen)) {
-    setList.value = chosen;
-  }
-}
-
-// --- Files from the user's disk --------------------------------------------------------------
-const acceptedName = /\.(til|pcx|png)$/i;
-
-// Sets opened through the File System Access API, where the browser has it, are written back to
-// the same file on disk after each change: name on drive C: -> { handle, written: mtime }.
-const diskFiles = new Map();
-
-async function writeBackToDisk() {
-  for (const [name, entry] of diskFiles) {
-    let stat;
-    try {
-      stat = FS.stat(setsFolder + "/" + name);
-    } catch (e) {
-      continue;
-    }
-    const changed = stat.mtime.getTime();
-    if (changed === entry.written || entry.writing) {
-      continue;
-    }
-    entry.writing = true;
-    try {
-      const bytes = FS.readFile(setsFolder + "/" + name);
-      if ((await entry.handle.queryPermission({ mode: "readwrite" })) !== "granted"
-          && (await entry.handle.requestPermission({ mode: "readwrite" })) !== "granted") {
-        say(name + " is kept in the browser; Download saves it to your disk");
-        continue;
-      }
-      // The browser writes a copy and puts it in place when it is closed: the file on disk is
-      // the old set or the new one.
-      const writable = await entry.handle.createWritable();
-      await writable.write(bytes);
-      await writable.close();
-      entry.written = changed;
-      say("Saved " + name + " to your disk");
-    } catch (e) {
-      say(name + " could not be saved to your disk: " + e.message);
-    } finally {
-      entry.writing = false;
-    }
-  }
-}
-
-// `files` are File objects, or { file, handle } where the File System Access API gave a handle.
-async function putFiles(files) {
-  const put = [];
-  for (const item of files) {
-    const file = item instanceof File ? item : item.file;
-    const handle = item instanceof File ? null : item.handle;
-    const name = file.name.replace(/[\/\\]/g, "_");
-    if (!acceptedName.test(name)) {
-      say(name + " is not a .TIL, PCX or PNG file");
-      continue;
-    }
-    const target = setsFolder + "/" + name;
-    if (FS.analyzePath(target).exists
-        && !confirm(name + " is already on drive C:. Replace it with the file from your disk?")) {
-      continue;
-    }
-    const bytes = new Uint8Array(await file.arrayBuffer());
-    // Written beside the target and renamed over it: the old file or the new, never half.
-    const part = setsFolder + "/." + name + ".part";
-    FS.writeFile(part, bytes);
-    FS.rename(part, target);
-    if (handle && /\.til$/i.test(name)) {
-      diskFiles.set(name, { handle, written: FS.stat(target).mtime.getTime(), writing: false });
-    } else {
-      diskFiles.delete(name);
-    }
-    put.push(name);
-  }
-  await setsSaved();
-  listSets();
-  if (put.length) {
-    say("On drive C: " + put.join(", "));
-  }
-}
-
-document.getElementById("open").addEventListener("click", async () => {
-  if (!window.showOpenFilePicker) {
-    document.getElementById("files").click();
-    return;
-  }
-  let handles = [];
-  try {
-    handles = await window.showOpenFilePicker({
-      multiple: true,
-      types: [{ description: "Tile sets and pictures",
-        accept: { "application/octet-stream": [".til", ".pcx", ".png"] } }],
-    });
-  } catch (e) {
-    return; // the user cancelled
-  }
-  const items = [];
-  for (const handle of handles) {
-    items.push({ file: await handle.getFile(), handle });
-  }
-  await putFiles(items);
-  canvas.focus();
 });
-document.getElementById("files").addEventListener("change", event => {
-  putFiles(Array.from(event.target.files)).finally(() => {
-    event.target.value = "";
-    canvas.focus();
+
+// Calls a function the program exports, now. (ccall would wait for the program to end when
+// called while it waits for input, as it mostly does.) Strings go in as UTF-8; a string answer
+// comes back as the address of its text.
+function callProgram(name, ...args) {
+  const allocated = [];
+  const values = args.map(arg => {
+    if (typeof arg !== "string") return arg;
+    const size = Module.lengthBytesUTF8(arg) + 1;
+    const text = Module._malloc(size);
+    Module.stringToUTF8(arg, text, size);
+    allocated.push(text);
+    return text;
   });
-});
-document.addEventListener("dragover", event => {
-  event.preventDefault();
-  screenBox.classList.add("drop");
-});
-document.addEventListener("dragleave", () => screenBox.classList.remove("drop"));
-document.addEventListener("drop", event => {
-  event.preventDefault();
-  screenBox.classList.remove("drop");
-  putFiles(Array.from(event.dataTransfer.files));
-});
-
-setList.addEventListener("focus", listSets);
-setList.addEventListener("mousedown", listSets);
-document.getElementById("download").addEventListener("click", () => {
-  listSets();
-  const name = setList.value;
-  if (!name) {
-    say("No set on drive C: yet");
-    return;
+  try {
+    return Module["_" + name](...values);
+  } finally {
+    allocated.forEach(text => Module._free(text));
   }
-  const bytes = FS.readFile(setsFolder + "/" + name);
-  const url = URL.createObjectURL(new Blob([bytes], { type: "application/octet-stream" }));
-  const link = document.createElement("a");
-  link.href = url;
-  link.download = name;
-  document.body.appendChild(link);
-  link.click();
-  link.remove();
-  setTimeout(() => URL.revokeObjectURL(url), 1000);
-  canvas.focus();
+}
+
+// Asks the program to do what changes sets (it does it between two of its polls, as its own
+// writes); resolves with its result, 0 or a DOS code.
+let programRequests = 0;
+const unanswered = new Map();
+function askProgram(name, ...args) {
+  return new Promise(resolve => {
+    const request = ++programRequests;
+    unanswered.set(request, resolve);
+    callProgram(name, ...args, request);
+  });
+}
+
+// Leaving with nothing unsaved ends the editor as a quit would: its crash journal is not
+// needed. The browser's storage takes no change while the page goes, so the journal's name is
+// noted (synchronously) and the journal removed at the next visit, before anything is offered.
+const finishedJournal = "kivrel-finished-journal";
+window.addEventListener("pagehide", () => {
+  if (!Module.calledRun || Module.kivrelExitCode !== undefined) return;
+  const journal = Module.UTF8ToString(callProgram("kivrel_page_left"));
+  try {
+    if (journal) localStorage.setItem(finishedJournal, journal);
+  } catch (e) {
+    // Without it the journal is offered back at the next visit, and can be declined.
+  }
+});
+// The page came back from the browser's cache of pages: its editor runs on with its journal.
+window.addEventListener("pageshow", event => {
+  if (event.persisted) localStorage.removeItem(finishedJournal);
 });
 
-// --- The editor -------------------------------------------------------------------------------
+function removeFinishedJournal() {
+  try {
+    const journal = localStorage.getItem(finishedJournal);
+    localStorage.removeItem(finishedJournal);
+    if (journal && journal.startsWith(stateFolder + "/journals/")
+        && FS.analyzePath(journal).exists) {
+      FS.unlink(journal);
+    }
+  } catch (e) {
+    console.warn("kivrel:", e);
+  }
+}
+
+// --- The program -------------------------------------------------------------------------------
 canvas.addEventListener("contextmenu", event => event.preventDefault());
 // Browsers let a page make sound only after the user did something on it.
-for (const type of ["keydown", "mousedown"]) {
+for (const type of ["keydown", "pointerdown"]) {
   document.addEventListener(type, () => {
     if (Module.kivrelAudio && Module.kivrelAudio.state === "suspended" && Module.kivrelTone) {
       Module.kivrelAudio.resume();
     }
   });
 }
+
+// The program's code is fetched and compiled while the page starts, not after it.
+// Where the start's time goes is marked for the figures (tests/web/figures.mjs).
+const programCode = (WebAssembly.compileStreaming
+  ? WebAssembly.compileStreaming(fetch("kivrel.wasm"))
+  : fetch("kivrel.wasm").then(r => r.arrayBuffer()).then(b => WebAssembly.compile(b)));
+programCode.then(() => performance.mark("kivrel-compiled"), () => {});
+
+// The service worker keeps the page's files for use without a network; it is registered once
+// the editor shows, so that its download does not slow the first start.
+function keepPageForOffline() {
+  if ("serviceWorker" in navigator && location.protocol !== "file:") {
+    navigator.serviceWorker.register("sw.js").catch(error => console.warn("kivrel:", error));
+  }
+}
+
+function showEnd(code) {
+  const ended = document.getElementById("ended");
+  ended.querySelector("p").textContent = code === 0 ? "Kivrel has ended."
+    : "Kivrel stopped with error " + code + ". Your saved sets are kept.";
+  ended.hidden = false;
+  ended.querySelector("button").focus();
+}
+document.querySelector("#ended button").addEventListener("click", () => location.reload());
 
 var Module = {
   canvas: canvas,
@@ -331,16 +275,48 @@ var Module = {
     Module.kivrelLastFrame = performance.now();
     if (Module.kivrelFirstFrame === null) {
       Module.kivrelFirstFrame = performance.now();
+      performance.mark("kivrel-first-frame");
+      setTimeout(keepPageForOffline, 500);
     }
   },
-  kivrelStorageReady() {
-    watchWrites();
-    listSets();
+  instantiateWasm(imports, receive) {
+    performance.mark("kivrel-script");
+    programCode.then(code => WebAssembly.instantiate(code, imports))
+      .then(instance => {
+        performance.mark("kivrel-instantiated");
+        receive(instance);
+      })
+      .catch(error => tell("Kivrel could not start in this browser: " + error.message));
+    return {};
   },
-  kivrelSetsSaved: setsSaved,
+  // Resolves once everything written into C:\SETS so far is stored: with null, or the error.
+  kivrelSetsSaved: () => new Promise(resolve => KeptFolders.store(setsFolder, resolve)),
+  async kivrelMountKept(FS, MEMFS, path) {
+    performance.mark("kivrel-mount-" + path);
+    await KeptFolders.mount(FS, MEMFS, path);
+    if (path === stateFolder) removeFinishedJournal();
+    performance.mark("kivrel-mounted-" + path);
+  },
+  kivrelStorageRefused: path => KeptFolders.refused(path) !== null,
+  kivrelStoreSoon: path => KeptFolders.storeSoon(path),
+  kivrelTakeStoreFailure: path => KeptFolders.takeFailure(path),
+  kivrelStorageReady() {
+    watchFolder();
+    if (KeptFolders.refused(setsFolder)) {
+      tell("This browser keeps nothing for this page (a private window, or site data blocked):"
+        + " what you save here lasts only until you leave. Download keeps a set on your disk.");
+    }
+    if (typeof listSets === "function") listSets();
+  },
+  kivrelAnswered(request, result) {
+    const answer = unanswered.get(request);
+    unanswered.delete(request);
+    if (answer) answer(result);
+  },
   kivrelEnded(code) {
     Module.kivrelExitCode = code;
-    say("Kivrel has ended. Reload the page to start it again.");
+    say("");
+    showEnd(code);
   },
   print(text) {
     console.log(text);
@@ -349,25 +325,32 @@ var Module = {
     console.warn(text);
   },
 };
-canvas.focus();
+canvas.focus({ preventScroll: true });
 
-// One page of this site runs the editor at a time: each keeps drive C: in memory and writes all
-// of it back, so a second one would undo what the first saved. The page holds the lock until it
-// is closed; a page opened meanwhile waits for it.
+// One page of this site runs the editor at a time: each keeps drive C: in memory and writes
+// it back, so a second one would undo what the first saved. The page holds the lock until it is
+// closed; a page opened meanwhile waits for it, and reads the storage only once it has it.
 function startEditor() {
+  KeptFolders.prefetch(setsFolder);
+  KeptFolders.prefetch(stateFolder);
   const script = document.createElement("script");
   script.src = "kivrel.js";
   document.body.appendChild(script);
 }
-if (navigator.locks) {
+// The lock is asked for at once; the program starts once the page's scripts have all run too.
+const pageReady = new Promise(resolve => document.addEventListener("DOMContentLoaded", resolve));
+if (!navigator.locks) {
+  pageReady.then(startEditor);
+} else {
   const waiting = setTimeout(() => say("Kivrel is open in another tab of this browser: it starts"
     + " here once that tab is closed"), 1500);
   navigator.locks.request("kivrel-drive-c", () => {
     clearTimeout(waiting);
     say("");
-    startEditor();
+    performance.mark("kivrel-lock");
+    KeptFolders.prefetch(setsFolder);
+    KeptFolders.prefetch(stateFolder);
+    pageReady.then(startEditor);
     return new Promise(() => {}); // held while the page lives
   });
-} else {
-  startEditor();
 }

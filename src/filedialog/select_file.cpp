@@ -412,7 +412,12 @@ FileChoice SelectFile(const std::string& mask, const std::string& defaultName,
 {
     OpenFileDialog(mask, defaultName, title, offeredFile);
     bool endedByPress = false;
-    FileChoice choice = RunFileDialog(endedByPress);
+    FileChoice choice;
+    {
+        const TextEntryShown typing(ScreenX(kNameField.x1), ScreenY(kNameField.y1),
+            ScreenX(kNameField.x2), ScreenY(kNameField.y2));
+        choice = RunFileDialog(endedByPress);
+    }
     CloseFileDialog();
     // The press is waited out, and the second press of a double click on the name that ended
     // the dialog goes nowhere: it would land on whatever the window covered.

@@ -4,6 +4,8 @@
 #include "platform/dos.h"
 #include "platform/graphics.h"
 
+#include <algorithm>
+
 namespace kivrel {
 
 PictureFile ReadPictureFile(const std::string& fileName)
@@ -23,6 +25,12 @@ PictureFile ReadPictureFile(const std::string& fileName)
     if (readError == 0 && picture.png && actual == kPcxMaxFileBytes) {
         // One chunk past the limit is enough to know the file is too long.
         constexpr int kChunk = 1 << 20;
+        // Room for the whole file and the chunk that finds its end, at once: growing by
+        // doubling would copy a big picture's bytes over and over and, at its last step, hold
+        // nearly twice them. The size is only a hint; the reads say where the file ends.
+        long size = 0;
+        if (file.FileSize(size) == 0 && size > 0)
+            picture.bytes.reserve(std::min(size_t(size), size_t(kPictureMaxPngBytes)) + kChunk);
         do {
             const size_t had = picture.bytes.size();
             picture.bytes.resize(had + kChunk);

@@ -123,6 +123,17 @@ bool ClipboardNewerPicture(std::vector<uint8_t>& png);
 // The title of the program's window (in a window; nothing otherwise).
 void SetWindowCaption(const std::string& text);
 
+// While one lives, what is typed goes into a text entry over this rectangle of the screen, so
+// that a host whose keyboard comes up only for a text field (a touch screen) can put one there.
+// They nest: the newest counts, and the one before counts again when it ends.
+class TextEntryShown {
+public:
+    TextEntryShown(int x1, int y1, int x2, int y2);
+    ~TextEntryShown();
+    TextEntryShown(const TextEntryShown&) = delete;
+    TextEntryShown& operator=(const TextEntryShown&) = delete;
+};
+
 // --- Command line and environment -----------------------------------------------------------
 // The arguments after the program name; options beginning with "--" belong to the runtime and
 // are left out.

@@ -66,6 +66,11 @@ int GetCurrentDir(int drive, std::string& dir);
 // INT 21h AH=3Bh: changes the current directory. A path with a drive letter also makes that
 // drive current when the change succeeds. ".." at a root fails (3), as on DOS.
 int ChDir(const std::string& path);
+// Whether what is written to drive C: outlasts the program: yes, unless the host keeps nothing
+// (a web page whose browser refuses it any storage), where a saved tile still counts as
+// unsaved. Set by the program before it runs.
+bool HostKeepsFiles();
+void SetHostKeepsFiles(bool keeps);
 // Pascal GetDir(0): the current drive's letter, ":\" and its current directory, e.g.
 // "C:\home\user". ChDir on the text puts drive and directory back. "C:\" when the working
 // directory cannot be read.
@@ -164,6 +169,8 @@ public:
     // Reads up to count bytes; actual tells how many came. Fewer at the end of the file is no
     // error.
     int BlockRead(void* buffer, int count, int& actual);
+    // The file's length in bytes now; a file that grows or shrinks meanwhile reads as it is.
+    int FileSize(long& bytes);
     int Close();
     bool IsOpen() const { return fd_ >= 0; }
 

@@ -63,6 +63,11 @@ public:
     // time, when it offered none), as the bytes of a PNG; false when there is none, or when
     // the clipboard holds the program's own picture or something that is no picture.
     virtual bool NewerClipboardPicture(std::vector<uint8_t>& /*png*/) { return false; }
+
+    // What is typed goes into a text entry over the screen's rectangle (x1, y1) to (x2, y2);
+    // with x2 < x1 into none any more. A host whose keyboard comes up only for a text field
+    // puts one there; the others ignore it.
+    virtual void TextEntryAt(int /*x1*/, int /*y1*/, int /*x2*/, int /*y2*/) { }
 };
 
 // The host in force. Before SetHost, a silent host with no input is used: it has a display,

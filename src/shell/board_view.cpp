@@ -134,9 +134,17 @@ namespace {
     // Deals (when `deal` holds) and draws the board whole on its page.
     void Draw(View& view, bool deal)
     {
-        if (deal)
-            view.dealt
-                = DealFaces(view.Shown().places.size(), int(view.faces.size()), boardView.seed);
+        if (deal) {
+            // The edited tile is always dealt, even on a board with fewer pairs than faces.
+            const int edited = EditedTilePosition();
+            const auto editedFace = std::find_if(view.faces.begin(), view.faces.end(),
+                [edited](const GridFace& face) { return face.position == edited; });
+            const int keep = editedFace == view.faces.end()
+                ? -1
+                : int(std::distance(view.faces.begin(), editedFace));
+            view.dealt = DealFaces(
+                view.Shown().places.size(), int(view.faces.size()), boardView.seed, keep);
+        }
         boardView.shownPlaces = PlaceBoard(view.Shown());
         view.lookAlikes.clear();
         if (boardView.lookAlikes)

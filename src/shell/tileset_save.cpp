@@ -174,6 +174,12 @@ void SaveTileCommand()
             return;
     }
     ShowImageLabel(chosen.name, position);
+    if (!HostKeepsFiles()) {
+        // The set holds the tile only for as long as the program runs.
+        editor.tileDirty = true;
+        FollowTileContext(false);
+        return;
+    }
     editor.tileDirty = false;
     MarkTileSaved();
 }

@@ -88,7 +88,7 @@ int WriteKeepingVersion(const std::string& setName, const std::string& question,
 {
     const PointerHidden hidden(PointerShowForRegion);
     int result = write(Versioning::Keep, outcome);
-    if (result != 0 && outcome.version.failure != 0) {
+    if (result != 0 && outcome.version.failure != 0 && !outcome.version.setsDiskFull) {
         if (!AskWithoutVersion(setName, question, outcome.version))
             return result;
         result = write(Versioning::Skip, outcome);

@@ -16,7 +16,8 @@ using SetWriteStep = std::function<int(Versioning versioning, SetWriteOutcome& o
 // Runs a write into the set named `setName`. When no version of the set can be kept (a full or
 // read-only state directory), a box says so, naming the folder that would not take it and why,
 // and asks `question` ("Save without keeping a version?"); Yes runs the write again without one,
-// No leaves everything as it was. Any other failure shows the disk error box. After a write
+// No leaves everything as it was. Any other failure shows the disk error box, as does a version
+// that found the set's own disk full (the set would not fit without one either). After a write
 // for which the set's oldest versions made room on a full disk, a box says how many went.
 // Answers 0 once written; otherwise the code of the failure, or of the version not kept. The
 // pointer is as it was on entry.

@@ -263,7 +263,7 @@ std::vector<BoardOrigin> PlaceBoard(const Board& board)
     return origins;
 }
 
-std::vector<int> DealFaces(size_t placeCount, int faceCount, uint32_t seed)
+std::vector<int> DealFaces(size_t placeCount, int faceCount, uint32_t seed, int keep)
 {
     if (faceCount <= 0 || placeCount == 0)
         return {};
@@ -273,6 +273,10 @@ std::vector<int> DealFaces(size_t placeCount, int faceCount, uint32_t seed)
     std::vector<int> order(faces);
     std::iota(order.begin(), order.end(), 0);
     random.Shuffle(order);
+    if (keep >= 0 && keep < faceCount) {
+        const auto kept = std::find(order.begin(), order.end(), keep);
+        std::rotate(order.begin(), kept, kept + 1);
+    }
     // Every face gets `each` pairs and the first `more` faces of the shuffled order one more;
     // with fewer pairs than faces, `each` is 0 and only those faces are dealt.
     const size_t each = pairs / faces;

@@ -67,8 +67,10 @@ std::vector<BoardOrigin> PlaceBoard(const Board& board);
 // Which face lies on each place: face indices 0 .. faceCount - 1, one a place, each face dealt
 // an even number of times. With at least as many pairs as faces every face is dealt, the pairs
 // shared out as evenly as they go; with fewer, as many faces as there are pairs are chosen, a
-// pair each. The same seed always gives the same deal. Empty when there is no face.
-std::vector<int> DealFaces(size_t placeCount, int faceCount, uint32_t seed);
+// pair each; `keep` (a face index, or -1 for none) is then always among them, so that the tile
+// being edited is on the board. The same seed always gives the same deal. Empty when there is
+// no face.
+std::vector<int> DealFaces(size_t placeCount, int faceCount, uint32_t seed, int keep = -1);
 
 // A tile's 1600 colour indices, rows top first, as the grid shows it.
 using FacePixels = std::array<uint8_t, kTileSide * kTileSide>;

@@ -8,67 +8,40 @@ namespace kivrel {
 
 int ExactColourIndex(const uint16_t* rgba)
 {
-    static const std::array<Rgb, 16> colours = [] {
-        std::array<Rgb, 16> table {};
-        for (int i = 0; i < 16; ++i)
-            table[size_t(i)] = EditorColour(i);
+    // Each channel of an editor colour is an EGA level, 0, 1/3, 2/3 or all of full scale:
+    // 0x5555 apart at 16 bits. A pixel of such channels is looked up by its levels.
+    constexpr uint16_t kLevel = 0x5555;
+    static const std::array<int8_t, 64> byLevels = [] {
+        std::array<int8_t, 64> table {};
+        table.fill(-1);
+        for (int i = 0; i < 16; ++i) {
+            const Rgb c = EditorColour(i);
+            table[size_t((c.r / 85 * 4 + c.g / 85) * 4 + c.b / 85)] = int8_t(i);
+        }
         return table;
     }();
-    if (rgba[3] != 0xFFFF)
+    if (rgba[3] != 0xFFFF || rgba[0] % kLevel != 0 || rgba[1] % kLevel != 0
+        || rgba[2] % kLevel != 0)
         return -1;
-    for (int i = 0; i < 16; ++i) {
-        const Rgb& colour = colours[size_t(i)];
-        if (rgba[0] == colour.r * 257 && rgba[1] == colour.g * 257 && rgba[2] == colour.b * 257)
-            return i;
-    }
-    return -1;
+    return byLevels[size_t((rgba[0] / kLevel * 4 + rgba[1] / kLevel) * 4 + rgba[2] / kLevel)];
 }
-
-namespace {
-
-    // Slots of recently decided colours: a megabyte, at home in the processor's cache.
-    constexpr int kRecentBits = 18;
-
-} // namespace
 
 ColourMatcher::ColourMatcher(Mode mode)
     : mode_(mode)
-    , recent_(size_t(1) << kRecentBits, 0)
 {
-}
-
-uint8_t ColourMatcher::Decided(uint32_t rgb)
-{
-    uint32_t& slot = recent_[(rgb * 2654435761u) >> (32 - kRecentBits)];
-    if ((slot & 0xFF) != 0 && slot >> 8 == rgb)
-        return uint8_t(slot);
-    const Rgb colour { uint8_t(rgb >> 16), uint8_t(rgb >> 8), uint8_t(rgb) };
-    const int nearest = NearestEditorColour(colour);
-    const Rgb editor = EditorColour(nearest);
-    const bool itself = editor.r == colour.r && editor.g == colour.g && editor.b == colour.b;
-    const uint8_t decided = uint8_t((nearest + 1) | (itself ? kIsEditorColour : 0));
-    slot = rgb << 8 | decided;
-    return decided;
 }
 
 int ColourMatcher::Map(const uint16_t* rgba, long& moved)
 {
-    // A 16-bit sample is an 8-bit one exactly when it is that value times 257.
-    const auto eight = [](uint16_t v) { return uint32_t(v + 128u) / 257u; };
-    const uint32_t r = eight(rgba[0]), g = eight(rgba[1]), b = eight(rgba[2]);
-    const uint32_t rgb = r << 16 | g << 8 | b;
-    const bool opaque = rgba[3] == 0xFFFF;
-    if (opaque && rgba[0] == r * 257 && rgba[1] == g * 257 && rgba[2] == b * 257) {
-        const uint8_t entry = Decided(rgb);
-        if (entry & kIsEditorColour)
-            return (entry & 0x1F) - 1;
-    }
+    if (const int exact = ExactColourIndex(rgba); exact >= 0)
+        return exact;
     if (mode_ == Mode::Exact)
         return -1;
     ++moved;
     if (rgba[3] == 0)
         return 0;
-    return (Decided(rgb) & 0x1F) - 1;
+    const auto eight = [](uint16_t v) { return uint8_t((v + 128u) / 257u); };
+    return nearest_.Of({ eight(rgba[0]), eight(rgba[1]), eight(rgba[2]) });
 }
 
 MatchedPicture MatchToEditorColours(const PngRgba& picture)

@@ -4,6 +4,7 @@
 #pragma once
 
 #include "platform/graphics.h"
+#include "tileset/palette.h"
 
 #include <cstdint>
 #include <string>
@@ -14,9 +15,7 @@ namespace kivrel {
 // The index of the editor colour a pixel shows exactly (fully opaque), or -1.
 int ExactColourIndex(const uint16_t* rgba);
 
-// Maps pixels one at a time. Each colour is decided by its 8-bit value, and the colours decided
-// lately are kept by a hash of that value: neighbouring pixels mostly share a few colours, and
-// deciding a colour again costs less than keeping all of a photograph's millions at hand.
+// Maps pixels one at a time, each colour decided by its 8-bit value (see NearestEditorColours).
 class ColourMatcher {
 public:
     // Exact: only the 16 colours, fully opaque, are taken. Nearest: any other colour becomes
@@ -30,14 +29,8 @@ public:
     int Map(const uint16_t* rgba, long& moved);
 
 private:
-    // A decided colour: the nearest index + 1, with kIsEditorColour when the colour is that
-    // editor colour itself.
-    static constexpr uint8_t kIsEditorColour = 0x20;
-    uint8_t Decided(uint32_t rgb);
-
     Mode mode_;
-    // Each slot: the 8-bit colour above its decision (0 for an empty slot).
-    std::vector<uint32_t> recent_;
+    NearestEditorColours nearest_;
 };
 
 // A whole picture in the editor's colours, rows top first.

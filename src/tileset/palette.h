@@ -4,6 +4,9 @@
 #include "platform/graphics.h"
 
 #include <array>
+#include <bit>
+#include <cstdint>
+#include <vector>
 
 namespace kivrel {
 
@@ -33,5 +36,42 @@ struct Lab {
 };
 Lab LabOf(Rgb colour);
 double LabDistance(const Lab& first, const Lab& second);
+
+// NearestEditorColour for the millions of colours of a picture, with the same answers. The
+// colour cube is cut into cells of 8 x 8 x 8 colours, and for each cell met the editor colours
+// that can be nearest to some colour in it are worked out once, from the bounds of the cell's
+// CIELAB values. In most cells only one can, and that one is the answer for all of its colours
+// without more work; a colour in any other cell is decided among its cell's few, and kept a
+// while by a hash of its value, as neighbouring pixels of a photograph often share it.
+class NearestEditorColours {
+public:
+    NearestEditorColours();
+    int Of(Rgb colour)
+    {
+        const uint16_t candidates = candidates_[Cell(colour)];
+        return OnlyOne(candidates) ? std::countr_zero(candidates) : OfSeveral(colour);
+    }
+
+private:
+    static constexpr int kCellBits = 3; // 8 values of each channel
+    static constexpr int kCellsPerSide = 256 >> kCellBits;
+    static size_t Cell(Rgb colour)
+    {
+        return (size_t(colour.r >> kCellBits) * kCellsPerSide + size_t(colour.g >> kCellBits))
+            * kCellsPerSide
+            + size_t(colour.b >> kCellBits);
+    }
+    // Without std::has_single_bit, which can cost a library call for a popcount.
+    static bool OnlyOne(uint16_t bits) { return bits != 0 && (bits & (bits - 1)) == 0; }
+    // For a colour in a cell not met before or where several colours can be nearest.
+    int OfSeveral(Rgb colour);
+
+    // Per cell, a bit for each editor colour that can be nearest; 0 until the cell is met.
+    std::vector<uint16_t> candidates_;
+    // Colours decided among several, each slot the colour above its index + 1 (0 when empty).
+    // Small enough to stay in the processor's cache: for noise, where nearly every colour is
+    // new, a larger table costs more in misses than it saves.
+    std::vector<uint32_t> recent_;
+};
 
 } // namespace kivrel

@@ -127,6 +127,18 @@ namespace {
         return static_cast<long long>(fs.f_bavail) * static_cast<long long>(fs.f_frsize);
     }
 
+    // Whether `folder` lies on the file system of the set at `hostPath`.
+    bool OnTheSetsDisk(const std::string& folder, const std::string& hostPath)
+    {
+        const size_t slash = hostPath.rfind('/');
+        const std::string setFolder
+            = slash == std::string::npos ? "." : hostPath.substr(0, slash + 1);
+        struct stat state;
+        struct stat set;
+        return stat(folder.c_str(), &state) == 0 && stat(setFolder.c_str(), &set) == 0
+            && state.st_dev == set.st_dev;
+    }
+
     // The room a version of `length` bytes takes in `folder`, whole blocks counted; twice that
     // where the set lives on the same file system, as the set's new copy is written there next.
     uint64_t RoomNeeded(const std::string& folder, const std::string& hostPath, uint64_t length)
@@ -135,14 +147,7 @@ namespace {
         const uint64_t block
             = statvfs(folder.c_str(), &fs) == 0 && fs.f_frsize > 0 ? uint64_t(fs.f_frsize) : 4096;
         const uint64_t room = (length + block - 1) / block * block;
-        const size_t slash = hostPath.rfind('/');
-        const std::string setFolder
-            = slash == std::string::npos ? "." : hostPath.substr(0, slash + 1);
-        struct stat state;
-        struct stat set;
-        const bool shared = stat(folder.c_str(), &state) == 0 && stat(setFolder.c_str(), &set) == 0
-            && state.st_dev == set.st_dev;
-        return shared ? 2 * room : room;
+        return OnTheSetsDisk(folder, hostPath) ? 2 * room : room;
     }
 
     // On a full disk the set's own oldest versions make way for its newest, oldest first, as
@@ -274,6 +279,8 @@ int KeepSetVersion(const std::string& hostPath, const LockedFileInfo& file, Pend
     const int result = KeepVersionOf(hostPath, file, pending);
     pending.report.failure = result;
     pending.report.folder = pending.folder;
+    pending.report.setsDiskFull
+        = result == kDiskWriteError && OnTheSetsDisk(pending.folder, hostPath);
     return result;
 }
 

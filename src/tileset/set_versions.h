@@ -55,6 +55,9 @@ struct VersionReport {
     int failure = 0;
     std::string folder; // where it was to go: the set's folder in the state directory
     int removed = 0; // the set's oldest versions removed to make room for it on a full disk
+    // The version found the disk full, and that disk is the set's own: the set's new copy
+    // would not fit either, so there is nothing to write without a version.
+    bool setsDiskFull = false;
 };
 
 // A version kept for a write that is still under way.

@@ -211,7 +211,167 @@ namespace {
             ShapePixels(pixels, width, height, shape), chunks);
     }
 
+    // The whole set as the editor's grid shows it, in one picture.
+    TilOutcome ExportGrid(const std::string& outPath, const SetFile& set)
+    {
+        if (std::string problem = CheckOutputs({ outPath }, set.identity); !problem.empty())
+            return Failed(problem);
+        // The grid is cut by no tile size: a tileset that cuts the picture would not fit it.
+        if (std::string problem
+            = CheckTiledUses({ { outPath, { kGridWidth, kGridHeight, 0, 0, 0, 0 } } }, "");
+            !problem.empty())
+            return Failed(problem);
+        return WriteTilePicture(outPath, kGridWidth, kGridHeight, GridPicture(set.contents));
+    }
+
+    // The positions to export, in sheet order: the chosen ones, or every tile of the set. Says
+    // why when the set has none of them.
+    std::string ExportedPositions(const std::string& setPath, const TileSetContents& contents,
+        const std::vector<int>& chosen, std::vector<int>& positions)
+    {
+        positions = chosen;
+        if (positions.empty()) {
+            for (int p = 1; p <= contents.tileCount; ++p)
+                positions.push_back(p);
+        }
+        if (positions.empty())
+            return ShownArgument(setPath) + ": has no tile to export";
+        for (const int position : positions) {
+            if (position > contents.tileCount) {
+                return ShownArgument(setPath) + ": has " + TileCountText(contents.tileCount)
+                    + ", no tile " + std::to_string(position);
+            }
+        }
+        return "";
+    }
+
+    // What one export writes: its tiles in sheet order and the sheet (or each split picture)
+    // they make.
+    struct ExportedTiles {
+        std::vector<int> positions;
+        std::vector<TilePixels> tiles;
+        SheetGeometry geometry;
+    };
+
+    // One picture a tile, each named by the template.
+    TilOutcome ExportSplit(
+        const SetFile& set, const ExportedTiles& exported, const ExportOptions& options)
+    {
+        std::vector<std::string> names;
+        names.reserve(exported.positions.size());
+        for (const int position : exported.positions)
+            names.push_back(FileForTile(options.splitTemplate, position));
+        if (std::string problem = CheckOutputs(names, set.identity); !problem.empty())
+            return Failed(problem);
+        std::vector<std::pair<std::string, PictureShape>> pictures;
+        pictures.reserve(names.size());
+        for (const std::string& name : names)
+            pictures.emplace_back(
+                name, ShapeOf(exported.geometry, options.layout, 1, options.shape));
+        if (std::string problem = CheckTiledUses(pictures, ""); !problem.empty())
+            return Failed(problem);
+        const SheetGeometry& geometry = exported.geometry;
+        for (size_t i = 0; i < exported.tiles.size(); ++i) {
+            TilOutcome written = WriteShapedPicture(names[i], geometry.width, geometry.height,
+                ComposeSheet({ exported.tiles[i] }, options.layout, geometry), options.shape, {});
+            if (written.status != 0)
+                return written;
+        }
+        return {};
+    }
+
+    // The Tiled tileset and the sheet's data, written once the sheet is.
+    std::string WriteSheetCompanions(const std::string& setPath, const std::string& outPath,
+        const std::string& sheetPath, const ExportedTiles& exported, const ExportOptions& options)
+    {
+        const bool tsx = EndsWith(outPath, ".tsx");
+        if (tsx || EndsWith(outPath, ".tsj")) {
+            const TilesetFacts facts { ShownArgument(Stem(setPath)), BaseName(sheetPath),
+                exported.geometry, options.layout, int(exported.tiles.size()) };
+            if (std::string problem
+                = WriteWholeFile(outPath, tsx ? TsxText(facts) : TsjText(facts));
+                !problem.empty())
+                return problem;
+        }
+        if (!options.dataPath.empty()) {
+            const std::string data = SheetData(
+                BaseName(sheetPath), exported.positions, options.layout, exported.geometry);
+            return WriteWholeFile(options.dataPath, data);
+        }
+        return "";
+    }
+
+    // One sheet, with a Tiled tileset naming it when the output is one, and its data.
+    TilOutcome ExportSheet(const std::string& setPath, const std::string& outPath,
+        const SetFile& set, const ExportedTiles& exported, const ExportOptions& options)
+    {
+        const bool tiled = EndsWith(outPath, ".tsx") || EndsWith(outPath, ".tsj");
+        const std::string sheetPath
+            = tiled ? outPath.substr(0, outPath.size() - 4) + ".png" : outPath;
+        std::vector<std::string> outputs { sheetPath };
+        if (tiled)
+            outputs.push_back(outPath);
+        if (!options.dataPath.empty())
+            outputs.push_back(options.dataPath);
+        if (std::string problem = CheckOutputs(outputs, set.identity); !problem.empty())
+            return Failed(problem);
+        const SheetGeometry& geometry = exported.geometry;
+        const PictureShape shape
+            = ShapeOf(geometry, options.layout, int(exported.tiles.size()), options.shape);
+        if (std::string problem = CheckTiledUses({ { sheetPath, shape } }, tiled ? outPath : "");
+            !problem.empty())
+            return Failed(problem);
+
+        const std::vector<uint8_t> sheet = ComposeSheet(exported.tiles, options.layout, geometry);
+        std::vector<PngChunk> chunks(options.embed ? 1 : 0);
+        if (options.embed) {
+            if (std::string problem = CarriedSetChunk(setPath, sheet, geometry.width,
+                    geometry.height, options.layout, exported.positions, chunks[0]);
+                !problem.empty())
+                return Failed(problem);
+        }
+        TilOutcome written = WriteShapedPicture(
+            sheetPath, geometry.width, geometry.height, sheet, options.shape, chunks);
+        if (written.status != 0)
+            return written;
+        if (std::string problem
+            = WriteSheetCompanions(setPath, outPath, sheetPath, exported, options);
+            !problem.empty())
+            return Failed(problem);
+        return {};
+    }
+
 } // namespace
+
+TilOutcome ExportSet(
+    const std::string& setPath, const std::string& outPath, const ExportOptions& options)
+{
+    SetFile set;
+    std::string error;
+    if (!ReadSet(setPath, set, error))
+        return Failed(error);
+    if (options.grid)
+        return ExportGrid(outPath, set);
+
+    ExportedTiles exported;
+    if (std::string problem
+        = ExportedPositions(setPath, set.contents, options.tiles, exported.positions);
+        !problem.empty())
+        return Failed(problem);
+    const bool split = !options.splitTemplate.empty();
+    exported.geometry = PlanSheet(split ? 1 : int(exported.positions.size()), options.layout);
+    SheetGeometry shaped = exported.geometry;
+    shaped.width *= options.shape.width;
+    shaped.height *= options.shape.height;
+    if (std::string problem = SheetSizeProblem(shaped); !problem.empty())
+        return Failed(ShownArgument(split ? options.splitTemplate : outPath) + ": " + problem);
+    exported.tiles.reserve(exported.positions.size());
+    for (const int position : exported.positions)
+        exported.tiles.push_back(TileOf(set.contents, position, false));
+    if (split)
+        return ExportSplit(set, exported, options);
+    return ExportSheet(setPath, outPath, set, exported, options);
+}
 
 std::string FileForTile(const std::string& pattern, int position)
 {
@@ -232,120 +392,6 @@ std::string FileForTile(const std::string& pattern, int position)
             number.insert(0, width - number.size(), '0');
     }
     return pattern.substr(0, open) + number + pattern.substr(close + 1);
-}
-
-TilOutcome ExportSet(
-    const std::string& setPath, const std::string& outPath, const ExportOptions& options)
-{
-    SetFile set;
-    std::string error;
-    if (!ReadSet(setPath, set, error))
-        return Failed(error);
-    const TileSetContents& contents = set.contents;
-
-    if (options.grid) {
-        if (std::string problem = CheckOutputs({ outPath }, set.identity); !problem.empty())
-            return Failed(problem);
-        // The grid is cut by no tile size: a tileset that cuts the picture would not fit it.
-        if (std::string problem
-            = CheckTiledUses({ { outPath, { kGridWidth, kGridHeight, 0, 0, 0, 0 } } }, "");
-            !problem.empty())
-            return Failed(problem);
-        return WriteTilePicture(outPath, kGridWidth, kGridHeight, GridPicture(contents));
-    }
-
-    std::vector<int> positions = options.tiles;
-    if (positions.empty()) {
-        for (int p = 1; p <= contents.tileCount; ++p)
-            positions.push_back(p);
-    }
-    if (positions.empty())
-        return Failed(ShownArgument(setPath) + ": has no tile to export");
-    for (const int position : positions) {
-        if (position > contents.tileCount) {
-            return Failed(ShownArgument(setPath) + ": has " + TileCountText(contents.tileCount)
-                + ", no tile " + std::to_string(position));
-        }
-    }
-    const SheetGeometry geometry = options.splitTemplate.empty()
-        ? PlanSheet(int(positions.size()), options.layout)
-        : PlanSheet(1, options.layout);
-    SheetGeometry shaped = geometry;
-    shaped.width *= options.shape.width;
-    shaped.height *= options.shape.height;
-    if (std::string problem = SheetSizeProblem(shaped); !problem.empty())
-        return Failed(
-            ShownArgument(outPath.empty() ? options.splitTemplate : outPath) + ": " + problem);
-    std::vector<TilePixels> tiles;
-    tiles.reserve(positions.size());
-    for (const int position : positions)
-        tiles.push_back(TileOf(contents, position, false));
-
-    if (!options.splitTemplate.empty()) {
-        std::vector<std::string> names;
-        names.reserve(positions.size());
-        for (const int position : positions)
-            names.push_back(FileForTile(options.splitTemplate, position));
-        if (std::string problem = CheckOutputs(names, set.identity); !problem.empty())
-            return Failed(problem);
-        std::vector<std::pair<std::string, PictureShape>> pictures;
-        pictures.reserve(names.size());
-        for (const std::string& name : names)
-            pictures.emplace_back(name, ShapeOf(geometry, options.layout, 1, options.shape));
-        if (std::string problem = CheckTiledUses(pictures, ""); !problem.empty())
-            return Failed(problem);
-        for (size_t i = 0; i < tiles.size(); ++i) {
-            TilOutcome written = WriteShapedPicture(names[i], geometry.width, geometry.height,
-                ComposeSheet({ tiles[i] }, options.layout, geometry), options.shape, {});
-            if (written.status != 0)
-                return written;
-        }
-        return {};
-    }
-
-    const bool tsx = EndsWith(outPath, ".tsx");
-    const bool tsj = EndsWith(outPath, ".tsj");
-    std::string sheetPath = outPath;
-    if (tsx || tsj)
-        sheetPath = outPath.substr(0, outPath.size() - 4) + ".png";
-    std::vector<std::string> outputs { sheetPath };
-    if (tsx || tsj)
-        outputs.push_back(outPath);
-    if (!options.dataPath.empty())
-        outputs.push_back(options.dataPath);
-    if (std::string problem = CheckOutputs(outputs, set.identity); !problem.empty())
-        return Failed(problem);
-    const PictureShape shape = ShapeOf(geometry, options.layout, int(tiles.size()), options.shape);
-    if (std::string problem = CheckTiledUses({ { sheetPath, shape } }, tsx || tsj ? outPath : "");
-        !problem.empty())
-        return Failed(problem);
-
-    const std::vector<uint8_t> sheet = ComposeSheet(tiles, options.layout, geometry);
-    std::vector<PngChunk> chunks(options.embed ? 1 : 0);
-    if (options.embed) {
-        if (std::string problem = CarriedSetChunk(setPath, sheet, geometry.width, geometry.height,
-                options.layout, positions, chunks[0]);
-            !problem.empty())
-            return Failed(problem);
-    }
-    TilOutcome written = WriteShapedPicture(
-        sheetPath, geometry.width, geometry.height, sheet, options.shape, chunks);
-    if (written.status != 0)
-        return written;
-    if (tsx || tsj) {
-        const TilesetFacts facts { ShownArgument(Stem(setPath)), BaseName(sheetPath), geometry,
-            options.layout, int(tiles.size()) };
-        if (std::string problem = WriteWholeFile(outPath, tsx ? TsxText(facts) : TsjText(facts));
-            !problem.empty())
-            return Failed(problem);
-    }
-    if (!options.dataPath.empty()) {
-        const std::string data
-            = SheetData(BaseName(sheetPath), positions, options.layout, geometry);
-        if (std::string problem = WriteWholeFile(options.dataPath, data); !problem.empty())
-            return Failed(problem);
-    }
-    return {};
 }
 
 } // namespace kivrel

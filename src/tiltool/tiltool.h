@@ -1,5 +1,6 @@
-// The work of kivrel-til, tile sets on the command line. The program file only reads its
-// command line; each command lives in this library, one header a family (set_info.h,
+// The work of kivrel-til, tile sets on the command line. Its commands are described once in
+// the command table (command_table.h, which says how to add one), which reads the command line
+// and runs them; each command's work lives in this library, one header a family (set_info.h,
 // sheet_export.h, sheet_import.h, palette_files.h, set_check.h, set_diff.h, maintenance.h),
 // and answers an outcome with one line that says why when it failed. No command ever leaves a
 // file half written: pictures and other outputs are written whole through a temporary file,

@@ -1,4 +1,5 @@
-// What `kivrel-til --help` and `kivrel-til COMMAND --help` print.
+// What `kivrel-til --help` and `kivrel-til COMMAND --help` print, made from the command table
+// (command_table.h).
 #pragma once
 
 #include <string>

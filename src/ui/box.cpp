@@ -16,6 +16,8 @@ namespace {
     // The arrows as PromptKey answers them.
     constexpr int kLeftValue = kScanLeft + 128;
     constexpr int kRightValue = kScanRight + 128;
+    // How far above and below its baseline an entry's text field reaches.
+    constexpr int kEntryReach = 10;
 
     void DrawText(const BoxText& line)
     {
@@ -328,6 +330,12 @@ void DrawBoxButtons(const Box& box)
 
 BoxAnswer WaitInBox(const Box& box)
 {
+    std::optional<TextEntryShown> typing;
+    if (box.hasEntry) {
+        const BoxEntry& entry = box.entry;
+        typing.emplace(
+            entry.x, entry.y - kEntryReach, entry.x + 8 * entry.maxLength, entry.y + kEntryReach);
+    }
     switch (box.waits) {
     case Box::Waits::AnyKey:
         ReadWholeKey();

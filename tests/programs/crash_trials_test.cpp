@@ -152,6 +152,14 @@ protected:
         }
         return most;
     }
+    // Waits until the editor's journal exists, so that a kill after a random time lands in the
+    // drawing and not in a start that a loaded machine or a sanitized build made slow.
+    static void WaitForFirstStep(const fs::path& state)
+    {
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+        while (JournalCount(state) == 0 && std::chrono::steady_clock::now() < deadline)
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
     static size_t JournalCount(const fs::path& state)
     {
         size_t count = 0;
@@ -202,7 +210,8 @@ TEST_F(CrashTrials, AKilledEditorsWorkComesBackAsFarAsItsJournalWent)
         std::mt19937 random(seed);
         const fs::path state = dir_ / ("state-" + std::to_string(trial));
         const pid_t editor = Start("session.txt", state);
-        std::this_thread::sleep_for(std::chrono::microseconds(random() % 400000));
+        WaitForFirstStep(state);
+        std::this_thread::sleep_for(std::chrono::microseconds(random() % 300000));
         const long before = StepsInJournals(state);
         kill(editor, SIGKILL);
         const int status = Wait(editor);
@@ -246,7 +255,8 @@ TEST_F(CrashTrials, AStrokeCutOffByAKillComesBackAsFarAsItsJournalWent)
         std::mt19937 random(unsigned(100 + trial));
         const fs::path state = dir_ / ("strokes-" + std::to_string(trial));
         const pid_t editor = Start("strokes.txt", state);
-        std::this_thread::sleep_for(std::chrono::microseconds(50000 + random() % 350000));
+        WaitForFirstStep(state);
+        std::this_thread::sleep_for(std::chrono::microseconds(random() % 300000));
         const long before = PaintedInJournals(state, base);
         kill(editor, SIGKILL);
         if (WIFEXITED(Wait(editor)) || JournalCount(state) == 0)

@@ -2,6 +2,7 @@
 // files it puts there, the metadata checked by the distribution's own validators, and the
 // installed program, run from another folder, finding its help beside itself.
 #include "platform/present/png.h"
+#include "tiltool/command_table.h"
 
 #ifdef KIVREL_INSTALL_TEST
 
@@ -216,10 +217,9 @@ TEST_F(Installed, KivrelTilManualTellsEveryCommandAndOption)
         + (Usr() / "share/man/man1/kivrel-til.1.gz").string() + "'");
     ASSERT_EQ(manual.status, 0);
     int options = 0;
-    for (const char* command : { "info", "export", "import", "palette", "check", "diff", "new",
-             "swap", "move", "clear", "author" }) {
-        EXPECT_NE(manual.out.find(std::string("kivrel-til ") + command), std::string::npos)
-            << command;
+    for (const kivrel::TilCommand& table : kivrel::TilCommands()) {
+        const std::string command = table.name;
+        EXPECT_NE(manual.out.find("kivrel-til " + command), std::string::npos) << command;
         const Outcome usage = Shell(tool + " " + command + " --help");
         ASSERT_EQ(usage.status, 0) << command;
         std::istringstream words(usage.out);
@@ -274,8 +274,10 @@ TEST_F(Installed, BashCompletionWithoutItsPackageKeepsNamesWithSpacesWhole)
         EXPECT_EQ(run.status, 0) << run.err;
         return run.out;
     };
-    for (const char* typed : { "my", "my\\ se", "\"my s", "'my s" })
+    for (const char* typed : { "my", "my\\ se", "\"my s", "'my s" }) {
         EXPECT_EQ(complete("info", typed), "[my set.til][my sets]") << typed;
+        EXPECT_EQ(complete("board S.TIL out.png --board", typed), "[my set.til][my sets]") << typed;
+    }
     EXPECT_EQ(complete("diff A.TIL B.TIL --png", "o"), "[other.png]");
 }
 

@@ -1,6 +1,8 @@
 // kivrel-til on single tiles, the grid picture, locking, links and messages.
 #include "kivrel_til_fixture.h"
 
+#include "tiltool/command_table.h"
+
 #include <sys/stat.h>
 
 using namespace kivrel_til_test;
@@ -326,13 +328,12 @@ TEST_F(KivrelTil, HelpAndVersion)
 {
     Outcome result = Run({ "--help" });
     EXPECT_EQ(result.status, 0);
-    for (const char* command : { "info", "export", "import", "palette", "check", "diff", "new",
-             "swap", "move", "clear", "author" }) {
-        EXPECT_NE(result.out.find(std::string("  ") + command + " "), std::string::npos) << command;
+    for (const kivrel::TilCommand& table : kivrel::TilCommands()) {
+        const std::string command = table.name;
+        EXPECT_NE(result.out.find("  " + command + " "), std::string::npos) << command;
         const Outcome own = Run({ command, "--help" });
         EXPECT_EQ(own.status, 0);
-        EXPECT_EQ(own.out.rfind(std::string("Usage: kivrel-til ") + command + " ", 0), 0u)
-            << own.out;
+        EXPECT_TRUE(own.out.starts_with("Usage: kivrel-til " + command + " ")) << own.out;
         EXPECT_NE(own.out.find("Exit status"), std::string::npos) << command;
     }
     EXPECT_NE(Run({ "import", "--help" }).out.find("CIE76"), std::string::npos);

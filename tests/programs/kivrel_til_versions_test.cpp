@@ -2,6 +2,7 @@
 #include "kivrel_til_fixture.h"
 
 #include "platform/dos/disk_test_support.h"
+#include "tiltool/command_table.h"
 
 #include <sys/mount.h>
 
@@ -255,6 +256,24 @@ namespace {
         EXPECT_NE(listed.err.find("KIVREL_KEEP_VERSIONS=\"abc\""), npos) << listed.err;
         // Commands that keep no versions say nothing of it.
         EXPECT_EQ(Run({ "info", "SET.TIL" }, "KIVREL_KEEP_VERSIONS=abc ").err, "");
+    }
+
+    // Every command that can write without a version keeps one otherwise, and so says that the
+    // setting is not used, even before its command line is found wrong.
+    TEST_F(KivrelTilVersions, EveryWritingCommandSaysAKeepSettingIsNotUsed)
+    {
+        int writing = 0;
+        for (const TilCommand& command : TilCommands()) {
+            if (!FindTilOption(command, "--no-version"))
+                continue;
+            ++writing;
+            const Outcome done = Run({ command.name }, "KIVREL_KEEP_VERSIONS=abc ");
+            EXPECT_EQ(done.status, 2) << command.name;
+            EXPECT_TRUE(done.err.starts_with(
+                "kivrel-til: KIVREL_KEEP_VERSIONS=\"abc\" is not a number from 0 to 1000"))
+                << command.name << ": " << done.err;
+        }
+        EXPECT_GE(writing, 7);
     }
 
 #if KIVREL_WINDOW_TEST

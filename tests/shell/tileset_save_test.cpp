@@ -2,6 +2,8 @@
 // clicks, and the name field kept.
 #include "shell/tileset_fixture.h"
 
+#include "editor/edit_history.h"
+
 #include <cstdlib>
 #include <filesystem>
 
@@ -230,6 +232,23 @@ namespace {
             1);
         EXPECT_EQ(editor.tileSetFile.name, "SCRATCH.TIL");
         EXPECT_FALSE(editor.tileDirty);
+    }
+
+    TEST_F(TileSetSave, OnAHostThatKeepsNothingTheSavedTileStaysUnsaved)
+    {
+        struct KeepingNothing {
+            KeepingNothing() { SetHostKeepsFiles(false); }
+            ~KeepingNothing() { SetHostKeepsFiles(true); }
+        };
+        const KivrelRun run = [&] {
+            const KeepingNothing host;
+            return Run(kDraw + kPointerAway + "shot before\n" + SaveSteps("NEW"));
+        }();
+        EXPECT_EQ(Contents("NEW.TIL"), AsText(TileInShot(run, "before")));
+        EXPECT_TRUE(editor.tileDirty);
+        EXPECT_TRUE(EditHistory().Unsaved());
+        EXPECT_EQ(editor.tileSetFile.name, "NEW.TIL");
+        EXPECT_EQ(editor.currentTileNumber, 1);
     }
 
 } // namespace

@@ -160,6 +160,25 @@ namespace {
         EXPECT_EQ(ReadFile(versions.back().path), before);
     }
 
+    // With the set and its versions on one full disk, the set's new copy would not fit without a
+    // version either: the save says "disk full" in the disk error box and asks nothing.
+    TEST_F(TileSetWrites, OneFullDiskForTheSetAndItsVersionsIsADiskError)
+    {
+        FullDisk disk;
+        if (!disk.Real())
+            GTEST_SKIP() << "needs a real full file system (a tmpfs, as root)";
+        KeepSetVersionsIn((disk.Dir() / "state").string());
+        const fs::path set = disk.Dir() / "SET.TIL";
+        std::ofstream(set, std::ios::binary) << SetBytes(3);
+        disk.Fill();
+        const std::string before = ReadFile(set);
+        const KivrelRun run = Run(ReadSteps(set.string()) + kDraw
+            + "key S\nkey Enter\ntype 2\nkey Enter\nshot box\nkey Enter\n" + kGoOn);
+        EXPECT_EQ(ErrorBoxCode(run, "box"), 101);
+        EXPECT_EQ(ReadFile(set), before);
+        EXPECT_EQ(TileCentre(run, "end"), 9) << "the editor goes on";
+    }
+
     // The last state of a deleted set stays as its newest version, whether it went to the trash
     // or for good, so that it can be made again as it was.
     TEST_F(TileSetWrites, ADeletedSetIsKeptAsAVersion)

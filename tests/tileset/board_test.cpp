@@ -189,6 +189,19 @@ namespace {
         EXPECT_TRUE(DealFaces(20, 0, 7).empty());
     }
 
+    // The tile being edited is on the board whatever the seed, even where most faces are not.
+    TEST(DealFaces, TheKeptFaceIsAlwaysDealtInPairs)
+    {
+        for (uint32_t seed = 0; seed < 200; ++seed) {
+            for (const int keep : { 0, 17, 41 }) {
+                const std::vector<int> dealt = DealFaces(20, 42, seed, keep);
+                ASSERT_EQ(dealt.size(), 20U);
+                const auto count = std::count(dealt.begin(), dealt.end(), keep);
+                ASSERT_EQ(count, 2) << "seed " << seed << ", face " << keep;
+            }
+        }
+    }
+
     TEST(LooksLikeEmptyCell, OnlyTheGridsPictureOfNoTile)
     {
         FacePixels empty {};

@@ -50,6 +50,28 @@ namespace {
         }
     }
 
+    // Of the 64 opaque colours whose channels are EGA levels (0, 1/3, 2/3, all), only the 16
+    // in the palette are editor colours; a level one step off at 16 bits is none.
+    TEST(ExactColourIndex, OnlyThePalettesColoursOfAllLevelColours)
+    {
+        int editorColours = 0;
+        for (int levels = 0; levels < 64; ++levels) {
+            Rgba pixel { uint16_t((levels >> 4) * 0x5555), uint16_t((levels >> 2 & 3) * 0x5555),
+                uint16_t((levels & 3) * 0x5555), kFull };
+            int expected = -1;
+            for (int i = 0; i < 16; ++i) {
+                const Rgb c = EditorColour(i);
+                if (pixel[0] == c.r * 257 && pixel[1] == c.g * 257 && pixel[2] == c.b * 257)
+                    expected = i;
+            }
+            EXPECT_EQ(ExactColourIndex(pixel.data()), expected) << levels;
+            editorColours += expected >= 0 ? 1 : 0;
+            pixel[levels % 3] ^= 1;
+            EXPECT_EQ(ExactColourIndex(pixel.data()), -1) << levels;
+        }
+        EXPECT_EQ(editorColours, 16);
+    }
+
     // The matcher remembers the colour it last decided: the same colour at another alpha is
     // decided anew, in a picture as pixel by pixel.
     TEST(ColourMatcher, ARememberedColourIsNotTakenForItsTransparentTwin)

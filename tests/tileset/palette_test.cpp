@@ -4,6 +4,8 @@
 
 #include <array>
 #include <cmath>
+#include <cstdint>
+#include <random>
 
 using namespace kivrel;
 
@@ -96,6 +98,31 @@ TEST(NearestEditorColour, AsTheDistanceWorkedOutPlainly)
                 ASSERT_EQ(NearestEditorColour(colour), PlainNearest(colour))
                     << r << "," << g << "," << b;
             }
+}
+
+// The cells' finder against the plain distance: at the eight corners of every cell (where a
+// cell's bounds would first leave out a colour that is nearest somewhere inside it), and at
+// random colours, by a finder that meets its cells first through them.
+TEST(NearestEditorColours, AsTheDistanceWorkedOutPlainly)
+{
+    NearestEditorColours finder;
+    for (int r = 0; r < 256; r += 8)
+        for (int g = 0; g < 256; g += 8)
+            for (int b = 0; b < 256; b += 8)
+                for (int corner = 0; corner < 8; ++corner) {
+                    const Rgb colour { uint8_t(r + (corner & 1) * 7),
+                        uint8_t(g + (corner >> 1 & 1) * 7), uint8_t(b + (corner >> 2) * 7) };
+                    ASSERT_EQ(finder.Of(colour), PlainNearest(colour))
+                        << int(colour.r) << "," << int(colour.g) << "," << int(colour.b);
+                }
+    NearestEditorColours fresh;
+    std::mt19937 random(3);
+    for (int n = 0; n < 200000; ++n) {
+        const uint32_t bits = random();
+        const Rgb colour { uint8_t(bits), uint8_t(bits >> 8), uint8_t(bits >> 16) };
+        ASSERT_EQ(fresh.Of(colour), PlainNearest(colour))
+            << int(colour.r) << "," << int(colour.g) << "," << int(colour.b);
+    }
 }
 
 } // namespace

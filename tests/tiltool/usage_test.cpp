@@ -1,6 +1,8 @@
 // The help texts as a terminal shows them.
 #include "tiltool/usage.h"
 
+#include "tiltool/command_table.h"
+
 #include <gtest/gtest.h>
 
 #include <sstream>
@@ -16,10 +18,9 @@ namespace {
     TEST(Usage, RunningTextIsFilledWithoutEarlyBreaks)
     {
         std::vector<std::string> texts = { TilOverview() };
-        for (const char* command : { "info", "export", "import", "palette", "check", "diff", "new",
-                 "swap", "move", "clear", "author", "versions", "restore" }) {
-            const char* help = TilCommandHelp(command);
-            ASSERT_NE(help, nullptr) << command;
+        for (const TilCommand& command : TilCommands()) {
+            const char* help = TilCommandHelp(command.name);
+            ASSERT_NE(help, nullptr) << command.name;
             texts.emplace_back(help);
         }
         for (const std::string& text : texts) {

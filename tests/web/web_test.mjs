@@ -10,24 +10,12 @@ import {
 } from "node:fs";
 import { join, resolve } from "node:path";
 import {
-  canvasPixels, firstDifference, removeFolder, runScript, scratchFolder, serveFolder, step,
-  untilIdle,
+  assertSamePixels, canvasPixels, click, firstDifference, launchBrowser, openPage as openTab,
+  press, removeFolder, runScript, scratchFolder, serveFolder, step, testSetup, type, untilIdle,
 } from "./harness.mjs";
 import { rgbPng } from "./png.mjs";
 
-const [pageFolder, kivrel, chromium = "/usr/bin/chromium"] = process.argv.slice(2).map(
-  (a, i) => (i < 2 ? resolve(a) : a));
-let puppeteer = null;
-try {
-  puppeteer = (await import("puppeteer-core")).default;
-} catch {
-  puppeteer = null;
-}
-if (!puppeteer || !pageFolder || !existsSync(join(pageFolder || "", "kivrel.wasm"))
-    || !existsSync(chromium) || !existsSync(kivrel || "")) {
-  console.log("skipped: needs the built page, chromium, puppeteer-core and the native kivrel");
-  process.exit(77);
-}
+const { pageFolder, kivrel, chromium, puppeteer } = await testSetup();
 
 let browser;
 let site;
@@ -45,47 +33,12 @@ function watchRequests(page) {
 }
 
 async function openPage(context, query = "", viewport = { width: 1000, height: 800 }) {
-  const page = await context.newPage();
-  watchRequests(page);
-  await page.setViewport(viewport);
-  await page.goto(site.origin + "/" + query, { waitUntil: "load" });
-  await untilIdle(page);
-  return page;
-}
-
-async function press(page, key) {
-  await step(page, () => page.keyboard.press(key));
-}
-
-async function type(page, text) {
-  for (const key of text) {
-    await press(page, key);
-  }
-}
-
-// Clicks the page pixel (x, y) on the canvas, wherever the canvas is shown.
-async function click(page, x, y, button = "left") {
-  const box = await page.$eval("#canvas", canvas => {
-    const r = canvas.getBoundingClientRect();
-    return { left: r.left, top: r.top, width: r.width, height: r.height };
-  });
-  const clientX = box.left + (x + 0.5) * box.width / 640;
-  const clientY = box.top + (y + 0.5) * box.height / 350;
-  await step(page, () => page.mouse.click(clientX, clientY, { button }));
-}
-
-function assertSamePixels(actual, expected, what) {
-  const difference = firstDifference(actual, expected);
-  assert.equal(difference, "", `${what}: ${difference}`);
+  return openTab(context, site.origin, query, viewport, watchRequests);
 }
 
 before(async () => {
   site = await serveFolder(pageFolder);
-  browser = await puppeteer.launch({
-    executablePath: chromium,
-    headless: true,
-    args: ["--no-sandbox", "--disable-gpu", "--mute-audio", "--no-first-run"],
-  });
+  browser = await launchBrowser(puppeteer, chromium);
 });
 
 after(async () => {
@@ -363,6 +316,9 @@ test("a set opened from disk through the File System Access API is saved back to
       await untilIdle(page);
       await page.click("#open");
       await page.waitForFunction(() => FS.analyzePath("/sets/SET.TIL").exists);
+      // Before the browser ever asks to let the page write to the file, the page says so.
+      assert.match(await page.$eval("#notice", n => (n.hidden ? "" : n.textContent)),
+        /SET\.TIL will be saved back to SET\.TIL on your disk/);
       await playSaveSteps(page);
       await page.waitForFunction(() => window.diskWrites.length > 0);
       const writes = await page.evaluate(() => window.diskWrites);

@@ -291,6 +291,32 @@ bool ClipboardNewerPicture(std::vector<uint8_t>& png)
     return CurrentHost().NewerClipboardPicture(png) && !png.empty();
 }
 
+namespace {
+
+    struct EntryArea {
+        int x1, y1, x2, y2;
+    };
+    std::vector<EntryArea> textEntries;
+
+} // namespace
+
+TextEntryShown::TextEntryShown(int x1, int y1, int x2, int y2)
+{
+    textEntries.push_back({ x1, y1, x2, y2 });
+    CurrentHost().TextEntryAt(x1, y1, x2, y2);
+}
+
+TextEntryShown::~TextEntryShown()
+{
+    textEntries.pop_back();
+    if (textEntries.empty()) {
+        CurrentHost().TextEntryAt(0, 0, -1, -1);
+        return;
+    }
+    const EntryArea& area = textEntries.back();
+    CurrentHost().TextEntryAt(area.x1, area.y1, area.x2, area.y2);
+}
+
 // --- Command line and environment -----------------------------------------------------------
 
 void SetProgramName(const std::string& name) { programName = name; }

@@ -219,6 +219,17 @@ int ByteFile::BlockRead(void* buffer, int count, int& actual)
     return 0;
 }
 
+int ByteFile::FileSize(long& bytes)
+{
+    if (fd_ < 0)
+        return kFileNotOpen;
+    struct stat st { };
+    if (fstat(fd_, &st) != 0)
+        return errno == EBADF ? kInvalidHandle : kDiskReadError;
+    bytes = static_cast<long>(st.st_size);
+    return 0;
+}
+
 int ByteFile::Close() { return CloseDescriptor(fd_); }
 
 // --- Erase -----------------------------------------------------------------------------------

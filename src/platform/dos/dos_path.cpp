@@ -15,6 +15,7 @@ namespace kivrel {
 namespace {
 
     int currentDrive = kDriveC;
+    bool hostKeepsFiles = true;
 
     bool IsSeparator(char c) { return c == '\\' || c == '/'; }
 
@@ -88,6 +89,10 @@ namespace {
 } // namespace
 
 void ResetDosState() { currentDrive = kDriveC; }
+
+bool HostKeepsFiles() { return hostKeepsFiles; }
+
+void SetHostKeepsFiles(bool keeps) { hostKeepsFiles = keeps; }
 
 DosPath ParseDosPath(const std::string& path)
 {

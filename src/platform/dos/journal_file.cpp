@@ -2,20 +2,18 @@
 #include "platform/dos/journal_file.h"
 #include "platform/dos/dos_path.h"
 #include "platform/dos/file_size_signal.h"
+#include "platform/dos/journal_flush.h"
 #include "platform/dos_codes.h"
 
 #include <algorithm>
 #include <cerrno>
-#include <condition_variable>
 #include <cstdio>
 #include <cstdlib>
 #include <dirent.h>
 #include <fcntl.h>
-#include <mutex>
 #include <sys/file.h>
 #include <sys/stat.h>
 #include <sys/statvfs.h>
-#include <thread>
 #include <unistd.h>
 #include <utility>
 
@@ -97,11 +95,6 @@ namespace {
         return slash == std::string::npos ? "." : slash == 0 ? "/" : path.substr(0, slash);
     }
 
-    int FlushFile(int fd)
-    {
-        return fdatasync(fd) == 0 ? 0 : errno == EIO ? 101 : DosErrorFromErrno(errno);
-    }
-
     // Reads the whole regular file open on `fd`, at most `maxBytes` of it (100 beyond that). A
     // file cut shorter meanwhile is read as far as it goes.
     int ReadWhole(int fd, std::vector<uint8_t>& bytes, size_t maxBytes)
@@ -125,46 +118,21 @@ namespace {
         return 0;
     }
 
-    void FlushDirectory(const std::string& dir)
-    {
-        const int fd = open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-        if (fd >= 0) {
-            fsync(fd);
-            close(fd);
-        }
-    }
-
 } // namespace
 
-struct JournalFile::Flusher {
-    std::mutex mutex;
-    std::condition_variable wake;
-    bool due = false;
-    bool stop = false;
-    int error = 0;
-    int fd = -1;
-    std::string directory; // flushed once with the first flush when not empty
-    std::thread thread;
+int journal::FlushFile(int fd)
+{
+    return fdatasync(fd) == 0 ? 0 : errno == EIO ? 101 : DosErrorFromErrno(errno);
+}
 
-    void Run()
-    {
-        std::unique_lock lock(mutex);
-        for (;;) {
-            wake.wait(lock, [this] { return due || stop; });
-            if (!due)
-                return;
-            due = false;
-            const std::string dir = std::exchange(directory, std::string());
-            lock.unlock();
-            const int result = FlushFile(fd);
-            if (!dir.empty())
-                FlushDirectory(dir);
-            lock.lock();
-            if (error == 0)
-                error = result;
-        }
+void journal::FlushDirectory(const std::string& dir)
+{
+    const int fd = open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd >= 0) {
+        fsync(fd);
+        close(fd);
     }
-};
+}
 
 std::string HostStateDirectory()
 {
@@ -354,12 +322,12 @@ int JournalFile::Sync()
         return 103;
     if (!syncPending_)
         return 0;
-    if (const int result = FlushFile(fd_); result != 0)
+    if (const int result = journal::FlushFile(fd_); result != 0)
         return result;
     syncPending_ = false;
     // Once, the new journal's name too, or a power cut could lose the whole file.
     if (!directorySynced_) {
-        FlushDirectory(DirectoryOf(path_));
+        journal::FlushDirectory(DirectoryOf(path_));
         directorySynced_ = true;
     }
     return 0;
@@ -369,42 +337,16 @@ void JournalFile::SyncSoon()
 {
     if (fd_ < 0 || !syncPending_)
         return;
-    if (!flusher_) {
-        flusher_ = std::make_unique<Flusher>();
-        flusher_->fd = fd_;
-        flusher_->thread = std::thread([flusher = flusher_.get()] { flusher->Run(); });
-    }
-    {
-        const std::lock_guard lock(flusher_->mutex);
-        flusher_->due = true;
-        if (!directorySynced_)
-            flusher_->directory = DirectoryOf(path_);
-    }
-    flusher_->wake.notify_one();
+    if (!flusher_)
+        flusher_ = StartJournalFlusher(fd_);
+    flusher_->FlushSoon(directorySynced_ ? std::string() : DirectoryOf(path_));
     syncPending_ = false;
     directorySynced_ = true;
 }
 
-int JournalFile::TakeSyncError()
-{
-    if (!flusher_)
-        return 0;
-    const std::lock_guard lock(flusher_->mutex);
-    return std::exchange(flusher_->error, 0);
-}
+int JournalFile::TakeSyncError() { return flusher_ ? flusher_->TakeError() : 0; }
 
-void JournalFile::StopFlusher()
-{
-    if (!flusher_)
-        return;
-    {
-        const std::lock_guard lock(flusher_->mutex);
-        flusher_->stop = true;
-    }
-    flusher_->wake.notify_one();
-    flusher_->thread.join();
-    flusher_.reset();
-}
+void JournalFile::StopFlusher() { flusher_.reset(); }
 
 int JournalFile::Remove()
 {

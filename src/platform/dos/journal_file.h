@@ -16,6 +16,8 @@
 
 namespace kivrel {
 
+class JournalFlusher;
+
 // Where the program keeps its state: $XDG_STATE_HOME/kivrel, or ~/.local/state/kivrel when
 // that is unset or not an absolute path. Empty when HOME is unset too.
 std::string HostStateDirectory();
@@ -64,9 +66,8 @@ public:
     int Sync();
     // Bytes were appended since the last Sync.
     bool SyncPending() const { return syncPending_; }
-    // Sync, done by a thread of the journal's own so that the editor never waits for the disk:
-    // the flush starts at once, and the thread then sleeps without any timer until the next
-    // call. Its first failure is kept for TakeSyncError.
+    // Sync, done by the journal's flusher (journal_flush.h) so that the editor never waits for
+    // the disk: the flush starts at once. Its first failure is kept for TakeSyncError.
     void SyncSoon();
     // The first error a flush by SyncSoon met since the last call; 0 when none did.
     int TakeSyncError();
@@ -80,11 +81,10 @@ public:
     uint64_t Length() const { return length_; }
 
 private:
-    struct Flusher;
-    // Waits for the flush thread to finish what it was given, and ends it.
+    // Waits for the flusher to finish what it was given, and ends it.
     void StopFlusher();
 
-    std::unique_ptr<Flusher> flusher_;
+    std::unique_ptr<JournalFlusher> flusher_;
     int fd_ = -1;
     std::string path_;
     uint64_t length_ = 0;

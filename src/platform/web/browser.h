@@ -5,6 +5,7 @@
 #include "platform/host.h"
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -21,6 +22,11 @@ int RunInBrowser(const RuntimeOptions& options, void (*body)());
 // a picture found there that is not known to be older than the program's own.
 void OfferBrowserClipboard(const ClipboardPicture& picture);
 bool NewerBrowserClipboardPicture(std::vector<uint8_t>& png);
+
+// Runs `task` between two of the program's polls, on the program's own course, where it may
+// wait for the browser as the program does (a flush of a file): how a request of the page that
+// changes files (a kept version put back) is carried out.
+void RunBetweenPolls(std::function<void()> task);
 
 // A key event's physical key, by the DOM's `code` ("KeyA", "Numpad7", ...); None for keys that
 // only modify others.

@@ -1,10 +1,14 @@
 // PNG files in the browser build, which has no libpng: pictures are decoded by the browser's
 // own image decoder, with its colour management switched off so the samples arrive as stored.
-// Writing PNG files (screenshots, shots of a script run) is not offered in the browser.
+// Palette pictures (a tile kept from a crash) are written here, uncompressed: they are small,
+// and the browser build has no compressor.
 #include "platform/present/png.h"
+#include "platform/present/replace_file.h"
 
 #include <emscripten.h>
 
+#include <algorithm>
+#include <array>
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
@@ -78,30 +82,151 @@ namespace {
         return true;
     }
 
-    bool NoWriting(const std::string& path, std::string& error)
+    constexpr int kMaxSide = 16384;
+    constexpr size_t kStoredBlockBytes = 65535;
+
+    uint32_t Crc32(const uint8_t* data, size_t size, uint32_t crc = 0)
     {
-        error = path + ": PNG files cannot be written in the browser";
-        return false;
+        static const std::array<uint32_t, 256> table = [] {
+            std::array<uint32_t, 256> t {};
+            for (uint32_t n = 0; n < 256; ++n) {
+                uint32_t c = n;
+                for (int k = 0; k < 8; ++k)
+                    c = (c & 1) ? 0xEDB88320u ^ (c >> 1) : c >> 1;
+                t[n] = c;
+            }
+            return t;
+        }();
+        crc = ~crc;
+        for (size_t i = 0; i < size; ++i)
+            crc = table[(crc ^ data[i]) & 0xFF] ^ (crc >> 8);
+        return ~crc;
+    }
+
+    void PutBigEndian(std::vector<uint8_t>& out, uint32_t value)
+    {
+        for (int shift = 24; shift >= 0; shift -= 8)
+            out.push_back(uint8_t(value >> shift));
+    }
+
+    void PutChunk(std::vector<uint8_t>& out, const char type[4], const std::vector<uint8_t>& data)
+    {
+        PutBigEndian(out, uint32_t(data.size()));
+        const size_t start = out.size();
+        out.insert(out.end(), type, type + 4);
+        out.insert(out.end(), data.begin(), data.end());
+        PutBigEndian(out, Crc32(out.data() + start, out.size() - start));
+    }
+
+    // A zlib stream of stored deflate blocks holding `raw`.
+    std::vector<uint8_t> StoredZlib(const std::vector<uint8_t>& raw)
+    {
+        std::vector<uint8_t> out = { 0x78, 0x01 };
+        size_t at = 0;
+        do {
+            const size_t count = std::min(kStoredBlockBytes, raw.size() - at);
+            const bool last = at + count == raw.size();
+            out.push_back(last ? 1 : 0);
+            out.push_back(uint8_t(count));
+            out.push_back(uint8_t(count >> 8));
+            out.push_back(uint8_t(~count));
+            out.push_back(uint8_t(~count >> 8));
+            out.insert(out.end(), raw.begin() + long(at), raw.begin() + long(at + count));
+            at += count;
+        } while (at < raw.size());
+        uint32_t a = 1, b = 0;
+        for (const uint8_t byte : raw) {
+            a = (a + byte) % 65521;
+            b = (b + a) % 65521;
+        }
+        PutBigEndian(out, (b << 16) | a);
+        return out;
+    }
+
+    std::vector<uint8_t> EncodeIndexedPng(int width, int height, const uint8_t* pixels,
+        const Rgb* palette, int paletteCount, int opaqueCount)
+    {
+        std::vector<uint8_t> png = { 0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n' };
+        std::vector<uint8_t> header;
+        PutBigEndian(header, uint32_t(width));
+        PutBigEndian(header, uint32_t(height));
+        header.insert(header.end(), { 8, 3, 0, 0, 0 }); // 8 bits, palette, no interlace
+        PutChunk(png, "IHDR", header);
+        std::vector<uint8_t> entries;
+        for (int i = 0; i < paletteCount; ++i)
+            entries.insert(entries.end(), { palette[i].r, palette[i].g, palette[i].b });
+        PutChunk(png, "PLTE", entries);
+        if (opaqueCount < paletteCount) {
+            std::vector<uint8_t> alpha(size_t(paletteCount), 0);
+            std::fill(alpha.begin(), alpha.begin() + std::max(opaqueCount, 0), 0xFF);
+            PutChunk(png, "tRNS", alpha);
+        }
+        std::vector<uint8_t> raw;
+        raw.reserve(size_t(width + 1) * size_t(height));
+        for (int y = 0; y < height; ++y) {
+            raw.push_back(0); // no filter
+            const uint8_t* row = pixels + size_t(y) * size_t(width);
+            raw.insert(raw.end(), row, row + width);
+        }
+        PutChunk(png, "IDAT", StoredZlib(raw));
+        PutChunk(png, "IEND", {});
+        return png;
     }
 
 } // namespace
 
-bool WriteIndexedPng(const std::string& path, int, int, const uint8_t*, const Rgb[16],
-    std::string& error, NewPngReaders)
+bool WriteIndexedPng(const std::string& path, int width, int height, const uint8_t* pixels,
+    const Rgb palette[16], std::string& error, NewPngReaders readers)
 {
-    return NoWriting(path, error);
+    return WriteIndexedPng(path, width, height, pixels, palette, 16, 16, error, readers);
 }
 
-bool WriteIndexedPng(const std::string& path, int, int, const uint8_t*, const Rgb*, int, int,
-    std::string& error, NewPngReaders)
+bool WriteIndexedPng(const std::string& path, int width, int height, const uint8_t* pixels,
+    const Rgb* palette, int paletteCount, int opaqueCount, const std::vector<PngChunk>& chunks,
+    std::string& error, NewPngReaders readers)
 {
-    return NoWriting(path, error);
+    // Chunks of our own are written only by kivrel-til, which the page does not have.
+    if (!chunks.empty()) {
+        error = path + ": PNG chunks of our own are not written in the browser";
+        return false;
+    }
+    return WriteIndexedPng(
+        path, width, height, pixels, palette, paletteCount, opaqueCount, error, readers);
 }
 
-bool WriteIndexedPng(const std::string& path, int, int, const uint8_t*, const Rgb*, int, int,
-    const std::vector<PngChunk>&, std::string& error, NewPngReaders)
+bool WriteIndexedPng(const std::string& path, int width, int height, const uint8_t* pixels,
+    const Rgb* palette, int paletteCount, int opaqueCount, std::string& error,
+    NewPngReaders readers)
 {
-    return NoWriting(path, error);
+    if (width <= 0 || height <= 0 || width > kMaxSide || height > kMaxSide) {
+        error
+            = path + ": bad picture size " + std::to_string(width) + " x " + std::to_string(height);
+        return false;
+    }
+    if (paletteCount < 1 || paletteCount > 256) {
+        error = path + ": bad palette size " + std::to_string(paletteCount);
+        return false;
+    }
+    const size_t count = size_t(width) * size_t(height);
+    for (size_t i = 0; i < count; ++i) {
+        if (pixels[i] >= paletteCount) {
+            error = path + ": colour index " + std::to_string(pixels[i]) + " outside 0.."
+                + std::to_string(paletteCount - 1);
+            return false;
+        }
+    }
+    const std::vector<uint8_t> png
+        = EncodeIndexedPng(width, height, pixels, palette, paletteCount, opaqueCount);
+    ReplacingFile file;
+    if (readers == NewPngReaders::OwnerOnly)
+        file.MakeNewFilePrivate();
+    if (!file.Open(path, error))
+        return false;
+    if (std::fwrite(png.data(), 1, png.size(), file.Stream()) != png.size()) {
+        error = path + ": " + std::strerror(errno);
+        return false;
+    }
+    return file.Commit(error);
 }
 
 bool ReadPngRgba(

@@ -13,6 +13,7 @@
 #include <algorithm>
 #include <cstring>
 #include <deque>
+#include <functional>
 #include <vector>
 
 namespace kivrel {
@@ -87,6 +88,32 @@ namespace {
 
     // clang-format off
     EM_JS(void, SetPageTitle, (const char* text), { document.title = UTF8ToString(text); });
+
+    EM_JS(void, ShowTextEntry, (int x1, int y1, int x2, int y2), {
+        if (Module.kivrelTextEntry)
+            Module.kivrelTextEntry(x1, y1, x2, y2);
+    });
+
+    // Pointer events of the mouse, a finger and a pen alike reach the program as the mouse
+    // driver's: a press takes the pointer (pointer capture), so a drag goes on outside the canvas
+    // and ends where it is let go. A second finger is no second pointer. The buttons held are
+    // the left (a finger, a pen's tip) and the right (a pen's barrel button).
+    EM_JS(void, ListenToPointer, (), {
+        const canvas = Module.canvas;
+        const send = (event, buttons) => Module._kivrel_pointer(event.clientX, event.clientY,
+            buttons === undefined ? (event.buttons & 1) | (event.buttons & 2) : buttons);
+        canvas.addEventListener("pointerdown", event => {
+            if (!event.isPrimary)
+                return;
+            canvas.setPointerCapture(event.pointerId);
+            canvas.focus({ preventScroll: true });
+            event.preventDefault();
+            send(event);
+        });
+        canvas.addEventListener("pointermove", event => event.isPrimary && send(event));
+        canvas.addEventListener("pointerup", event => event.isPrimary && send(event));
+        canvas.addEventListener("pointercancel", event => event.isPrimary && send(event, 0));
+    });
     // clang-format on
 
     // Without a yield the browser could not deliver events while the program works on.
@@ -128,12 +155,13 @@ namespace {
         {
             return NewerBrowserClipboardPicture(png);
         }
+        void TextEntryAt(int x1, int y1, int x2, int y2) override { ShowTextEntry(x1, y1, x2, y2); }
 
         // The page's events, as the browser hands them over.
         static EM_BOOL OnKey(int type, const EmscriptenKeyboardEvent* event, void* self);
-        static EM_BOOL OnMouse(int type, const EmscriptenMouseEvent* event, void* self);
         static EM_BOOL OnBlur(int type, const EmscriptenFocusEvent* event, void* self);
         static EM_BOOL OnWheel(int type, const EmscriptenWheelEvent* event, void* self);
+        void OnPointer(double clientX, double clientY, int pressed);
 
     private:
         bool Pump();
@@ -170,20 +198,36 @@ namespace {
         WebSpeaker speaker;
     };
 
+    BrowserHost* listeningHost = nullptr;
+    std::deque<std::function<void()>> pageTasks;
+
+    // The browser's own keys, which the page never takes: Tab moves the focus on from the
+    // screen, Ctrl with Plus, Minus or 0 zooms the page.
+    bool BrowsersKey(const EmscriptenKeyboardEvent& event)
+    {
+        const std::string code = event.code;
+        if (code == "Tab")
+            return !event.ctrlKey && !event.altKey;
+        const bool zoom = code == "Equal" || code == "Minus" || code == "Digit0"
+            || code == "NumpadAdd" || code == "NumpadSubtract" || code == "Numpad0";
+        return zoom && event.ctrlKey && !event.altKey;
+    }
+
     bool BrowserHost::OpenDisplay()
     {
         if (open)
             return true;
         rgba.assign(size_t(kScreenWidth) * kScreenHeight * 4, 0);
         tracker.ShowAllAgain();
-        emscripten_set_keydown_callback(EMSCRIPTEN_EVENT_TARGET_WINDOW, this, 1, OnKey);
-        emscripten_set_keyup_callback(EMSCRIPTEN_EVENT_TARGET_WINDOW, this, 1, OnKey);
-        emscripten_set_mousedown_callback("#canvas", this, 1, OnMouse);
-        // Moves and releases are followed outside the canvas too, so a drag that leaves it ends.
-        emscripten_set_mousemove_callback(EMSCRIPTEN_EVENT_TARGET_DOCUMENT, this, 1, OnMouse);
-        emscripten_set_mouseup_callback(EMSCRIPTEN_EVENT_TARGET_DOCUMENT, this, 1, OnMouse);
-        emscripten_set_blur_callback(EMSCRIPTEN_EVENT_TARGET_WINDOW, this, 1, OnBlur);
+        // Keys reach the program only while the screen has the focus; the page's buttons and
+        // lists take theirs.
+        emscripten_set_keydown_callback("#canvas", this, 1, OnKey);
+        emscripten_set_keyup_callback("#canvas", this, 1, OnKey);
+        emscripten_set_blur_callback("#canvas", this, 1, OnBlur);
         emscripten_set_wheel_callback("#canvas", this, 1, OnWheel);
+        if (listeningHost == nullptr)
+            ListenToPointer();
+        listeningHost = this;
         open = true;
         return true;
     }
@@ -193,6 +237,8 @@ namespace {
         if (!open)
             return;
         emscripten_html5_remove_all_event_listeners();
+        if (listeningHost == this)
+            listeningHost = nullptr;
         open = false;
     }
 
@@ -201,7 +247,7 @@ namespace {
         auto* host = static_cast<BrowserHost*>(self);
         const std::string code = event->code;
         // The system key's combinations (Cmd on a Mac) are the browser's and the system's.
-        if (event->metaKey && type == EMSCRIPTEN_EVENT_KEYDOWN)
+        if ((event->metaKey && type == EMSCRIPTEN_EVENT_KEYDOWN) || BrowsersKey(*event))
             return EM_FALSE;
         host->rawKeys.push_back(RawKey { type == EMSCRIPTEN_EVENT_KEYDOWN, *event });
         WakeProgram();
@@ -210,25 +256,15 @@ namespace {
         return code == "F11" || code == "F12" ? EM_FALSE : EM_TRUE;
     }
 
-    EM_BOOL BrowserHost::OnMouse(int type, const EmscriptenMouseEvent* event, void* self)
+    void BrowserHost::OnPointer(double clientX, double clientY, int pressed)
     {
-        auto* host = static_cast<BrowserHost*>(self);
-        if (!host->MouseAvailable())
-            return EM_FALSE;
-        host->Motion(double(event->clientX), double(event->clientY));
-        int bit = 0;
-        if (event->button == 0)
-            bit = 1;
-        else if (event->button == 2)
-            bit = 2;
-        if (type != EMSCRIPTEN_EVENT_MOUSEMOVE && bit != 0) {
-            int state
-                = host->deferredButtons.empty() ? host->buttons : host->deferredButtons.back();
-            state = type == EMSCRIPTEN_EVENT_MOUSEDOWN ? (state | bit) : (state & ~bit);
-            host->deferredButtons.push_back(state);
-        }
+        if (!MouseAvailable())
+            return;
+        Motion(clientX, clientY);
+        const int last = deferredButtons.empty() ? buttons : deferredButtons.back();
+        if (pressed != last)
+            deferredButtons.push_back(pressed);
         WakeProgram();
-        return type == EMSCRIPTEN_EVENT_MOUSEDOWN ? EM_TRUE : EM_FALSE;
     }
 
     EM_BOOL BrowserHost::OnWheel(int, const EmscriptenWheelEvent* event, void* self)
@@ -315,6 +351,13 @@ namespace {
         // A keypad key types its digit only with NumLock on.
         if (key.key >= PhysicalKey::Keypad0 && key.key <= PhysicalKey::KeypadPeriod)
             key.modifiers.numLock = typesText != key.modifiers.shift;
+        // The browser keeps Ctrl-PgUp and Ctrl-PgDn for changing tabs: Alt with PgUp or PgDn,
+        // which the program leaves unused, moves the cursor to those corners here.
+        if ((key.key == PhysicalKey::PageUp || key.key == PhysicalKey::PageDown) && raw.event.altKey
+            && !raw.event.ctrlKey) {
+            key.modifiers.leftAlt = key.modifiers.rightAlt = false;
+            key.modifiers.leftCtrl = true;
+        }
         // AltGr reaches some systems' browsers as Ctrl and Alt together; a character it types
         // is typing, not a command.
         if (typesText && key.modifiers.Ctrl() && raw.event.altKey && !rightAlt) {
@@ -339,6 +382,11 @@ namespace {
     // whether anything happened.
     bool BrowserHost::Pump()
     {
+        while (!pageTasks.empty()) {
+            const std::function<void()> task = std::move(pageTasks.front());
+            pageTasks.pop_front();
+            task();
+        }
         bool news = Present();
         while (!rawKeys.empty()) {
             const RawKey raw = rawKeys.front();
@@ -466,6 +514,12 @@ namespace {
 
 } // namespace
 
+void RunBetweenPolls(std::function<void()> task)
+{
+    pageTasks.push_back(std::move(task));
+    WakeProgram();
+}
+
 int RunInBrowser(const RuntimeOptions& options, void (*body)())
 {
     SetCommandLine(options.arguments);
@@ -478,3 +532,10 @@ int RunInBrowser(const RuntimeOptions& options, void (*body)())
 }
 
 } // namespace kivrel
+
+// A pointer event of the page: where it is, and the buttons held (1 left, 2 right).
+extern "C" EMSCRIPTEN_KEEPALIVE void kivrel_pointer(double clientX, double clientY, int buttons)
+{
+    if (kivrel::listeningHost != nullptr)
+        kivrel::listeningHost->OnPointer(clientX, clientY, buttons);
+}

@@ -44,6 +44,10 @@ namespace {
         {
             confines.push_back({ xMin, xMax, yMin, yMax });
         }
+        void TextEntryAt(int x1, int y1, int x2, int y2) override
+        {
+            entries.push_back({ x1, y1, x2, y2 });
+        }
 
         bool mouse = true;
         std::vector<PollKind> polls;
@@ -53,6 +57,7 @@ namespace {
         uint64_t clock_ms = 0;
         std::vector<std::vector<int>> warps;
         std::vector<std::vector<int>> confines;
+        std::vector<std::vector<int>> entries;
     };
 
     class DevicesTest : public ::testing::Test {
@@ -332,6 +337,19 @@ namespace {
         ResetDeviceState();
         EXPECT_EQ(DroppedFilesWaiting(), 0);
         EXPECT_EQ(MouseWheelCounter(), 0);
+    }
+
+    TEST_F(DevicesTest, TextEntriesNestAndTheOneBeforeCountsAgain)
+    {
+        {
+            const TextEntryShown dialog(164, 260, 340, 270);
+            {
+                const TextEntryShown box(110, 120, 150, 140);
+            }
+        }
+        const std::vector<std::vector<int>> expected = { { 164, 260, 340, 270 },
+            { 110, 120, 150, 140 }, { 164, 260, 340, 270 }, { 0, 0, -1, -1 } };
+        EXPECT_EQ(host.entries, expected);
     }
 
     TEST_F(DevicesTest, CommandLineLeavesOutRuntimeOptions)

@@ -117,6 +117,7 @@ namespace {
         EXPECT_EQ(records.Reset("x", 0), 12);
         ByteFile bytes;
         EXPECT_EQ(bytes.BlockRead(buffer, 4, actual), 103);
+        EXPECT_EQ(bytes.FileSize(count), 103);
         EXPECT_EQ(bytes.Close(), 103);
     }
 
@@ -125,6 +126,9 @@ namespace {
         MakeFile("short.pcx", "0123456789");
         ByteFile file;
         ASSERT_EQ(file.Reset("SHORT.PCX"), 0);
+        long size = 0;
+        ASSERT_EQ(file.FileSize(size), 0);
+        EXPECT_EQ(size, 10);
         std::array<char, 100> buffer {};
         int actual = -1;
         ASSERT_EQ(file.BlockRead(buffer.data(), 4, actual), 0);
