@@ -219,6 +219,7 @@ int SkipToPage(TextFile& file, int& page)
 
 void HelpCommand()
 {
+    PointerHide(pointer.pointerX, pointer.pointerY);
     TextFile file;
     if (const int result = OpenHelpFile(file); result != 0) {
         FileProblemBox(result == kHelpFileDamaged ? kDamagedFile : kMissingFile);

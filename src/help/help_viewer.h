@@ -18,9 +18,9 @@ constexpr int kHelpTextWidth = 286; // pixels of the 8 x 8 font: 35 characters
 constexpr int kHelpMaxLines = 15;
 
 // Shows the help file from its first page until QUIT, or NEXT on the last page. A file found
-// nowhere shows the missing-file box instead, and a damaged one a box saying so. The pointer
-// must be off on entry (a PointerHidden guard) and is off on return: the caller shows it again
-// in the shape of the place it stands on.
+// nowhere shows the missing-file box instead, and a damaged one a box saying so. The pointer is
+// taken off at the start and is off on return: the caller shows it again in the shape of the
+// place it stands on (a PointerHidden guard does both).
 void HelpCommand();
 
 // Breaks the paragraph into lines of at most `width` pixels of the current font: greedily, a
