@@ -138,7 +138,8 @@ namespace {
 
     TEST_F(WindowStateTest, KeptInTheUsersConfigFolder)
     {
-        const std::string home = std::getenv("HOME") != nullptr ? std::getenv("HOME") : "";
+        const char* homeSet = std::getenv("HOME");
+        const std::string home = homeSet != nullptr ? homeSet : "";
         const char* config = std::getenv("XDG_CONFIG_HOME");
         const std::string savedConfig = config != nullptr ? config : "";
         setenv("XDG_CONFIG_HOME", "/cfg", 1);
