@@ -41,9 +41,8 @@ void PointerBackForRegion()
 
 void ReportDiskError(int result)
 {
-    PointerHide(pointer.pointerX, pointer.pointerY);
+    const PointerHidden hidden(PointerShowForRegion);
     DiskErrorBox(unsigned(result));
-    PointerShowForRegion();
 }
 
 std::string CompleteSetName(const std::string& name)

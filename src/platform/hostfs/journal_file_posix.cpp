@@ -200,7 +200,7 @@ int JournalFile::SetAside(std::string* aside)
     StopFlusher();
     int result = kAccessDenied;
     for (int n = 1; n <= kMaxJournalsPerProcess; ++n) {
-        const std::string name = path_ + (n == 1 ? "" : "-" + std::to_string(n)) + ".damaged";
+        const std::string name = path_ + (n == 1 ? "" : '-' + std::to_string(n)) + ".damaged";
         const int moved = MoveNoReplace(path_, name);
         if (moved != EEXIST) {
             result = moved == 0 ? 0 : DosErrorFromErrno(moved);
