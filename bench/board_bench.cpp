@@ -42,7 +42,7 @@ std::vector<GridFace> DistinctFaces()
         face.position = p;
         for (int y = 0; y < kTileSide; ++y)
             for (int x = 0; x < kTileSide; ++x)
-                face.pixels[size_t(y * kTileSide + x)]
+                face.pixels[size_t(y) * kTileSide + size_t(x)]
                     = uint8_t((x > 4 && y > 0 && x < 39 && y < 35)
                             ? ((x * p / 7 + y * (p % 5)) % 3 ? 7 : p % 16)
                             : 0);
@@ -59,7 +59,8 @@ std::vector<FacePixels> HardFaces()
     for (size_t f = 0; f < faces.size(); ++f) {
         faces[f].fill(7);
         for (int k = 0; k < 20; ++k) {
-            const size_t at = size_t((5 + (k * 7 + int(f) * 3) % 30) * kTileSide + 6 + k);
+            const size_t row = size_t(5 + (k * 7 + int(f) * 3) % 30);
+            const size_t at = row * kTileSide + 6 + size_t(k);
             faces[f][at] = (f + size_t(k)) % 2 ? 12 : 10;
         }
     }
@@ -110,7 +111,7 @@ public:
         char pattern[] = "kivrel-bench-XXXXXX";
         if (mkdtemp(pattern) == nullptr)
             std::abort();
-        dir_ = pattern;
+        dir = pattern;
         std::string bytes;
         for (const FacePixels& face : HardFaces()) {
             const TileRecord record = PackPixels(face.data());
@@ -126,13 +127,13 @@ public:
     {
         std::remove(Beside("board.png").c_str());
         std::remove(Path().c_str());
-        rmdir(dir_.c_str());
+        rmdir(dir.c_str());
     }
-    std::string Path() const { return dir_ + "/SET.TIL"; }
-    std::string Beside(const std::string& name) const { return dir_ + "/" + name; }
+    std::string Path() const { return dir + "/SET.TIL"; }
+    std::string Beside(const std::string& name) const { return dir + "/" + name; }
 
 private:
-    std::string dir_;
+    std::string dir;
 };
 
 void BM_CheckLookAlikeCommand(benchmark::State& state)

@@ -87,29 +87,29 @@ public:
         char pattern[] = "kivrel-bench-XXXXXX";
         if (mkdtemp(pattern) == nullptr)
             std::abort();
-        dir_ = pattern;
-        path_ = dir_ + "/big.png";
+        dir = pattern;
+        path = dir + "/big.png";
         std::vector<uint8_t> row(size_t(kWidth) * 8);
         std::mt19937 random(7);
-        FILE* file = std::fopen(path_.c_str(), "wb");
-        ok_ = file != nullptr && WriteRows(file, content, row, random);
+        FILE* file = std::fopen(path.c_str(), "wb");
+        ok = file != nullptr && WriteRows(file, content, row, random);
         if (file != nullptr)
-            ok_ = std::fclose(file) == 0 && ok_;
+            ok = std::fclose(file) == 0 && ok;
     }
     PictureOnDisk(const PictureOnDisk&) = delete;
     PictureOnDisk& operator=(const PictureOnDisk&) = delete;
     ~PictureOnDisk()
     {
-        std::remove(path_.c_str());
-        rmdir(dir_.c_str());
+        std::remove(path.c_str());
+        rmdir(dir.c_str());
     }
-    bool Ok() const { return ok_; }
-    const std::string& Path() const { return path_; }
+    bool Ok() const { return ok; }
+    const std::string& Path() const { return path; }
 
 private:
-    std::string dir_;
-    std::string path_;
-    bool ok_ = false;
+    std::string dir;
+    std::string path;
+    bool ok = false;
 };
 
 void ImportBigPicture(benchmark::State& state, Content content)

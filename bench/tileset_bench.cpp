@@ -33,12 +33,12 @@ public:
         char pattern[] = "kivrel-bench-XXXXXX";
         if (mkdtemp(pattern) == nullptr)
             std::abort();
-        dir_ = pattern;
-        path_ = dir_ + "/SET.TIL";
+        dir = pattern;
+        path = dir + "/SET.TIL";
         std::string bytes;
         for (int p = 1; p <= kMaxTiles; ++p)
             bytes += std::string(kTileRecordBytes, char(1 + p % 15));
-        FILE* file = std::fopen(path_.c_str(), "wb");
+        FILE* file = std::fopen(path.c_str(), "wb");
         std::fwrite(bytes.data(), 1, bytes.size(), file);
         std::fclose(file);
     }
@@ -48,15 +48,15 @@ public:
     {
         for (const char* name : { "sheet.png", "COPY.TIL" })
             std::remove(Beside(name).c_str());
-        std::remove(path_.c_str());
-        rmdir(dir_.c_str());
+        std::remove(path.c_str());
+        rmdir(dir.c_str());
     }
-    const std::string& Path() const { return path_; }
-    std::string Beside(const std::string& name) const { return dir_ + "/" + name; }
+    const std::string& Path() const { return path; }
+    std::string Beside(const std::string& name) const { return dir + "/" + name; }
 
 private:
-    std::string dir_;
-    std::string path_;
+    std::string dir;
+    std::string path;
 };
 
 void BM_ReadFullSetIntoGrid(benchmark::State& state)

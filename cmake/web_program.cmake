@@ -63,8 +63,8 @@ add_custom_command(OUTPUT ${page_icons}
 
 # The whole page: its service worker is written last, versioned by a digest of every file.
 add_custom_target(kivrel_page ALL
-  COMMAND ${CMAKE_COMMAND} -DPAGE_DIR=${page_dir}
-    -DSW_TEMPLATE=${PROJECT_SOURCE_DIR}/web/sw.js.in -P ${PROJECT_SOURCE_DIR}/cmake/web_version.cmake
+  COMMAND ${CMAKE_COMMAND} -DPAGE_DIR=${page_dir} -DSW_TEMPLATE=${PROJECT_SOURCE_DIR}/web/sw.js.in
+    -P ${PROJECT_SOURCE_DIR}/cmake/web_version.cmake
   DEPENDS ${page_icons} ${PROJECT_SOURCE_DIR}/web/sw.js.in
   COMMENT "Versioning the page's files")
 add_dependencies(kivrel_page kivrel_web)

@@ -6,7 +6,7 @@
 #include "help/help_lookup.h"
 #include "help/help_viewer.h"
 #include "platform/graphics.h"
-#include "ui/panels.h"
+#include "ui/box.h"
 
 #include <cstdint>
 #include <cstdio>
@@ -45,19 +45,19 @@ void SetUp()
 
 void ShowAndClose(const HelpPage& page)
 {
-    ShowHelpPage(
+    const Box box = HelpPageBox(
         kHelpBoxX, kHelpBoxY, kHelpTextWidth, page.paragraph, page.title, page.titleColour);
-    Check(help.helpBoxRight < kScreenWidth && help.helpBoxBottom < kScreenHeight);
+    Check(box.x2 < kScreenWidth && box.y2 < kScreenHeight);
+    ShowBox(box);
     const uint8_t* shown = PagePixels(0);
     for (int y = 0; y < kScreenHeight; ++y)
         for (int x = 0; x < kScreenWidth; ++x) {
-            const bool inBox = x >= kHelpBoxX && x <= help.helpBoxRight && y >= kHelpBoxY
-                && y <= help.helpBoxBottom;
+            const bool inBox = x >= box.x1 && x <= box.x2 && y >= box.y1 && y <= box.y2;
             if (!inBox)
                 Check(shown[y * kScreenWidth + x]
                     == screenBefore[size_t(y) * kScreenWidth + size_t(x)]);
         }
-    ClosePanel(kHelpBoxX, kHelpBoxY, help.helpBoxRight, help.helpBoxBottom);
+    TakeBoxAway(box);
     Check(std::memcmp(PagePixels(0), screenBefore.data(), screenBefore.size()) == 0);
 }
 

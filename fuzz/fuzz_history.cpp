@@ -45,6 +45,54 @@ View ViewOf(const TileHistory& history)
 
 constexpr size_t kBudget = 8 * 1024;
 
+// One operation: an opcode byte and up to four argument bytes. A stroke goes on in `stroke`.
+void Apply(JournaledHistory& history, const uint8_t* op, const TileContext (&contexts)[3],
+    TilePixels& stroke)
+{
+    TilePixels tile = history.History().Tile();
+    const int x = op[1] % kHistoryTileSide, y = op[2] % kHistoryTileSide;
+    switch (op[0] % 9) {
+    case 0:
+        tile[size_t(y * kHistoryTileSide + x)] = op[3] & 0x0F;
+        history.Record(tile);
+        break;
+    case 1: // a rectangle filled
+        for (int row = y; row < std::min(kHistoryTileSide, y + op[3] % 41); ++row)
+            for (int col = x; col < std::min(kHistoryTileSide, x + op[4] % 41); ++col)
+                tile[size_t(row * kHistoryTileSide + col)] = op[3] >> 4;
+        history.Record(tile);
+        break;
+    case 2: // pixels scattered by a step
+        for (int k = 0; k < op[3] % 64; ++k)
+            tile[(size_t(x) * 41 + size_t(k) * size_t(op[4] | 1)) % tile.size()] ^= 0x05;
+        history.Record(tile);
+        break;
+    case 3:
+        for (auto& pixel : tile)
+            pixel = uint8_t((pixel + op[1]) & 0x0F);
+        history.RecordLoad(tile, contexts[op[2] % 3], op[3] % 2 == 0);
+        break;
+    case 4:
+        history.MarkSaved();
+        break;
+    case 5:
+        history.MarkSaved(contexts[op[1] % 3]);
+        break;
+    case 6:
+        history.Undo();
+        break;
+    case 7:
+        history.Redo();
+        break;
+    case 8: // a stroke goes on; whatever comes next ends it
+        if (!history.StrokeOpen())
+            stroke = history.History().Tile();
+        stroke[size_t(y * kHistoryTileSide + x)] = op[3] & 0x0F;
+        history.RecordStroke(stroke);
+        break;
+    }
+}
+
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
@@ -61,49 +109,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     TilePixels stroke {};
     // Each operation is an opcode byte and up to four argument bytes.
     for (size_t at = 0; at + 5 <= size; at += 5) {
-        const uint8_t* op = data + at;
-        TilePixels tile = history.History().Tile();
-        const int x = op[1] % kHistoryTileSide, y = op[2] % kHistoryTileSide;
-        switch (op[0] % 9) {
-        case 0:
-            tile[size_t(y * kHistoryTileSide + x)] = op[3] & 0x0F;
-            history.Record(tile);
-            break;
-        case 1: // a rectangle filled
-            for (int row = y; row < std::min(kHistoryTileSide, y + op[3] % 41); ++row)
-                for (int col = x; col < std::min(kHistoryTileSide, x + op[4] % 41); ++col)
-                    tile[size_t(row * kHistoryTileSide + col)] = op[3] >> 4;
-            history.Record(tile);
-            break;
-        case 2: // pixels scattered by a step
-            for (int k = 0; k < op[3] % 64; ++k)
-                tile[(size_t(x) * 41 + size_t(k) * size_t(op[4] | 1)) % tile.size()] ^= 0x05;
-            history.Record(tile);
-            break;
-        case 3:
-            for (auto& pixel : tile)
-                pixel = uint8_t((pixel + op[1]) & 0x0F);
-            history.RecordLoad(tile, contexts[op[2] % 3], op[3] % 2 == 0);
-            break;
-        case 4:
-            history.MarkSaved();
-            break;
-        case 5:
-            history.MarkSaved(contexts[op[1] % 3]);
-            break;
-        case 6:
-            history.Undo();
-            break;
-        case 7:
-            history.Redo();
-            break;
-        case 8: // a stroke goes on; whatever comes next ends it
-            if (!history.StrokeOpen())
-                stroke = history.History().Tile();
-            stroke[size_t(y * kHistoryTileSide + x)] = op[3] & 0x0F;
-            history.RecordStroke(stroke);
-            break;
-        }
+        Apply(history, data + at, contexts, stroke);
         file.insert(file.end(), history.Pending().begin(), history.Pending().end());
         history.ClearPending();
     }

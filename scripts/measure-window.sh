@@ -21,7 +21,10 @@ kivrel_options=("$@")
 kivrel=$build/src/kivrel
 probe=$build/bench/window_probe
 [ -x "$kivrel" ] || { echo "no $kivrel: build the kivrel target first" >&2; exit 1; }
-[ -x "$probe" ] || { echo "no $probe: build the window_probe target (needs libxtst-dev)" >&2; exit 1; }
+[ -x "$probe" ] || {
+  echo "no $probe: build the window_probe target (needs libxtst-dev)" >&2
+  exit 1
+}
 programs=(kivrel)
 command -v grafx2 >/dev/null && programs+=(grafx2) || echo "GrafX2 is not installed: kivrel alone"
 
@@ -52,8 +55,14 @@ stop_server() {
   wait "$xvfb" 2>/dev/null || true
   xvfb=
 }
+# One round's figures, shown and kept for the medians.
+report() { echo "$*" | tee -a "$work/results"; }
+# Microseconds as milliseconds, in the printf format given.
+milliseconds() { awk -v u="$1" -v f="$2" 'BEGIN {printf f, u / 1000}'; }
 # CPU time of every thread of the program, in microseconds.
-cpu_us() { cat /proc/"$app"/task/*/schedstat 2>/dev/null | awk '{s += $1} END {printf "%d", s / 1000}'; }
+cpu_us() {
+  cat /proc/"$app"/task/*/schedstat 2>/dev/null | awk '{s += $1} END {printf "%d", s / 1000}'
+}
 # Percent of a core used while the command runs.
 cpu_during() {
   local before after t0 t1
@@ -98,8 +107,8 @@ measure() { # program round
     wait "$app" 2>/dev/null || true
     app=
     stop_server
-    echo "$1 $2 start_ms=$(awk -v u="$start_us" 'BEGIN {printf "%.1f", u / 1000}') idle=0 sweep=0 drag=0 held=0 key_ms=0 memory_kb=0" |
-      tee -a "$work/results"
+    report "$1 $2 start_ms=$(milliseconds "$start_us" %.1f) idle=0 sweep=0 drag=0 held=0" \
+      "key_ms=0 memory_kb=0"
     return
   fi
   local window
@@ -144,8 +153,8 @@ measure() { # program round
   wait "$app" 2>/dev/null || true
   app=
   stop_server
-  echo "$1 $2 start_ms=$(awk -v u="$start_us" 'BEGIN {printf "%.1f", u / 1000}') idle=$idle sweep=$sweep drag=$drag held=$held key_ms=$(awk -v u="$key" 'BEGIN {printf "%.2f", u / 1000}') memory_kb=$memory" |
-    tee -a "$work/results"
+  report "$1 $2 start_ms=$(milliseconds "$start_us" %.1f) idle=$idle sweep=$sweep drag=$drag" \
+    "held=$held key_ms=$(milliseconds "$key" %.2f) memory_kb=$memory"
 }
 
 for round in $(seq "$rounds"); do
@@ -157,10 +166,16 @@ done
 echo
 echo "medians over $rounds rounds (CPU in % of a core):"
 awk '
-  { for (i = 3; i <= NF; ++i) { split($i, kv, "="); v[$1, kv[1], ++n[$1, kv[1]]] = kv[2]; names[kv[1]] = i; progs[$1] = 1 } }
+  {
+    for (i = 3; i <= NF; ++i) {
+      split($i, kv, "="); v[$1, kv[1], ++n[$1, kv[1]]] = kv[2]; names[kv[1]] = i; progs[$1] = 1
+    }
+  }
   function median(p, k,   m, a, i, j, t) {
     m = n[p, k]; for (i = 1; i <= m; ++i) a[i] = v[p, k, i]
-    for (i = 1; i <= m; ++i) for (j = i + 1; j <= m; ++j) if (a[j] < a[i]) { t = a[i]; a[i] = a[j]; a[j] = t }
+    for (i = 1; i <= m; ++i)
+      for (j = i + 1; j <= m; ++j)
+        if (a[j] < a[i]) { t = a[i]; a[i] = a[j]; a[j] = t }
     return m % 2 ? a[(m + 1) / 2] : (a[m / 2] + a[m / 2 + 1]) / 2
   }
   END {
@@ -169,7 +184,8 @@ awk '
       line = sprintf("%-10s kivrel %10.3f", keys[k], median("kivrel", keys[k]))
       if (progs["grafx2"]) {
         g = median("grafx2", keys[k])
-        line = line sprintf("   grafx2 %10.3f   ratio %s", g, g > 0 ? sprintf("%.2f", median("kivrel", keys[k]) / g) : "-")
+        ratio = g > 0 ? sprintf("%.2f", median("kivrel", keys[k]) / g) : "-"
+        line = line sprintf("   grafx2 %10.3f   ratio %s", g, ratio)
       }
       print line
     }

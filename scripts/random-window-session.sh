@@ -52,7 +52,8 @@ window=
 start() {
   (cd "$work" && exec "$kivrel" SET1.TIL) 2>>"$work/stderr" &
   app=$!
-  window=$(timeout 20 xdotool search --sync --pid "$app" --name 'Kivrel' 2>/dev/null | head -n 1 || true)
+  window=$(timeout 20 xdotool search --sync --pid "$app" --name 'Kivrel' 2>/dev/null | head -n 1 \
+    || true)
   [ -n "$window" ] || { echo "FAIL: no window"; cat "$work/stderr"; exit 1; }
 }
 start
@@ -143,4 +144,5 @@ status=0
 wait "$app" || status=$?
 app=
 [ "$status" -eq 0 ] || fail "exit code $status"
-echo "random window session: $actions actions in $seconds s (seed $seed, $starts start(s)), ended with exit code 0"
+echo "random window session: $actions actions in $seconds s (seed $seed, $starts start(s))," \
+  "ended with exit code 0"

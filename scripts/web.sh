@@ -19,6 +19,9 @@ launchers=()
 if command -v ccache >/dev/null; then
   launchers=(-DCMAKE_CXX_COMPILER_LAUNCHER=ccache)
 fi
+# With the launcher, the configure step takes whether warnings are errors: KIVREL_WERROR=ON, as
+# the test command builds.
+launchers+=(-DCMAKE_COMPILE_WARNING_AS_ERROR="${KIVREL_WERROR:-OFF}")
 emcmake cmake -S "$root" -B "$out" -G Ninja -DCMAKE_BUILD_TYPE=Release \
   -DKIVREL_HOST_FONTGEN="$fontgen" "${launchers[@]}" >/dev/null
 cmake --build "$out" -j"${KIVREL_JOBS:-2}" --target kivrel_page

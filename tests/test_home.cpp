@@ -13,35 +13,35 @@ namespace {
 class TestHome {
 public:
     TestHome()
-        : owner_(getpid())
+        : owner(getpid())
     {
         std::error_code error;
         const std::filesystem::path base = std::filesystem::temp_directory_path(error);
         std::string pattern = (error ? std::filesystem::path("/tmp") : base) / "kivrel-home-XXXXXX";
         if (mkdtemp(pattern.data()) == nullptr)
             std::abort(); // without a home of its own a test could write into the user's
-        home_ = pattern;
-        setenv("HOME", home_.c_str(), 1);
-        setenv("XDG_DATA_HOME", (home_ / "data").c_str(), 1);
-        setenv("XDG_STATE_HOME", (home_ / "state").c_str(), 1);
-        setenv("XDG_CONFIG_HOME", (home_ / "config").c_str(), 1);
-        setenv("XDG_CACHE_HOME", (home_ / "cache").c_str(), 1);
+        home = pattern;
+        setenv("HOME", home.c_str(), 1);
+        setenv("XDG_DATA_HOME", (home / "data").c_str(), 1);
+        setenv("XDG_STATE_HOME", (home / "state").c_str(), 1);
+        setenv("XDG_CONFIG_HOME", (home / "config").c_str(), 1);
+        setenv("XDG_CACHE_HOME", (home / "cache").c_str(), 1);
     }
     ~TestHome()
     {
         // A forked child that ends through exit() runs this too: only the program that made
         // the folder removes it.
-        if (getpid() == owner_) {
+        if (getpid() == owner) {
             std::error_code ignored;
-            std::filesystem::remove_all(home_, ignored);
+            std::filesystem::remove_all(home, ignored);
         }
     }
     TestHome(const TestHome&) = delete;
     TestHome& operator=(const TestHome&) = delete;
 
 private:
-    pid_t owner_;
-    std::filesystem::path home_;
+    pid_t owner;
+    std::filesystem::path home;
 };
 
 const TestHome testHome;

@@ -110,6 +110,69 @@ const char* const kSampleLines[] = {
     "0123456789 !\"#$%&'()*+,-./:;<=>?@[\\]^_",
 };
 
+// The glyph bands, each a row of the characters' labels and a row of glyphs per font, in a
+// grid. Answers the height reached.
+int DrawBands(Sheet& sheet, int scale, int cellWidth, int labelRowHeight)
+{
+    int y = scale;
+    for (int band = 0; band < kBands; ++band) {
+        const int top = y;
+        for (int column = 0; column < kBandColumns; ++column) {
+            const char ch = static_cast<char>(FirstGlyphCode + band * kBandColumns + column);
+            const int x = kLabelWidth + column * cellWidth;
+            sheet.Text(x + scale, y + 4, std::string(1, ch), 2, Yellow);
+        }
+        y += labelRowHeight;
+        for (const Row& row : kRows) {
+            sheet.Text(4, y + scale, row.name, 1, LightGrey);
+            for (int column = 0; column < kBandColumns; ++column) {
+                const char ch = static_cast<char>(FirstGlyphCode + band * kBandColumns + column);
+                sheet.Glyph(kLabelWidth + column * cellWidth + scale, y + scale, row.font,
+                    row.variant, ch, scale, true);
+            }
+            y += (FontRows(row.font) + 2) * scale;
+        }
+        // Grid lines between the columns and under the band.
+        for (int column = 0; column <= kBandColumns; ++column)
+            sheet.Fill(kLabelWidth + column * cellWidth - 1, top, 1, y - top, Blue);
+        sheet.Fill(0, y, sheet.width, 1, Blue);
+        y += scale;
+    }
+    return y;
+}
+
+// Sample lines: each glyph placed as the lettering command places it, so the spacing seen
+// here is what WordWidth measures. False, having said why, when a sample's drawn width is not
+// the measured one.
+bool DrawSamples(Sheet& sheet, int y, int sampleScale)
+{
+    for (const Row& row : kRows) {
+        for (const char* line : kSampleLines) {
+            const std::string word = line;
+            const std::vector<GlyphVariant> variants(word.size(), row.variant);
+            int x = kLabelWidth;
+            for (char ch : word) {
+                if (HasGlyph(ch))
+                    x += (sheet.Glyph(
+                              x, y + sampleScale, row.font, row.variant, ch, sampleScale, false)
+                             + 1)
+                        * sampleScale;
+                else
+                    x += SpaceAdvance(row.variant) * sampleScale;
+            }
+            const int measured = WordWidth(word, variants, row.font);
+            if (x - kLabelWidth != (measured + 1) * sampleScale) {
+                std::fprintf(stderr, "%s: sample drawn %d pixels wide, measured %d\n", row.name,
+                    (x - kLabelWidth) / sampleScale - 1, measured);
+                return false;
+            }
+            sheet.Text(4, y + sampleScale, row.name, 1, LightGrey);
+            y += (FontRows(row.font) + 2) * sampleScale;
+        }
+    }
+    return true;
+}
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -144,57 +207,9 @@ int main(int argc, char** argv)
     sheet.height = kBands * (bandHeight + scale) + sampleHeight + 2 * scale;
     sheet.pixels.assign(static_cast<size_t>(sheet.width) * sheet.height, Black);
 
-    int y = scale;
-    for (int band = 0; band < kBands; ++band) {
-        const int top = y;
-        for (int column = 0; column < kBandColumns; ++column) {
-            const char ch = static_cast<char>(FirstGlyphCode + band * kBandColumns + column);
-            const int x = kLabelWidth + column * cellWidth;
-            sheet.Text(x + scale, y + 4, std::string(1, ch), 2, Yellow);
-        }
-        y += labelRowHeight;
-        for (const Row& row : kRows) {
-            sheet.Text(4, y + scale, row.name, 1, LightGrey);
-            for (int column = 0; column < kBandColumns; ++column) {
-                const char ch = static_cast<char>(FirstGlyphCode + band * kBandColumns + column);
-                sheet.Glyph(kLabelWidth + column * cellWidth + scale, y + scale, row.font,
-                    row.variant, ch, scale, true);
-            }
-            y += (FontRows(row.font) + 2) * scale;
-        }
-        // Grid lines between the columns and under the band.
-        for (int column = 0; column <= kBandColumns; ++column)
-            sheet.Fill(kLabelWidth + column * cellWidth - 1, top, 1, y - top, Blue);
-        sheet.Fill(0, y, sheet.width, 1, Blue);
-        y += scale;
-    }
-
-    // Sample lines: each glyph placed as the lettering command places it, so the spacing seen
-    // here is what WordWidth measures.
-    for (const Row& row : kRows) {
-        for (const char* line : kSampleLines) {
-            const std::string word = line;
-            const std::vector<GlyphVariant> variants(word.size(), row.variant);
-            int x = kLabelWidth;
-            for (char ch : word) {
-                if (HasGlyph(ch))
-                    x += (sheet.Glyph(
-                              x, y + sampleScale, row.font, row.variant, ch, sampleScale, false)
-                             + 1)
-                        * sampleScale;
-                else
-                    x += SpaceAdvance(row.variant) * sampleScale;
-            }
-            const int measured = WordWidth(word, variants, row.font);
-            if (x - kLabelWidth != (measured + 1) * sampleScale) {
-                std::fprintf(stderr, "%s: sample drawn %d pixels wide, measured %d\n", row.name,
-                    (x - kLabelWidth) / sampleScale - 1, measured);
-                return 1;
-            }
-            sheet.Text(4, y + sampleScale, row.name, 1, LightGrey);
-            y += (FontRows(row.font) + 2) * sampleScale;
-        }
-    }
+    const int y = DrawBands(sheet, scale, cellWidth, labelRowHeight);
+    if (!DrawSamples(sheet, y, sampleScale))
+        return 1;
     CloseGraph();
 
     std::string error;

@@ -48,7 +48,8 @@ function showVersions() {
   const versions = name ? setVersions(name).reverse() : [];
   title.textContent = name ? "Kept versions of " + name : "Kept versions";
   empty.textContent = !name ? "No set on drive C: yet."
-    : versions.length ? "Newest first. Putting one back keeps the set as it is now as a version too."
+    : versions.length
+      ? "Newest first. Putting one back keeps the set as it is now as a version too."
       : "No earlier version of " + name + " is kept yet.";
   for (const version of versions) {
     const row = document.createElement("tr");

@@ -51,9 +51,11 @@ namespace {
         if (journalFailureShown)
             return;
         journalFailureShown = true;
-        PointerHide(pointer.pointerX, pointer.pointerY);
+        const PointerHidden hidden(PointerShowForRegion);
         MessageBox(160, 140, Yellow, "Crash journal not kept: " + code.Text());
-        PointerShowForRegion();
+        // The box leaves its own pointer drawn: taken off, so that the guard draws the main
+        // screen's in its place rather than over it.
+        PointerHide(pointer.pointerX, pointer.pointerY);
     }
 
     // A new journal holding the whole history; the old one, if any, is removed only once the new

@@ -9,8 +9,8 @@
 #include "platform/colours.h"
 #include "platform/graphics.h"
 #include "tileset/tilerecord.h"
+#include "ui/box.h"
 #include "ui/boxes.h"
-#include "ui/panels.h"
 #include "ui/pointer.h"
 
 #include <algorithm>
@@ -134,12 +134,25 @@ namespace {
         }
     }
 
-    constexpr int kPanelX1 = 10, kPanelY1 = 290, kPanelX2 = 174, kPanelY2 = 330;
+    // The colour replacement's panel: it asks for the old colour, then, in the same place, for
+    // the new one.
+    constexpr int kPromptX = 20, kPromptY = 315;
 
-    std::optional<int> PromptAndPick(int colour, const char* prompt)
+    Box ReplaceColourBox()
     {
-        SetColor(colour);
-        OutTextXY(20, 315, prompt);
+        Box box;
+        box.x1 = 10;
+        box.y1 = 290;
+        box.x2 = 174;
+        box.y2 = 330;
+        box.texts
+            = { { .x = kPromptX, .y = kPromptY, .colour = Blue, .text = "Click on old color" } };
+        return box;
+    }
+
+    // A colour picked anywhere on the screen, with the arrow drawn while the pick is waited for.
+    std::optional<int> PickAnywhere()
+    {
         PointerShow(pointer.pointerX, pointer.pointerY, ArrowPointer);
         const std::optional<int> picked
             = PickColour(0, kPointerMaxX, 0, kPointerMaxY, ArrowPointer);
@@ -185,15 +198,15 @@ void FloodFillFace(bool fromCursor)
 void ReplaceColourInRectangle(Cell from, Cell to)
 {
     MouseLimit(0, kPointerMaxX, 0, kPointerMaxY);
-    SetColor(DarkGrey);
-    OpenPanel(kPanelX1, kPanelY1, kPanelX2, kPanelY2, LightGrey);
-    SetTextStyle(DefaultFont, HorizDir, 1);
-    SetTextJustify(LeftText, BottomText);
-    const std::optional<int> oldColour = PromptAndPick(Blue, "Click on old color");
-    SetFillStyle(SolidFill, LightGrey);
-    Bar(20, 305, 164, 315);
-    const std::optional<int> newColour = PromptAndPick(Red, "Click on new color");
-    ClosePanel(kPanelX1, kPanelY1, kPanelX2, kPanelY2);
+    const Box box = ReplaceColourBox();
+    ShowBox(box);
+    const std::optional<int> oldColour = PickAnywhere();
+    SetFillStyle(SolidFill, box.fill);
+    Bar(kPromptX, kPromptY - 10, box.x2 - 10, kPromptY);
+    SetColor(Red);
+    OutTextXY(kPromptX, kPromptY, "Click on new color");
+    const std::optional<int> newColour = PickAnywhere();
+    TakeBoxAway(box);
     if (oldColour && newColour)
         ReplaceColourInTile(from, to, *oldColour, *newColour);
     RenderCanvas();

@@ -112,7 +112,7 @@ void ShowImageLabel(const std::string& fileName, int tileNumber)
     Bar(strip.x1, strip.y1, strip.x2, strip.y2);
     std::string label = "Image: " + fileName;
     if (tileNumber > 0)
-        label += "(" + IntToText(tileNumber) + ")";
+        label += '(' + IntToText(tileNumber) + ')';
     if (label.size() >= 30)
         return;
     SetTextStyle(DefaultFont, HorizDir, 1);

@@ -130,7 +130,7 @@ std::string CurrentDirText()
 std::string PathCaption()
 {
     const std::string dir = CurrentDirText();
-    const std::string caption = DriveText(fileDialog.currentDrive) + "\\"
+    std::string caption = DriveText(fileDialog.currentDrive) + "\\"
         + (dir.empty() ? "" : dir + "\\") + fileDialog.fileMask;
     const std::size_t room = static_cast<std::size_t>(kPathChars);
     if (caption.size() <= room)
@@ -218,7 +218,7 @@ NameAction ActOnName()
         }
         SelectDrive(drive);
         fd.currentDrive = drive;
-        fd.nameField = "\\"; // a drive is always entered at its root
+        fd.nameField = '\\'; // a drive is always entered at its root
         fd.showingDrives = false;
         fd.changeDirOnOk = true;
     }

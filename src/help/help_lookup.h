@@ -17,9 +17,6 @@ struct HelpState {
     // the whole path found. Empty once a search found it nowhere; the help then reports the
     // missing file at once.
     std::string helpFileName = kHelpFileBaseName;
-    // The right and bottom edges of the page box last drawn.
-    int helpBoxRight = 0;
-    int helpBoxBottom = 0;
 };
 
 extern HelpState help;

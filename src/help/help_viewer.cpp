@@ -5,7 +5,6 @@
 #include "platform/colours.h"
 #include "platform/graphics.h"
 #include "ui/box.h"
-#include "ui/panels.h"
 #include "ui/pointer.h"
 
 #include <array>
@@ -61,6 +60,36 @@ namespace {
         return length;
     }
 
+    // The three buttons along the bottom of a page's box, each label written twice at its
+    // centre: the red initial, then the blue rest. The pointer starts on NEXT when focus is
+    // ChoiceNext and on PREV otherwise, drawn also without a mouse; the arrows step from button
+    // to button. The mouse wheel turns the pages: towards the user NEXT when `wheelNext`, away
+    // from the user PREV when `wheelPrev`; otherwise it does nothing.
+    void AddHelpButtons(Box& box, int focus, bool wheelNext, bool wheelPrev)
+    {
+        const int left = kButtonLeft, right = kButtonRight, top = box.y2 - 20;
+        const int mid = (left + right) / 2;
+        box.buttons = {
+            LetteredButtonAt(left, left + 37, top, left + 19, "N   ", " EXT", ChoiceNext, false),
+            LetteredButtonAt(mid - 19, mid + 18, top, mid, "Q   ", " UIT", ChoiceQuit, false),
+            LetteredButtonAt(right - 38, right, top, right - 19, "P   ", " REV", ChoicePrev, false)
+        };
+        const char* keys = "NQP";
+        for (size_t i = 0; i < box.buttons.size(); ++i) {
+            BoxButton& button = box.buttons[i];
+            button.keys = std::string(1, keys[i]);
+            button.homeX = button.drawn.x1 + 18 + int(i) + 1;
+            button.homeY = top + 7;
+        }
+        box.arrows = Box::Arrows::Step;
+        box.escAnswer = ChoiceQuit;
+        box.wheelDown = wheelNext ? ChoiceNext : 0;
+        box.wheelUp = wheelPrev ? ChoicePrev : 0;
+        box.forcePointer = true;
+        box.pointerX = focus == ChoiceNext ? left + 18 : right - 19;
+        box.pointerY = top + 5;
+    }
+
     // Shows the pages from the first; answers the DOS result of a reading that failed, else 0.
     DosResult ShowPages(TextFile& file)
     {
@@ -74,15 +103,18 @@ namespace {
             HelpPage content;
             if (const DosResult result = ReadHelpPage(file, content); result.Failed())
                 return result;
-            ShowHelpPage(kHelpBoxX, kHelpBoxY, kHelpTextWidth, content.paragraph, content.title,
-                content.titleColour);
-            int choice = NoChoice;
+            Box box = HelpPageBox(kHelpBoxX, kHelpBoxY, kHelpTextWidth, content.paragraph,
+                content.title, content.titleColour);
             // The wheel turns the pages but never past either end: the last page stays until
             // NEXT or QUIT closes the help.
+            const bool wheelNext = page < pages;
+            const bool wheelPrev = page > 1;
+            AddHelpButtons(box, focus, wheelNext, wheelPrev);
+            ShowBox(box);
+            int choice = NoChoice;
             while (choice == NoChoice)
-                choice = HelpButtons(
-                    kButtonLeft, kButtonRight, help.helpBoxBottom - 20, focus, page<pages, page> 1);
-            ClosePanel(kHelpBoxX, kHelpBoxY, help.helpBoxRight, help.helpBoxBottom);
+                choice = WaitInBox(box).answer;
+            TakeBoxAway(box);
             if (choice == ChoiceNext) {
                 ++page;
             } else if (choice == ChoiceQuit) {
@@ -133,58 +165,39 @@ std::vector<std::string> WrapHelpText(const std::string& text, int width)
     return lines;
 }
 
-void ShowHelpPage(
+Box HelpPageBox(
     int x, int y, int width, const std::string& text, const std::string& title, int titleColour)
 {
+    // The lines are measured in the font the box writes them in.
     SetTextStyle(DefaultFont, HorizDir, 1);
-    SetTextJustify(LeftText, BottomText);
     const std::vector<std::string> lines = WrapHelpText(text, width);
     const int n = int(lines.size());
-    help.helpBoxRight = x + 20 + width;
-    help.helpBoxBottom = y + 10 * n + (title.empty() ? 32 : 44);
-
-    SetColor(DarkGrey);
-    OpenPanel(x, y, help.helpBoxRight, help.helpBoxBottom, LightGrey);
+    Box box;
+    box.x1 = x;
+    box.y1 = y;
+    box.x2 = x + 20 + width;
+    box.y2 = y + 10 * n + (title.empty() ? 32 : 44);
     if (!title.empty()) {
         // The shadow lies one pixel further right: it too stays within the text width.
         const size_t fits
             = TextWidth(title) + 1 <= width ? title.size() : FittingLength(title, width - 1);
-        ShadowText(x + 10, y + 16, titleColour, DarkGrey, title.substr(0, fits));
+        box.texts.push_back({ .x = x + 10,
+            .y = y + 16,
+            .colour = titleColour,
+            .text = title.substr(0, fits),
+            .shadow = DarkGrey });
         y += 12;
     }
-    SetColor(Blue);
     for (int k = 1; k < n; ++k)
-        DrawJustified(x + 10, y + 6 + 10 * k, width, lines[size_t(k - 1)]);
+        box.texts.push_back({ .x = x + 10,
+            .y = y + 6 + 10 * k,
+            .colour = Blue,
+            .text = lines[size_t(k - 1)],
+            .spreadWidth = width });
     if (n > 0)
-        OutTextXY(x + 10, y + 6 + 10 * n, lines.back());
-}
-
-int HelpButtons(int left, int right, int top, int focus, bool wheelNext, bool wheelPrev)
-{
-    // From left to right; each label is written twice at its centre: the red initial, then the
-    // blue rest. The arrows step from button to button.
-    const int mid = (left + right) / 2;
-    Box box;
-    box.buttons = { LetteredButtonAt(
-                        left, left + 37, top, left + 19, "N   ", " EXT", ChoiceNext, false),
-        LetteredButtonAt(mid - 19, mid + 18, top, mid, "Q   ", " UIT", ChoiceQuit, false),
-        LetteredButtonAt(right - 38, right, top, right - 19, "P   ", " REV", ChoicePrev, false) };
-    const char* keys = "NQP";
-    for (size_t i = 0; i < box.buttons.size(); ++i) {
-        BoxButton& button = box.buttons[i];
-        button.keys = std::string(1, keys[i]);
-        button.homeX = button.drawn.x1 + 18 + int(i) + 1;
-        button.homeY = top + 7;
-    }
-    box.arrows = Box::Arrows::Step;
-    box.escAnswer = ChoiceQuit;
-    box.wheelDown = wheelNext ? ChoiceNext : 0;
-    box.wheelUp = wheelPrev ? ChoicePrev : 0;
-    box.forcePointer = true;
-    box.pointerX = focus == ChoiceNext ? left + 18 : right - 19;
-    box.pointerY = top + 5;
-    DrawBoxButtons(box);
-    return WaitInBox(box).answer;
+        box.texts.push_back(
+            { .x = x + 10, .y = y + 6 + 10 * n, .colour = Blue, .text = lines.back() });
+    return box;
 }
 
 DosResult SkipToPage(TextFile& file, int& page)

@@ -3,6 +3,7 @@
 #pragma once
 
 #include "platform/dos.h"
+#include "ui/box.h"
 
 #include <string>
 #include <vector>
@@ -18,28 +19,20 @@ constexpr int kHelpMaxLines = 15;
 
 // Shows the help file from its first page until QUIT, or NEXT on the last page. A file found
 // nowhere shows the missing-file box instead, and a damaged one a box saying so. The pointer is
-// hidden at the start and stays hidden: the caller shows it again in the shape of the place it
-// stands on.
+// taken off at the start and is off on return: the caller shows it again in the shape of the
+// place it stands on (a PointerHidden guard does both).
 void HelpCommand();
 
 // Breaks the paragraph into lines of at most `width` pixels of the current font: greedily, a
 // word after the other; a word wider than `width` is broken. At most kHelpMaxLines lines.
 std::vector<std::string> WrapHelpText(const std::string& text, int width);
 
-// Draws one page in a panel whose top-left corner is (x, y) and sets helpBoxRight and
-// helpBoxBottom: the title (none when empty) in its colour over a dark grey shadow, clipped to
-// the text width, then the lines, each but the last spread to `width` pixels.
-void ShowHelpPage(
+// One page described as a box whose top-left corner is (x, y): the title (none when empty) in
+// its colour over a dark grey shadow, clipped to the text width, then the lines, each but the
+// last spread to `width` pixels. The help sets its three buttons into it (NEXT, QUIT and PREV
+// along its bottom) and runs it; the box kit draws it and takes it away.
+Box HelpPageBox(
     int x, int y, int width, const std::string& text, const std::string& title, int titleColour);
-
-// The help's three buttons: NEXT from `left`, QUIT in the middle, PREV ending at `right`, 13
-// pixels high from `top`. Waits for a choice with the pointer as marker, drawn also without a
-// mouse, starting on NEXT when focus is 1 and on PREV otherwise. Answers 1 NEXT, 2 QUIT, 3 PREV,
-// or 0 for a click, Space or Enter that hit no button. The mouse wheel turns the pages: towards
-// the user NEXT when `wheelNext`, away from the user PREV when `wheelPrev`; otherwise it does
-// nothing.
-int HelpButtons(
-    int left, int right, int top, int focus, bool wheelNext = false, bool wheelPrev = false);
 
 // PREV: goes back one page (page 1 stays) and positions the file, opened again from its start,
 // before that page. Answers the DOS result code of reading the file.

@@ -108,22 +108,22 @@ namespace {
     // Reads a payload front to back; any read past its end leaves it failed.
     class PayloadReader {
     public:
-        PayloadReader(const uint8_t* data, size_t size)
-            : data_(data)
-            , size_(size)
+        PayloadReader(const uint8_t* payload, size_t length)
+            : data(payload)
+            , size(length)
         {
         }
-        bool Ok() const { return ok_; }
-        bool AtEnd() const { return ok_ && pos_ == size_; }
+        bool Ok() const { return ok; }
+        bool AtEnd() const { return ok && pos == size; }
 
         const uint8_t* Take(size_t count)
         {
-            if (!ok_ || size_ - pos_ < count) {
-                ok_ = false;
+            if (!ok || size - pos < count) {
+                ok = false;
                 return nullptr;
             }
-            pos_ += count;
-            return data_ + pos_ - count;
+            pos += count;
+            return data + pos - count;
         }
         uint32_t U8()
         {
@@ -148,7 +148,7 @@ namespace {
             context.setName = Name();
             context.setPath = Name();
             unsaved = mark == 1;
-            return ok_ && mark <= 1;
+            return ok && mark <= 1;
         }
         // A changed rectangle and its pixels after the change, put into `tile`; false unless the
         // rectangle lies on the tile and the payload ends with its pixels.
@@ -159,7 +159,7 @@ namespace {
             rect.top = int(U8());
             rect.width = int(U8());
             rect.height = int(U8());
-            if (!ok_ || rect.Empty() || rect.left + rect.width > kHistoryTileSide
+            if (!ok || rect.Empty() || rect.left + rect.width > kHistoryTileSide
                 || rect.top + rect.height > kHistoryTileSide)
                 return false;
             return Pixels(tile, rect) && AtEnd();
@@ -183,10 +183,10 @@ namespace {
         }
 
     private:
-        const uint8_t* data_;
-        size_t size_;
-        size_t pos_ = 0;
-        bool ok_ = true;
+        const uint8_t* data;
+        size_t size;
+        size_t pos = 0;
+        bool ok = true;
     };
 
     // The history being rebuilt, with the stroke still being drawn at the point reached.

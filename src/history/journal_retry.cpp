@@ -4,20 +4,20 @@
 
 namespace kivrel {
 
-void JournalRetry::Failed(bool roomLacking)
+void JournalRetry::Failed(bool noRoom)
 {
-    wait_ = failing_ ? std::min(2 * wait_, kLongestWait) : kFirstWait;
-    failing_ = true;
-    roomLacking_ = roomLacking;
-    changes_ = 0;
+    wait = failing ? std::min(2 * wait, kLongestWait) : kFirstWait;
+    failing = true;
+    roomLacking = noRoom;
+    changes = 0;
 }
 
 void JournalRetry::Succeeded() { *this = JournalRetry(); }
 
 bool JournalRetry::Due(bool roomNow)
 {
-    ++changes_;
-    return changes_ >= wait_ || (roomLacking_ && roomNow);
+    ++changes;
+    return changes >= wait || (roomLacking && roomNow);
 }
 
 } // namespace kivrel

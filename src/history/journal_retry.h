@@ -13,23 +13,23 @@ public:
     static constexpr unsigned kFirstWait = 8;
     static constexpr unsigned kLongestWait = 1024;
 
-    // A write failed; `roomLacking`: the folder had no room for the journal or could not be
+    // A write failed; `noRoom`: the folder had no room for the journal or could not be
     // written then.
-    void Failed(bool roomLacking);
+    void Failed(bool noRoom);
     // A write went through: the next failure starts again from the shortest wait.
     void Succeeded();
-    bool Failing() const { return failing_; }
+    bool Failing() const { return failing; }
     // The failure came from a folder without room, so a look at the folder may end the wait.
-    bool WaitsForRoom() const { return failing_ && roomLacking_; }
+    bool WaitsForRoom() const { return failing && roomLacking; }
     // One more change is waiting while the journal is failing; true when it is time to try.
     // `roomNow` matters only while WaitsForRoom: the folder has room and can be written now.
     bool Due(bool roomNow);
 
 private:
-    bool failing_ = false;
-    bool roomLacking_ = false;
-    unsigned wait_ = 0;
-    unsigned changes_ = 0; // since the last try
+    bool failing = false;
+    bool roomLacking = false;
+    unsigned wait = 0;
+    unsigned changes = 0; // since the last try
 };
 
 } // namespace kivrel

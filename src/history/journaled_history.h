@@ -27,7 +27,7 @@ public:
     void BeginJournal(const std::string& writer);
     // Carries on with a history replayed from a journal file, which already holds its records;
     // `carryOn` (the replay's) is pending, to be appended first.
-    void ContinueFrom(TileHistory history, const std::vector<uint8_t>& carryOn = {});
+    void ContinueFrom(TileHistory replayed, const std::vector<uint8_t>& carryOn = {});
 
     // As TileHistory's own, each adding its record to Pending when it changes anything.
     void Reset(const TilePixels& tile, const TileContext& context, bool unsaved);
@@ -37,7 +37,7 @@ public:
     // The freehand stroke being drawn has made the tile `soFar`. False when nothing changed
     // since its last record.
     bool RecordStroke(const TilePixels& soFar);
-    bool StrokeOpen() const { return stroke_.has_value(); }
+    bool StrokeOpen() const { return stroke.has_value(); }
     void RecordLoad(const TilePixels& tile, const TileContext& context, bool unsaved);
     void MarkSaved();
     void MarkSaved(const TileContext& context);
@@ -45,9 +45,9 @@ public:
     bool Undo();
     bool Redo();
 
-    const TileHistory& History() const { return history_; }
-    const std::vector<uint8_t>& Pending() const { return pending_; }
-    void ClearPending() { pending_.clear(); }
+    const TileHistory& History() const { return history; }
+    const std::vector<uint8_t>& Pending() const { return pending; }
+    void ClearPending() { pending.clear(); }
 
     // A journal file of this length holds far more than the history it replays to (steps long
     // dropped, undone branches): time to write it anew.
@@ -57,10 +57,10 @@ private:
     // Ends the open stroke with its pixels taken back: it became no step.
     void DropStroke();
 
-    TileHistory history_;
-    std::vector<uint8_t> pending_;
+    TileHistory history;
+    std::vector<uint8_t> pending;
     // The tile as the open stroke's last record left it; nothing while no stroke is open.
-    std::optional<TilePixels> stroke_;
+    std::optional<TilePixels> stroke;
 };
 
 } // namespace kivrel

@@ -46,8 +46,8 @@ TileRect ChangedRect(const TilePixels& before, const TilePixels& after)
     return { left, top, right - left + 1, bottom - top + 1 };
 }
 
-TileHistory::TileHistory(size_t memoryLimit)
-    : memoryLimit_(memoryLimit)
+TileHistory::TileHistory(size_t limit)
+    : memoryLimit(limit)
 {
     Reset(TilePixels {}, TileContext {}, false);
 }
@@ -58,19 +58,19 @@ TileHistory::~TileHistory() = default;
 
 void TileHistory::Reset(const TilePixels& tile, const TileContext& context, bool unsaved)
 {
-    for (size_t i = 0; i < tile_.size(); ++i)
-        tile_[i] = tile[i] & 0x0F;
-    steps_.clear();
-    applied_ = 0;
-    dropped_ = 0;
-    base_ = std::make_unique<Segment>(Segment { context, unsaved ? -1 : 0 });
-    segment_ = base_.get();
-    memoryUsed_ = 0;
+    for (size_t i = 0; i < current.size(); ++i)
+        current[i] = tile[i] & 0x0F;
+    steps.clear();
+    applied = 0;
+    dropped = 0;
+    base = std::make_unique<Segment>(Segment { context, unsaved ? -1 : 0 });
+    currentSegment = base.get();
+    memoryUsed = 0;
 }
 
-const TileContext& TileHistory::Context() const { return segment_->context; }
+const TileContext& TileHistory::Context() const { return currentSegment->context; }
 
-bool TileHistory::Unsaved() const { return segment_->savedAt != Position(); }
+bool TileHistory::Unsaved() const { return currentSegment->savedAt != Position(); }
 
 TileHistory::Step TileHistory::ChangeTo(const TilePixels& after, const TileRect& rect)
 {
@@ -81,8 +81,8 @@ TileHistory::Step TileHistory::ChangeTo(const TilePixels& after, const TileRect&
     step.height = uint8_t(rect.height);
     // Pixels outside the rectangle are the same, so the whole tile can be counted.
     size_t changed = 0;
-    for (size_t i = 0; i < tile_.size(); ++i)
-        changed += ((tile_[i] ^ after[i]) & 0x0F) != 0;
+    for (size_t i = 0; i < current.size(); ++i)
+        changed += ((current[i] ^ after[i]) & 0x0F) != 0;
     // Whichever form is smaller: few pixels spread over a large rectangle are listed.
     if (ListedChangeBytes(changed) < ChangeBytes(rect.width, rect.height))
         step.listed = uint16_t(changed);
@@ -96,7 +96,7 @@ TileHistory::Step TileHistory::ChangeTo(const TilePixels& after, const TileRect&
     for (int y = rect.top; y < rect.top + rect.height; ++y) {
         for (int x = rect.left; x < rect.left + rect.width; ++x) {
             const size_t i = size_t(y) * kHistoryTileSide + size_t(x);
-            const uint8_t change = (tile_[i] ^ after[i]) & 0x0F;
+            const uint8_t change = (current[i] ^ after[i]) & 0x0F;
             if (step.listed != 0 && change == 0)
                 continue;
             if (step.listed != 0) {
@@ -104,7 +104,7 @@ TileHistory::Step TileHistory::ChangeTo(const TilePixels& after, const TileRect&
                 step.change[2 * n + 1] = uint8_t(i >> 8);
             }
             pixels[n / 2] |= (n % 2 == 0) ? uint8_t(change << 4) : change;
-            tile_[i] = after[i] & 0x0F;
+            current[i] = after[i] & 0x0F;
             ++n;
         }
     }
@@ -113,7 +113,7 @@ TileHistory::Step TileHistory::ChangeTo(const TilePixels& after, const TileRect&
 
 bool TileHistory::Record(const TilePixels& after)
 {
-    const TileRect rect = ChangedRect(tile_, after);
+    const TileRect rect = ChangedRect(current, after);
     if (rect.Empty())
         return false;
     DropRedoSteps();
@@ -124,24 +124,24 @@ bool TileHistory::Record(const TilePixels& after)
 void TileHistory::RecordLoad(const TilePixels& tile, const TileContext& context, bool unsaved)
 {
     DropRedoSteps();
-    const TileRect rect = ChangedRect(tile_, tile);
+    const TileRect rect = ChangedRect(current, tile);
     Step step = rect.Empty() ? Step {} : ChangeTo(tile, rect);
     step.loaded = std::make_unique<Segment>(Segment { context, unsaved ? -1 : Position() + 1 });
-    segment_ = step.loaded.get();
+    currentSegment = step.loaded.get();
     Push(std::move(step));
 }
 
-void TileHistory::MarkSaved() { segment_->savedAt = Position(); }
+void TileHistory::MarkSaved() { currentSegment->savedAt = Position(); }
 
 void TileHistory::SetContext(const TileContext& context)
 {
     // The context of a load step counts toward the budget; the base context does not.
-    const bool counted = segment_ != base_.get();
+    const bool counted = currentSegment != base.get();
     if (counted)
-        memoryUsed_ -= SegmentBytes(*segment_);
-    segment_->context = context;
+        memoryUsed -= SegmentBytes(*currentSegment);
+    currentSegment->context = context;
     if (counted)
-        memoryUsed_ += SegmentBytes(*segment_);
+        memoryUsed += SegmentBytes(*currentSegment);
 }
 
 void TileHistory::MarkSaved(const TileContext& context)
@@ -155,16 +155,16 @@ void TileHistory::Relocate(const TileContext& context, bool saveKept)
 {
     SetContext(context);
     if (!saveKept)
-        segment_->savedAt = -1;
+        currentSegment->savedAt = -1;
     TrimToBudget();
 }
 
 bool TileHistory::ForgetSaves(
     const std::function<bool(const TileContext&, const TilePixels&)>& held)
 {
-    TilePixels tile = tile_;
-    for (size_t i = applied_; i > 0; --i)
-        ApplyChange(steps_[i - 1], tile);
+    TilePixels tile = current;
+    for (size_t i = applied; i > 0; --i)
+        ApplyChange(steps[i - 1], tile);
     bool forgotten = false;
     auto check = [&](Segment& segment, long long position) {
         if (segment.savedAt == position && !held(segment.context, tile)) {
@@ -172,10 +172,10 @@ bool TileHistory::ForgetSaves(
             forgotten = true;
         }
     };
-    Segment* segment = base_.get();
-    long long position = dropped_;
+    Segment* segment = base.get();
+    long long position = dropped;
     check(*segment, position);
-    for (const Step& step : steps_) {
+    for (const Step& step : steps) {
         ApplyChange(step, tile);
         ++position;
         if (step.loaded)
@@ -187,37 +187,37 @@ bool TileHistory::ForgetSaves(
 
 bool TileHistory::Undo()
 {
-    if (applied_ == 0)
+    if (applied == 0)
         return false;
-    const Step& step = steps_[applied_ - 1];
+    const Step& step = steps[applied - 1];
     ApplyChange(step);
-    --applied_;
+    --applied;
     if (step.loaded)
-        segment_ = SegmentBefore(applied_);
+        currentSegment = SegmentBefore(applied);
     return true;
 }
 
 bool TileHistory::Redo()
 {
-    if (applied_ == steps_.size())
+    if (applied == steps.size())
         return false;
-    const Step& step = steps_[applied_];
+    const Step& step = steps[applied];
     ApplyChange(step);
-    ++applied_;
+    ++applied;
     if (step.loaded)
-        segment_ = step.loaded.get();
+        currentSegment = step.loaded.get();
     return true;
 }
 
 void TileHistory::ForEachPosition(const std::function<void(const HistoryPosition&)>& visit) const
 {
-    TilePixels tile = tile_;
-    for (size_t i = applied_; i > 0; --i)
-        ApplyChange(steps_[i - 1], tile);
-    const Segment* segment = base_.get();
-    long long position = dropped_;
+    TilePixels tile = current;
+    for (size_t i = applied; i > 0; --i)
+        ApplyChange(steps[i - 1], tile);
+    const Segment* segment = base.get();
+    long long position = dropped;
     visit({ tile, segment->context, segment->savedAt == position, false });
-    for (const Step& step : steps_) {
+    for (const Step& step : steps) {
         ApplyChange(step, tile);
         ++position;
         if (step.loaded)
@@ -269,9 +269,9 @@ size_t TileHistory::StepBytes(const Step& step)
 
 void TileHistory::Push(Step step)
 {
-    memoryUsed_ += StepBytes(step);
-    steps_.push_back(std::move(step));
-    ++applied_;
+    memoryUsed += StepBytes(step);
+    steps.push_back(std::move(step));
+    ++applied;
     TrimToBudget();
 }
 
@@ -280,8 +280,8 @@ void TileHistory::TrimToBudget()
     // The oldest steps go first; only when none lies behind (a longer name given to the oldest
     // tile) do the farthest steps ahead. The last step always stays, whatever it costs. Kept
     // within the budget at every moment, a history replayed from its steps alone keeps them all.
-    while (memoryUsed_ > memoryLimit_ && steps_.size() > 1) {
-        if (applied_ > 0)
+    while (memoryUsed > memoryLimit && steps.size() > 1) {
+        if (applied > 0)
             DropOldestStep();
         else
             DropNewestStep();
@@ -290,38 +290,38 @@ void TileHistory::TrimToBudget()
 
 void TileHistory::DropRedoSteps()
 {
-    while (steps_.size() > applied_)
+    while (steps.size() > applied)
         DropNewestStep();
 }
 
 void TileHistory::DropNewestStep()
 {
-    memoryUsed_ -= StepBytes(steps_.back());
-    steps_.pop_back();
+    memoryUsed -= StepBytes(steps.back());
+    steps.pop_back();
     // A save at a position just dropped names a tile that no longer lies ahead.
-    if (segment_->savedAt > dropped_ + (long long)steps_.size())
-        segment_->savedAt = -1;
+    if (currentSegment->savedAt > dropped + (long long)steps.size())
+        currentSegment->savedAt = -1;
 }
 
 void TileHistory::DropOldestStep()
 {
-    Step& oldest = steps_.front();
-    memoryUsed_ -= StepBytes(oldest);
+    Step& oldest = steps.front();
+    memoryUsed -= StepBytes(oldest);
     // After a load, the loaded tile's context is the one in force at the oldest position.
     if (oldest.loaded)
-        base_ = std::move(oldest.loaded);
-    steps_.pop_front();
-    ++dropped_;
-    --applied_;
+        base = std::move(oldest.loaded);
+    steps.pop_front();
+    ++dropped;
+    --applied;
 }
 
 TileHistory::Segment* TileHistory::SegmentBefore(size_t index)
 {
     for (size_t i = index; i > 0; --i) {
-        if (steps_[i - 1].loaded)
-            return steps_[i - 1].loaded.get();
+        if (steps[i - 1].loaded)
+            return steps[i - 1].loaded.get();
     }
-    return base_.get();
+    return base.get();
 }
 
 } // namespace kivrel

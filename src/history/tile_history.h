@@ -66,7 +66,7 @@ struct HistoryPosition {
 
 class TileHistory {
 public:
-    explicit TileHistory(size_t memoryLimit = kDefaultHistoryBytes);
+    explicit TileHistory(size_t limit = kDefaultHistoryBytes);
     TileHistory(TileHistory&&) noexcept;
     TileHistory& operator=(TileHistory&&) noexcept;
     ~TileHistory();
@@ -103,15 +103,15 @@ public:
     // history itself does not move.
     void ForEachPosition(const std::function<void(const HistoryPosition&)>& visit) const;
 
-    const TilePixels& Tile() const { return tile_; }
+    const TilePixels& Tile() const { return current; }
     const TileContext& Context() const;
     bool Unsaved() const;
 
-    size_t UndoCount() const { return applied_; }
-    size_t RedoCount() const { return steps_.size() - applied_; }
+    size_t UndoCount() const { return applied; }
+    size_t RedoCount() const { return steps.size() - applied; }
     // Bytes held for the steps and contexts, counted the way the budget counts them.
-    size_t MemoryUsed() const { return memoryUsed_; }
-    size_t MemoryLimit() const { return memoryLimit_; }
+    size_t MemoryUsed() const { return memoryUsed; }
+    size_t MemoryLimit() const { return memoryLimit; }
 
 private:
     // One loaded tile's run of steps: its context and the position (counted from the first
@@ -132,10 +132,10 @@ private:
 
     // The step from the tile to `after`, which differs inside `rect`; the tile becomes `after`.
     Step ChangeTo(const TilePixels& after, const TileRect& rect);
-    long long Position() const { return dropped_ + (long long)applied_; }
+    long long Position() const { return dropped + (long long)applied; }
     static size_t ChangeSize(const Step& step);
     static void ApplyChange(const Step& step, TilePixels& tile);
-    void ApplyChange(const Step& step) { ApplyChange(step, tile_); }
+    void ApplyChange(const Step& step) { ApplyChange(step, current); }
     static size_t SegmentBytes(const Segment& segment);
     static size_t StepBytes(const Step& step);
     void Push(Step step);
@@ -147,14 +147,14 @@ private:
     // The context in force before step `index` (that is, after the steps before it).
     Segment* SegmentBefore(size_t index);
 
-    TilePixels tile_ {};
-    std::deque<Step> steps_;
-    size_t applied_ = 0; // steps_[0 .. applied_) are in the tile
-    long long dropped_ = 0; // steps dropped from the front over the history's life
-    std::unique_ptr<Segment> base_; // the context before the oldest step kept
-    Segment* segment_ = nullptr; // the context now
-    size_t memoryUsed_ = 0;
-    size_t memoryLimit_;
+    TilePixels current {}; // the tile as it is now
+    std::deque<Step> steps;
+    size_t applied = 0; // steps[0 .. applied) are in the tile
+    long long dropped = 0; // steps dropped from the front over the history's life
+    std::unique_ptr<Segment> base; // the context before the oldest step kept
+    Segment* currentSegment = nullptr; // the context now
+    size_t memoryUsed = 0;
+    size_t memoryLimit;
 };
 
 } // namespace kivrel

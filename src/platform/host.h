@@ -2,8 +2,20 @@
 //
 // The device services (keyboard buffer, mouse driver, speaker, clock) and the graphics surface
 // are the machine the editor runs on. A Host feeds that machine with input and shows its visual
-// page: the SDL window does so for a person, the script runner for tests. The editor never
-// talks to a Host; it only calls the DOS- and BGI-style services, which call the Host here.
+// page: the SDL window and the web page do so for a person, the script runner for tests. The
+// editor never talks to a Host; it only calls the DOS- and BGI-style services, which call the
+// Host here.
+//
+// How to add a host a person uses (as the window and the page are):
+// - derive it from LiveHost (devices/live_host.h), which answers Poll, WaitForKey and Delay
+//   with the one loop both hosts run and plays sounds through a Speaker; the host writes Pump
+//   (show the page, hand arrived input to the devices), its clock, when its page is next due
+//   and how it sleeps, plus the display, pointer and clipboard members below;
+// - give it a Speaker (devices/speaker.h) in a file of its own, made by a function its header
+//   declares beside the Run function that runs the program with it (RunInWindow, RunInBrowser);
+// - build it as a library of its own under platform/ (src/CMakeLists.txt: it alone includes
+//   its system's headers), and call its Run function from a program in programs/.
+// A host whose time and input are not a person's (the script runner) implements Host itself.
 #pragma once
 
 #include <cstdint>

@@ -345,11 +345,12 @@ void BoardViewCommand()
     }
     RunView(view);
 
-    PointerHide(pointer.pointerX, pointer.pointerY);
-    SetActivePage(kEditorPage);
-    SetVisualPage(kEditorPage);
-    boardView.shownPlaces.clear();
-    PointerShowForRegion();
+    {
+        const PointerHidden hidden(PointerShowForRegion);
+        SetActivePage(kEditorPage);
+        SetVisualPage(kEditorPage);
+        boardView.shownPlaces.clear();
+    }
     // The buttons as they are now are no new press for the main screen.
     pointer.lastButtons = pointer.mouseButtons;
     UpdateWindowTitle();

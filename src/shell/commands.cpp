@@ -72,11 +72,11 @@ namespace {
         }
     }
 
-    // The help leaves the pointer hidden: it comes back in the shape of the place it is on.
+    // The pointer comes back after the help in the shape of the place it is on.
     void HelpOnMainScreen(In)
     {
+        const PointerHidden hidden(PointerShowForRegion);
         HelpCommand();
-        PointerShowForRegion();
     }
 
     // One row per command, in CommandId order.

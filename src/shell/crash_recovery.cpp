@@ -1,5 +1,6 @@
 #include "shell/crash_recovery.h"
 
+#include "editor/canvas.h"
 #include "editor/edit_history.h"
 #include "editor/editor_state.h"
 #include "history/history_journal.h"
@@ -49,9 +50,10 @@ namespace {
     // One line in a message box in the middle of the screen.
     void Tell(const std::string& text)
     {
-        PointerHide(pointer.pointerX, pointer.pointerY);
+        const PointerHidden hidden(PointerShowForRegion);
         MessageBox(std::max(0, (kScreenWidth - TextWidth(text) - 20) / 2), 140, Yellow, text);
-        PointerBackForRegion();
+        // The box leaves its own pointer drawn; the guard puts the main screen's in its place.
+        PointerHide(pointer.pointerX, pointer.pointerY);
     }
 
     std::string WhereFrom(const TileContext& context)
@@ -68,12 +70,11 @@ namespace {
         ShowOfferedTile(tile);
         std::string text = "Recover tile\rafter a crash?\r" + WhereFrom(context);
         if (written > 0)
-            text += "\r" + LocalTime(std::time_t(written), "%d %b %H:%M:%S");
-        PointerHide(pointer.pointerX, pointer.pointerY);
+            text += '\r' + LocalTime(std::time_t(written), "%d %b %H:%M:%S");
+        const PointerHidden hidden(PointerShowForRegion);
         const bool yes = ConfirmBox(255, 120, text);
         if (!yes)
             ShowEditedTile();
-        PointerBackForRegion();
         return yes;
     }
 

@@ -35,10 +35,11 @@ namespace {
 
     void Message(const std::string& text)
     {
-        PointerHide(pointer.pointerX, pointer.pointerY);
+        const PointerHidden hidden(PointerShowForRegion);
         MessageBox(120, 42, Red, text);
-        // A message box leaves its own pointer drawn; the main screen's shape comes back.
-        PointerBackForRegion();
+        // A message box leaves its own pointer drawn; the guard puts the main screen's in its
+        // place.
+        PointerHide(pointer.pointerX, pointer.pointerY);
     }
 
     // R with the set named: the tile stays as it is.
@@ -92,10 +93,10 @@ namespace {
                 .shadow = DarkGrey } };
         BoxButton set
             = LetteredButtonAt(x1 + 40, x1 + 80, top, x1 + 60, "S  ", " ET", ReadAsSet, true);
-        set.keys = "S";
+        set.keys = 'S';
         BoxButton piece
             = LetteredButtonAt(cx - 28, cx + 28, top, cx, "P    ", " IECE", ImportPiece, true);
-        piece.keys = "P";
+        piece.keys = 'P';
         box.buttons = { set, piece, CancelButtonAt(x2 - 96, top, LeaveIt) };
         box.escAnswer = LeaveIt;
         box.pointerX = set.homeX;
@@ -140,11 +141,8 @@ namespace {
             return;
         }
         if (FileExists(chosen.path)) {
-            PointerHide(pointer.pointerX, pointer.pointerY);
-            const bool replace
-                = ConfirmBox(255, 120, "Replace\r" + chosen.name.substr(0, 14) + "?");
-            PointerBackForRegion();
-            if (!replace)
+            const PointerHidden hidden(PointerShowForRegion);
+            if (!ConfirmBox(255, 120, "Replace\r" + chosen.name.substr(0, 14) + "?"))
                 return;
         }
         const SetWriteStep write = [&](Versioning versioning, SetWriteOutcome& found) {

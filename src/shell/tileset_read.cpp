@@ -41,9 +41,8 @@ void PointerBackForRegion()
 
 void ReportDiskError(DosResult result)
 {
-    PointerHide(pointer.pointerX, pointer.pointerY);
+    const PointerHidden hidden(PointerShowForRegion);
     DiskErrorBox(unsigned(result.Code()));
-    PointerShowForRegion();
 }
 
 std::string CompleteSetName(const std::string& name)

@@ -93,7 +93,7 @@ namespace {
             return "unknown command \"" + Shown(commandName) + "\"";
         if (std::find(std::begin(kTiedCommands), std::end(kTiedCommands), *command)
             != std::end(kTiedCommands))
-            return "\"" + std::string(CommandName(*command)) + "\" keeps its own keys";
+            return '"' + std::string(CommandName(*command)) + "\" keeps its own keys";
         const std::string name = KeyNameOf(*code);
         if (BuiltIn(*code))
             return name + " is taken by \""

@@ -178,13 +178,13 @@ namespace {
     class DealRandom {
     public:
         explicit DealRandom(uint32_t seed)
-            : state_(seed)
+            : state(seed)
         {
         }
 
         uint64_t Next()
         {
-            uint64_t z = (state_ += 0x9E3779B97F4A7C15ull);
+            uint64_t z = (state += 0x9E3779B97F4A7C15ull);
             z = (z ^ (z >> 30)) * 0xBF58476D1CE4E5B9ull;
             z = (z ^ (z >> 27)) * 0x94D049BB133111EBull;
             return z ^ (z >> 31);
@@ -207,7 +207,7 @@ namespace {
         }
 
     private:
-        uint64_t state_;
+        uint64_t state;
     };
 
 } // namespace

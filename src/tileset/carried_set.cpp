@@ -10,7 +10,7 @@ namespace {
 
     class Writer {
     public:
-        void Byte(uint32_t value) { bytes_.push_back(uint8_t(value)); }
+        void Byte(uint32_t value) { bytes.push_back(uint8_t(value)); }
         void Short(uint32_t value)
         {
             Byte(value >> 8);
@@ -28,23 +28,23 @@ namespace {
         }
         void Bytes(const std::vector<uint8_t>& more)
         {
-            bytes_.insert(bytes_.end(), more.begin(), more.end());
+            bytes.insert(bytes.end(), more.begin(), more.end());
         }
-        std::vector<uint8_t> Take() { return std::move(bytes_); }
+        std::vector<uint8_t> Take() { return std::move(bytes); }
 
     private:
-        std::vector<uint8_t> bytes_;
+        std::vector<uint8_t> bytes;
     };
 
     // Reads fields in order; once a field runs past the end, every later one reads 0 and ok()
     // is false.
     class Reader {
     public:
-        explicit Reader(const std::vector<uint8_t>& bytes)
-            : bytes_(bytes)
+        explicit Reader(const std::vector<uint8_t>& from)
+            : bytes(from)
         {
         }
-        uint32_t Byte() { return Has(1) ? bytes_[at_++] : 0; }
+        uint32_t Byte() { return Has(1) ? bytes[at++] : 0; }
         uint32_t Short()
         {
             const uint32_t high = Byte();
@@ -64,25 +64,25 @@ namespace {
         {
             if (!Has(count))
                 return false;
-            out.assign(bytes_.begin() + long(at_), bytes_.begin() + long(at_ + count));
-            at_ += count;
+            out.assign(bytes.begin() + long(at), bytes.begin() + long(at + count));
+            at += count;
             return true;
         }
-        bool Ok() const { return ok_; }
-        bool AtEnd() const { return at_ == bytes_.size(); }
+        bool Ok() const { return ok; }
+        bool AtEnd() const { return at == bytes.size(); }
 
     private:
         bool Has(size_t count)
         {
-            if (ok_ && bytes_.size() - at_ >= count)
+            if (ok && bytes.size() - at >= count)
                 return true;
-            ok_ = false;
+            ok = false;
             return false;
         }
 
-        const std::vector<uint8_t>& bytes_;
-        size_t at_ = 0;
-        bool ok_ = true;
+        const std::vector<uint8_t>& bytes;
+        size_t at = 0;
+        bool ok = true;
     };
 
     constexpr uint64_t kFnvOffset = 0xCBF29CE484222325ull;

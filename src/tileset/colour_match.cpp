@@ -26,8 +26,8 @@ int ExactColourIndex(const uint16_t* rgba)
     return byLevels[size_t((rgba[0] / kLevel * 4 + rgba[1] / kLevel) * 4 + rgba[2] / kLevel)];
 }
 
-ColourMatcher::ColourMatcher(Mode mode)
-    : mode_(mode)
+ColourMatcher::ColourMatcher(Mode matching)
+    : mode(matching)
 {
 }
 
@@ -35,13 +35,13 @@ int ColourMatcher::Map(const uint16_t* rgba, long& moved)
 {
     if (const int exact = ExactColourIndex(rgba); exact >= 0)
         return exact;
-    if (mode_ == Mode::Exact)
+    if (mode == Mode::Exact)
         return -1;
     ++moved;
     if (rgba[3] == 0)
         return 0;
     const auto eight = [](uint16_t v) { return uint8_t((v + 128u) / 257u); };
-    return nearest_.Of({ eight(rgba[0]), eight(rgba[1]), eight(rgba[2]) });
+    return nearest.Of({ eight(rgba[0]), eight(rgba[1]), eight(rgba[2]) });
 }
 
 MatchedPicture MatchToEditorColours(const PngRgba& picture)
@@ -61,27 +61,27 @@ namespace {
 
     class MatchingRows final : public PngRowSink {
     public:
-        explicit MatchingRows(MatchedPicture& picture)
-            : picture_(picture)
+        explicit MatchingRows(MatchedPicture& into)
+            : picture(into)
         {
         }
         void Size(int width, int height) override
         {
-            picture_.width = width;
-            picture_.height = height;
-            picture_.indices.assign(size_t(width) * size_t(height), 0);
-            picture_.moved = 0;
+            picture.width = width;
+            picture.height = height;
+            picture.indices.assign(size_t(width) * size_t(height), 0);
+            picture.moved = 0;
         }
         void Row(int y, const uint16_t* rgba) override
         {
-            uint8_t* out = picture_.indices.data() + size_t(y) * size_t(picture_.width);
-            for (int x = 0; x < picture_.width; ++x)
-                out[x] = uint8_t(matcher_.Map(rgba + size_t(x) * 4, picture_.moved));
+            uint8_t* out = picture.indices.data() + size_t(y) * size_t(picture.width);
+            for (int x = 0; x < picture.width; ++x)
+                out[x] = uint8_t(matcher.Map(rgba + size_t(x) * 4, picture.moved));
         }
 
     private:
-        MatchedPicture& picture_;
-        ColourMatcher matcher_ { ColourMatcher::Mode::Nearest };
+        MatchedPicture& picture;
+        ColourMatcher matcher { ColourMatcher::Mode::Nearest };
     };
 
 } // namespace

@@ -22,15 +22,15 @@ public:
     // the nearest of the 16 (NearestEditorColour of its 8-bit value, its alpha ignored), and a
     // wholly transparent pixel becomes colour 0.
     enum class Mode { Exact, Nearest };
-    explicit ColourMatcher(Mode mode);
+    explicit ColourMatcher(Mode matching);
 
     // The pixel's index; -1 when the mode is Exact and the colour is not one of the 16. A
     // pixel that is not exactly one of the 16 adds one to `moved`.
     int Map(const uint16_t* rgba, long& moved);
 
 private:
-    Mode mode_;
-    NearestEditorColours nearest_;
+    Mode mode;
+    NearestEditorColours nearest;
 };
 
 // A whole picture in the editor's colours, rows top first.

@@ -99,7 +99,8 @@ when there are fewer tiles), row after row in the order of LIST.
                         "(rounded), K the --scale (2..16, default 3: 3 x 4 blocks);\n"
                         "not with --embed, --data or a Tiled tileset" },
         },
-        .more = R"(The margin, the spacing and unused cells of the last row are a 17th palette entry,
+        .more =
+            R"(The margin, the spacing and unused cells of the last row are a 17th palette entry,
 fully transparent (its colour #800080 is none of the 16). OUT.tsx or OUT.tsj
 writes a Tiled tileset, XML or JSON, with its sheet beside it as OUT.png.
 A sheet is at most 16384 pixels wide and high: a larger one is refused before

@@ -103,7 +103,7 @@ namespace {
     // A Tiled tileset (TSX): a single image, cut by tile size, margin and spacing.
     std::string TsxText(const TilesetFacts& facts)
     {
-        const auto number = [](int value) { return "\"" + std::to_string(value) + "\""; };
+        const auto number = [](int value) { return '"' + std::to_string(value) + '"'; };
         std::string xml = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n";
         xml += "<tileset version=\"1.10\" name=\"" + XmlText(facts.name) + "\" tilewidth="
             + number(facts.geometry.cell) + " tileheight=" + number(facts.geometry.cell)

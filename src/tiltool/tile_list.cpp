@@ -66,7 +66,7 @@ std::string TileListText(const std::vector<int>& positions)
             text += ", ";
         text += std::to_string(positions[i]);
         if (end > i)
-            text += "-" + std::to_string(positions[end]);
+            text += '-' + std::to_string(positions[end]);
         i = end + 1;
     }
     return text;

@@ -391,12 +391,14 @@ BoxAnswer RunBox(const Box& box)
     case Box::Waits::AnyKey:
         TakeBoxAway(box);
         return answer;
-    case Box::Waits::Picks:
-        PointerHide(pointer.pointerX, pointer.pointerY);
-        TakeBoxAway(box);
-        PointerShow(pointer.pointerX, pointer.pointerY, PointingHandPointer);
+    case Box::Waits::Picks: {
+        {
+            const PointerHidden hidden(PointingHandPointer);
+            TakeBoxAway(box);
+        }
         WaitRelease();
         return answer;
+    }
     case Box::Waits::Buttons:
         break;
     }

@@ -8,11 +8,12 @@
 //   2. Choose what ends it (`waits`: its buttons, any key, any key or press, or picks), say
 //      where the pointer stands when it opens (`pointerX`, `pointerY`) and, when a press
 //      outside every button means something (a pick on the grid), give `outsidePress`.
-//   3. Take the pointer off (a PointerHidden guard) and call RunBox(box). It draws the box over a
-//   saved copy of the screen, waits, puts the
-//      screen back and answers which button, key, press or text ended it. A box that draws
-//      more after its entry (a second question, a warning) calls ShowBox, WaitInBox and
-//      TakeBoxAway itself.
+//   3. Take the pointer off (a PointerHidden guard) and call RunBox(box). It draws the box
+//      over a saved copy of the screen, waits, puts the screen back and answers which button,
+//      key, press or text ended it. A box that draws more after its entry (a second question,
+//      a warning) calls ShowBox, WaitInBox and TakeBoxAway itself; one that waits in a way of
+//      its own (a colour picked anywhere on the screen) puts that wait between ShowBox and
+//      TakeBoxAway.
 // Nothing here knows a command: the answers are the box's own numbers.
 #pragma once
 

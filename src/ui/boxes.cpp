@@ -194,9 +194,9 @@ bool ConfirmBox(int x, int y, const std::string& text)
     // Yes and No, worked by mouse, Y/N, the arrows and Enter/Space; Esc does nothing.
     const int left = x + 17, right = x + 113, top = y + 29 + 10 * k;
     BoxButton yes = LetteredButtonAt(left, left + 30, top, left + 15, "Y  ", " ES", 1, true);
-    yes.keys = "Y";
+    yes.keys = 'Y';
     BoxButton no = LetteredButtonAt(right - 30, right, top, right - 14, "N ", " O", 2, true);
-    no.keys = "N";
+    no.keys = 'N';
     no.homeX = right - 12;
     box.buttons = { yes, no };
     box.pointerX = yes.homeX;
@@ -208,7 +208,6 @@ bool ConfirmBox(int x, int y, const std::string& text)
 
 void MessageBox(int x, int y, int colour, const std::string& text)
 {
-    PointerHide(pointer.pointerX, pointer.pointerY);
     Box box;
     box.waits = Box::Waits::AnyInputAfterRelease;
     box.inBoxSlot = true;
@@ -226,6 +225,7 @@ void MessageBox(int x, int y, int colour, const std::string& text)
     box.buttons = { OkButtonAt(cx, y + 34, 1, true) };
     box.pointerX = cx;
     box.pointerY = y + 40;
+    const PointerHidden hidden(PointingHandPointer);
     RunBox(box);
 }
 

@@ -29,7 +29,7 @@ namespace {
                 const std::size_t i
                     = static_cast<std::size_t>(y) * kScreenWidth + static_cast<std::size_t>(x);
                 if (!InsideWindow(x, y) && !underPointer && shot[i] != before[i])
-                    return "(" + std::to_string(x) + ", " + std::to_string(y) + ")";
+                    return '(' + std::to_string(x) + ", " + std::to_string(y) + ')';
             }
         }
         return "";

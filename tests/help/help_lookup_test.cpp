@@ -16,20 +16,20 @@ namespace {
         {
             DosTempDirTest::SetUp();
             const char* path = std::getenv("PATH");
-            savedPath_ = path ? path : "";
+            savedPath = path ? path : "";
             ResetDeviceState();
             ResetHelpState();
         }
         void TearDown() override
         {
-            setenv("PATH", savedPath_.c_str(), 1);
+            setenv("PATH", savedPath.c_str(), 1);
             ResetDeviceState();
             ResetHelpState();
             DosTempDirTest::TearDown();
         }
         std::string At(const std::string& relative) const { return (root_ / relative).string(); }
 
-        std::string savedPath_;
+        std::string savedPath;
     };
 
     TEST_F(HelpLookupTest, PlacesInOrder)

@@ -112,7 +112,7 @@ protected:
     {
         DosTempDirTest::SetUp();
         const char* path = std::getenv("PATH");
-        savedPath_ = path ? path : "";
+        savedPath = path ? path : "";
         MakeDir("nowhere");
         setenv("PATH", (root_ / "nowhere").c_str(), 1);
         ResetHelpState();
@@ -120,7 +120,7 @@ protected:
     }
     void TearDown() override
     {
-        setenv("PATH", savedPath_.c_str(), 1);
+        setenv("PATH", savedPath.c_str(), 1);
         ResetHelpState();
         ResetDeviceState();
         DosTempDirTest::TearDown();
@@ -131,7 +131,7 @@ protected:
         return RunCommand(script, command, (root_ / "nowhere").string(), mouse);
     }
 
-    std::string savedPath_;
+    std::string savedPath;
 };
 
 } // namespace kivrel::testing

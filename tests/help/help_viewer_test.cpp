@@ -302,9 +302,10 @@ namespace {
         std::string fortyWords;
         for (int i = 0; i < 40; ++i)
             fortyWords += "word ";
-        ShowHelpPage(164, 42, kHelpTextWidth, fortyWords, "", 0);
-        EXPECT_EQ(help.helpBoxBottom - 42, 92);
-        EXPECT_EQ(help.helpBoxRight, 470);
+        const Box page = HelpPageBox(164, 42, kHelpTextWidth, fortyWords, "", 0);
+        EXPECT_EQ(page.y2 - 42, 92);
+        EXPECT_EQ(page.x2, 470);
+        ShowBox(page);
         // The first five lines are spread to the full width, the last is not.
         auto blueIn = [](int x1, int x2, int bottom) {
             int count = 0;
@@ -317,11 +318,9 @@ namespace {
         EXPECT_GT(blueIn(440, 460, 98), 0);
         EXPECT_GT(blueIn(174, 365, 108), 0);
         EXPECT_EQ(blueIn(366, 460, 108), 0);
-        ClosePanel(164, 42, help.helpBoxRight, help.helpBoxBottom);
+        TakeBoxAway(page);
 
-        ShowHelpPage(164, 42, kHelpTextWidth, "", "Empty page", 4);
-        EXPECT_EQ(help.helpBoxBottom - 42, 44);
-        ClosePanel(164, 42, help.helpBoxRight, help.helpBoxBottom);
+        EXPECT_EQ(HelpPageBox(164, 42, kHelpTextWidth, "", "Empty page", 4).y2 - 42, 44);
     }
 
 } // namespace

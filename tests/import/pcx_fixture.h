@@ -10,10 +10,12 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -97,7 +99,7 @@ inline Bytes PcxFile(int bytesPerLine, const Bytes& data, int bitsPerPixel = 1, 
     file[65] = static_cast<uint8_t>(planes);
     file[66] = static_cast<uint8_t>(bytesPerLine & 0xFF);
     file[67] = static_cast<uint8_t>(bytesPerLine >> 8);
-    file.insert(file.end(), data.begin(), data.end());
+    std::copy(data.begin(), data.end(), std::back_inserter(file));
     return file;
 }
 

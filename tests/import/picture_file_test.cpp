@@ -33,16 +33,16 @@ namespace {
         void SetUp() override
         {
             ResetDosState();
-            ASSERT_TRUE(dir_.Ok());
+            ASSERT_TRUE(dir.Ok());
         }
-        ScratchDir dir_;
+        ScratchDir dir;
     };
 
     TEST_F(PictureFileTest, APngIsReadWholeUpToItsLimit)
     {
         // Past the PCX reader's share, and not a whole number of the reader's chunks.
         const Bytes png = Cat({ kPngSignature, RandomBytes((3 << 20) + 5, 1) });
-        WriteFile(dir_.Path() / "big.png", png);
+        WriteFile(dir.Path() / "big.png", png);
         PictureFile file = ReadPictureFile("big.png");
         EXPECT_EQ(file.dosError, kDosOk);
         EXPECT_TRUE(file.png);
@@ -50,14 +50,14 @@ namespace {
         EXPECT_TRUE(file.bytes == png) << file.bytes.size() << " bytes read of " << png.size();
 
         const Bytes start = Cat({ kPngSignature, RandomBytes(100, 2) });
-        WriteSparseFile(dir_.Path() / "limit.png", start, kPictureMaxPngBytes);
+        WriteSparseFile(dir.Path() / "limit.png", start, kPictureMaxPngBytes);
         file = ReadPictureFile("limit.png");
         EXPECT_TRUE(file.png);
         EXPECT_FALSE(file.tooLong);
         ASSERT_EQ(file.bytes.size(), size_t(kPictureMaxPngBytes));
         EXPECT_TRUE(std::equal(start.begin(), start.end(), file.bytes.begin()));
 
-        WriteSparseFile(dir_.Path() / "over.png", start, size_t(kPictureMaxPngBytes) + 1);
+        WriteSparseFile(dir.Path() / "over.png", start, size_t(kPictureMaxPngBytes) + 1);
         file = ReadPictureFile("over.png");
         EXPECT_EQ(file.dosError, kDosOk);
         EXPECT_TRUE(file.png);
@@ -67,7 +67,7 @@ namespace {
     TEST_F(PictureFileTest, APcxOnlyAsFarAsItsReaderLooksAndAMissingFileAsItsError)
     {
         const Bytes pcx = PcxFile(80, RandomBytes(size_t(kPcxMaxFileBytes) * 2, 3));
-        WriteFile(dir_.Path() / "long.pcx", pcx);
+        WriteFile(dir.Path() / "long.pcx", pcx);
         PictureFile file = ReadPictureFile("long");
         EXPECT_EQ(file.dosError, kDosOk);
         EXPECT_FALSE(file.png);

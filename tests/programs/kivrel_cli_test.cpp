@@ -39,34 +39,34 @@ protected:
     void SetUp() override
     {
         const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
-        dir_ = fs::temp_directory_path()
+        dir = fs::temp_directory_path()
             / ("kivrel-cli-" + std::to_string(getpid()) + "-" + info->name());
-        fs::remove_all(dir_);
-        fs::create_directories(dir_);
+        fs::remove_all(dir);
+        fs::create_directories(dir);
     }
-    void TearDown() override { fs::remove_all(dir_); }
+    void TearDown() override { fs::remove_all(dir); }
 
-    void WriteScript(const std::string& text) { std::ofstream(dir_ / "s.txt") << text; }
+    void WriteScript(const std::string& text) { std::ofstream(dir / "s.txt") << text; }
 
     // Runs kivrel in the scratch directory; environment settings go before the program.
     Outcome Run(const std::string& arguments, const std::string& environment = "")
     {
-        const std::string command = "cd '" + dir_.string() + "' && " + environment + " '" + kKivrel
+        const std::string command = "cd '" + dir.string() + "' && " + environment + " '" + kKivrel
             + "' " + arguments + " >out.txt 2>err.txt";
         const int raw = std::system(command.c_str());
         Outcome outcome;
         outcome.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
-        outcome.out = ReadText(dir_ / "out.txt");
-        outcome.err = ReadText(dir_ / "err.txt");
+        outcome.out = ReadText(dir / "out.txt");
+        outcome.err = ReadText(dir / "err.txt");
         return outcome;
     }
 
-    fs::path dir_;
+    fs::path dir;
 };
 
 TEST_F(KivrelCli, ScriptShotIsWrittenBesideTheStartDirectory)
 {
-    fs::create_directories(dir_ / "shots");
+    fs::create_directories(dir / "shots");
     WriteScript("# dismiss the title, then draw a red pixel\nkey Enter\nkey 4\nkey Space\nshot "
                 "shots/main.png\n");
     const Outcome outcome = Run("--script s.txt");
@@ -78,7 +78,7 @@ TEST_F(KivrelCli, ScriptShotIsWrittenBesideTheStartDirectory)
     std::vector<kivrel::Rgb> palette;
     std::string error;
     ASSERT_TRUE(kivrel::ReadIndexedPng(
-        (dir_ / "shots/main.png").string(), width, height, indices, palette, error))
+        (dir / "shots/main.png").string(), width, height, indices, palette, error))
         << error;
     ASSERT_EQ(width, 640);
     ASSERT_EQ(height, 350);
@@ -183,13 +183,13 @@ TEST_F(KivrelCli, NoDisplayAtAllEndsAtOnceNamingDisplay)
 // leaves the picture that was there before, and no temporary file.
 TEST_F(KivrelCli, AShotThatFailsKeepsTheOldPicture)
 {
-    std::ofstream(dir_ / "old.png") << "the old picture";
+    std::ofstream(dir / "old.png") << "the old picture";
     WriteScript("key Enter\nshot old.png\n");
     const Outcome outcome = Run("--script s.txt", "trap '' XFSZ; ulimit -f 1;");
     EXPECT_EQ(outcome.status, 2);
     EXPECT_NE(outcome.err.find("old.png: File too large"), std::string::npos) << outcome.err;
-    EXPECT_EQ(ReadText(dir_ / "old.png"), "the old picture");
-    for (const auto& entry : fs::directory_iterator(dir_))
+    EXPECT_EQ(ReadText(dir / "old.png"), "the old picture");
+    for (const auto& entry : fs::directory_iterator(dir))
         EXPECT_EQ(entry.path().filename().string().rfind(".old.png", 0), std::string::npos)
             << entry.path();
 }
@@ -199,7 +199,7 @@ TEST_F(KivrelCli, KeyboardOnlyScriptQuits)
     WriteScript("key Enter\nkey q\nkey y\nshot never.png\n");
     const Outcome outcome = Run("--script s.txt --no-mouse");
     EXPECT_EQ(outcome.status, 0) << outcome.err;
-    EXPECT_FALSE(fs::exists(dir_ / "never.png")) << "nothing runs after Quit";
+    EXPECT_FALSE(fs::exists(dir / "never.png")) << "nothing runs after Quit";
 }
 
 } // namespace
@@ -211,28 +211,28 @@ TEST_F(KivrelCli, AScriptRunKeepsVersionsOnlyWhereStateSays)
     std::string set;
     for (int k = 0; k < 4; ++k)
         set += std::string(800, char(0x11 * (k + 1)));
-    std::ofstream(dir_ / "SET.TIL", std::ios::binary) << set;
+    std::ofstream(dir / "SET.TIL", std::ios::binary) << set;
     const auto cell = [](int position) {
         const kivrel::CellOrigin origin = kivrel::GridCellOrigin(position);
         return "click " + std::to_string(origin.x + 20) + " " + std::to_string(origin.y + 20)
             + "\n";
     };
     WriteScript("key Enter\nkey Alt-S\n" + cell(2) + cell(4) + "key y\nkey q\nkey y\n");
-    const std::string home = "export HOME='" + (dir_ / "home").string() + "' XDG_STATE_HOME='"
-        + (dir_ / "xdg").string() + "' XDG_CONFIG_HOME='" + (dir_ / "config").string() + "';";
+    const std::string home = "export HOME='" + (dir / "home").string() + "' XDG_STATE_HOME='"
+        + (dir / "xdg").string() + "' XDG_CONFIG_HOME='" + (dir / "config").string() + "';";
 
     Outcome outcome = Run("--script s.txt SET.TIL", home);
     ASSERT_EQ(outcome.status, 0) << outcome.err;
-    const std::string swapped = ReadText(dir_ / "SET.TIL");
+    const std::string swapped = ReadText(dir / "SET.TIL");
     ASSERT_NE(swapped, set);
     outcome = Run("--script s.txt --state st SET.TIL", home);
     ASSERT_EQ(outcome.status, 0) << outcome.err;
-    EXPECT_EQ(ReadText(dir_ / "SET.TIL"), set);
-    EXPECT_FALSE(fs::exists(dir_ / "home"));
-    EXPECT_FALSE(fs::exists(dir_ / "xdg"));
-    EXPECT_FALSE(fs::exists(dir_ / "config")) << "a script run keeps no window state";
+    EXPECT_EQ(ReadText(dir / "SET.TIL"), set);
+    EXPECT_FALSE(fs::exists(dir / "home"));
+    EXPECT_FALSE(fs::exists(dir / "xdg"));
+    EXPECT_FALSE(fs::exists(dir / "config")) << "a script run keeps no window state";
     int versions = 0;
-    for (const auto& entry : fs::recursive_directory_iterator(dir_ / "st")) {
+    for (const auto& entry : fs::recursive_directory_iterator(dir / "st")) {
         if (entry.path().extension() == ".til") {
             EXPECT_EQ(ReadText(entry.path()), swapped);
             ++versions;

@@ -203,11 +203,11 @@ protected:
     void SetUp() override
     {
         KivrelTilBoard::SetUp();
-        set_ = PatternedSet(5);
-        std::fill(set_.begin(), set_.begin() + 21, 0);
-        std::copy_n("Ann", 3, set_.begin());
-        set_.insert(set_.end(), { 0x55, 0x56, 0x57 });
-        WriteBytes(At("ORIGIN.TIL"), set_);
+        set = PatternedSet(5);
+        std::fill(set.begin(), set.begin() + 21, 0);
+        std::copy_n("Ann", 3, set.begin());
+        set.insert(set.end(), { 0x55, 0x56, 0x57 });
+        WriteBytes(At("ORIGIN.TIL"), set);
     }
 
     // The sheet written again with one tile pixel changed and its chunk kept, as an editor that
@@ -240,7 +240,7 @@ protected:
             << error;
     }
 
-    Bytes set_;
+    Bytes set;
 };
 
 TEST_F(CarriedSets, ASheetGivesItsSetBackByteForByte)
@@ -262,12 +262,12 @@ TEST_F(CarriedSets, ASheetGivesItsSetBackByteForByte)
         const Outcome made = Run({ "import", "sheet.png", "NEW.TIL" });
         EXPECT_EQ(made.status, 0) << made.err;
         EXPECT_EQ(made.out, "NEW.TIL: the set sheet.png carries, 4003 bytes, written whole\n");
-        EXPECT_EQ(ReadBytes(At("NEW.TIL")), set_);
+        EXPECT_EQ(ReadBytes(At("NEW.TIL")), set);
     }
     // Over another set: replaced whole, what it held kept as a version.
     WriteBytes(At("OTHER.TIL"), PatternedSet(9));
     ASSERT_EQ(Run({ "import", "sheet.png", "OTHER.TIL" }).status, 0);
-    EXPECT_EQ(ReadBytes(At("OTHER.TIL")), set_);
+    EXPECT_EQ(ReadBytes(At("OTHER.TIL")), set);
     EXPECT_NE(Run({ "versions", "OTHER.TIL" }).out.find("7200"), std::string::npos);
 }
 
@@ -292,7 +292,7 @@ TEST_F(CarriedSets, ChangedOrDamagedSheetsFallBackToTheirPixels)
     EXPECT_TRUE(std::equal(written.begin() + 3200, written.end(), patterned.begin() + 3200));
     int differing = 0;
     for (size_t i = 800; i < 3200; ++i)
-        differing += written[i] != set_[i];
+        differing += written[i] != set[i];
     EXPECT_EQ(differing, 1) << "tiles 2 to 4 from the picture: one pixel changed";
 
     // Damaged: read by its pixels as the command line says (here: as exported).
@@ -303,7 +303,7 @@ TEST_F(CarriedSets, ChangedOrDamagedSheetsFallBackToTheirPixels)
     EXPECT_EQ(damaged.out.find("damaged.png: the set it carries is damaged"), 0u) << damaged.out;
     const Bytes fromPixels = ReadBytes(At("D.TIL"));
     ASSERT_EQ(fromPixels.size(), 3200u);
-    EXPECT_TRUE(std::equal(fromPixels.begin() + 800, fromPixels.end(), set_.begin() + 800));
+    EXPECT_TRUE(std::equal(fromPixels.begin() + 800, fromPixels.end(), set.begin() + 800));
 
     // Intact, but places asked for: its pixels, with a note.
     const Outcome placed

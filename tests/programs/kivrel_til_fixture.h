@@ -126,7 +126,7 @@ protected:
             + " && export HOME=" + ShellQuoted(Home().string()) + " XDG_STATE_HOME="
             + ShellQuoted((base_ / "state").string()) + " && " + prefix + ShellQuoted(kTool);
         for (const std::string& argument : arguments)
-            command += " " + ShellQuoted(argument);
+            command += ' ' + ShellQuoted(argument);
         const fs::path out = base_ / "stdout";
         const fs::path err = base_ / "stderr";
         command += " >" + ShellQuoted(out.string()) + " 2>" + ShellQuoted(err.string());

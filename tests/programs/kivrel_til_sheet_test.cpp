@@ -178,7 +178,7 @@ TEST_F(KivrelTilSheets, ASheetMadeByNetpbmImportsIntoExactlyThoseTiles)
             rgb.insert(rgb.end(), { c.r, c.g, c.b });
         }
         tiles.push_back(pixels);
-        WriteRgbPng(At("t" + std::to_string(t) + ".png"), 40, 40, PNG_FORMAT_RGB, rgb);
+        WriteRgbPng(At('t' + std::to_string(t) + ".png"), 40, 40, PNG_FORMAT_RGB, rgb);
     }
     // Rows of 3; netpbm fills the rest of the short last row with white.
     const Outcome made = Shell(dir_,

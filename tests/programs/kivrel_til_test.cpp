@@ -43,7 +43,7 @@ TEST_F(KivrelTil, ExportedTileImportsBackToTheSameBytes)
     const Bytes set = PatternedSet(3);
     WriteBytes(At("SET.TIL"), set);
     for (int tile : { 1, 2, 3 }) {
-        const std::string png = "t" + std::to_string(tile) + ".png";
+        const std::string png = 't' + std::to_string(tile) + ".png";
         Outcome result = Run({ "export", "SET.TIL", png, "--tile", std::to_string(tile) });
         ASSERT_EQ(result.status, 0) << result.err;
         // Stored as in the file, the name field of tile 1 included.
@@ -348,7 +348,7 @@ TEST_F(KivrelTil, ConcurrentImportsLoseNoTile)
     WriteBytes(At("SET.TIL"), Bytes(42 * 800, 0));
     std::string command = "cd " + ShellQuoted(dir_.string()) + " && for i in $(seq 1 42); do ";
     for (int colour = 1; colour <= 15; ++colour)
-        WriteTilePng("c" + std::to_string(colour) + ".png", Bytes(1600, uint8_t(colour)));
+        WriteTilePng('c' + std::to_string(colour) + ".png", Bytes(1600, uint8_t(colour)));
     command += ShellQuoted(kTool)
         + " import c$(( (i - 1) % 15 + 1 )).png SET.TIL --tile $i --replace-name & done; wait";
     ASSERT_EQ(std::system(command.c_str()), 0);

@@ -846,7 +846,7 @@ TEST_F(WindowTest, TheWheelScrollsTheFileDialogsList)
     std::filesystem::remove_all(dir);
     std::filesystem::create_directories(dir);
     for (int i = 10; i < 30; ++i)
-        std::ofstream(dir / ("F" + std::to_string(i) + ".TIL"));
+        std::ofstream(dir / ('F' + std::to_string(i) + ".TIL"));
     const std::string previous = std::filesystem::current_path();
     std::filesystem::current_path(dir);
     {

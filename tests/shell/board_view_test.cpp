@@ -23,20 +23,20 @@ namespace {
         void SetUp() override
         {
             TileSetCommandTest::SetUp();
-            userBoards_ = std::filesystem::path(std::getenv("XDG_DATA_HOME")) / "kivrel/boards";
-            std::filesystem::remove_all(userBoards_);
+            userBoards = std::filesystem::path(std::getenv("XDG_DATA_HOME")) / "kivrel/boards";
+            std::filesystem::remove_all(userBoards);
         }
         void TearDown() override
         {
-            std::filesystem::remove_all(userBoards_);
+            std::filesystem::remove_all(userBoards);
             TileSetCommandTest::TearDown();
         }
 
         // A board of the user's own; answers the digit that chooses it in the view.
         std::string UserBoard(const std::string& file, const std::string& text)
         {
-            std::filesystem::create_directories(userBoards_);
-            std::ofstream(userBoards_ / file) << text;
+            std::filesystem::create_directories(userBoards);
+            std::ofstream(userBoards / file) << text;
             const BoardShelf shelf = ReadBoards();
             for (size_t i = 0; i < shelf.boards.size(); ++i)
                 if (shelf.boards[i].path.ends_with(file))
@@ -52,7 +52,7 @@ namespace {
             return board;
         }
 
-        std::filesystem::path userBoards_;
+        std::filesystem::path userBoards;
     };
 
     // Four tiles in a row: every place wholly in sight.
@@ -209,7 +209,7 @@ namespace {
             std::string options;
         };
         const Case cases[] = {
-            { "", "--board " + (userBoards_ / "row.board").string() },
+            { "", "--board " + (userBoards / "row.board").string() },
             { "key 3\nkey W\nkey W\n", "--board citadel --vision deuteranopia" },
             { "key 1\nkey Space\nkey W\nkey W\nkey W\nkey W\n",
                 "--board Pyramid --vision greyscale" },
@@ -249,8 +249,8 @@ namespace {
         const std::string steps = ReadSteps(kSet) + "key V\nshot first\nkey Enter\nshot board\n";
         // Without a mouse: the box's OK button would move the pointer.
         const KivrelRun clean = Run(steps, {}, true);
-        std::filesystem::create_directories(userBoards_);
-        std::ofstream(userBoards_ / "odd.board") << "layer\nX.X.X\n";
+        std::filesystem::create_directories(userBoards);
+        std::ofstream(userBoards / "odd.board") << "layer\nX.X.X\n";
         const KivrelRun damaged = Run(steps, {}, true);
         EXPECT_NE(damaged.Shot("first").pixels, clean.Shot("first").pixels);
         EXPECT_EQ(damaged.Shot("board").pixels, clean.Shot("first").pixels);

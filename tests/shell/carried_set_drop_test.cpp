@@ -19,9 +19,9 @@ namespace {
         void SetUp() override
         {
             TileSetCommandTest::SetUp();
-            set_ = SetBytes(6, 123);
-            set_.replace(0, 5, "Ann B");
-            MakeFile("ORIGIN.TIL", set_);
+            set = SetBytes(6, 123);
+            set.replace(0, 5, "Ann B");
+            MakeFile("ORIGIN.TIL", set);
             const std::string command = "cd " + root_.string()
                 + " && " KIVREL_BINARY_DIR "/src/kivrel-til export ORIGIN.TIL SHEET.png --embed";
             const int status = std::system(command.c_str());
@@ -33,7 +33,7 @@ namespace {
             return "drop " + (root_ / name).string() + "\n";
         }
 
-        std::string set_;
+        std::string set;
     };
 
     TEST_F(CarriedSetDrop, ReadAsASetIntoAFileOfTheUsersChoosing)
@@ -43,7 +43,7 @@ namespace {
             + "shot asked\nkey S\nkey Enter\n" + kPointerAway + "shot s\n");
         EXPECT_NE(run.Shot("asked").pixels, run.Shot("before").pixels);
         ASSERT_TRUE(Exists("SHEET.TIL"));
-        EXPECT_EQ(Contents("SHEET.TIL"), set_) << "byte for byte: name and trailing piece too";
+        EXPECT_EQ(Contents("SHEET.TIL"), set) << "byte for byte: name and trailing piece too";
         EXPECT_EQ(editor.displayedSetFile.name, "SHEET.TIL");
         for (int p = 2; p <= 6; ++p)
             EXPECT_EQ(CellCentre(run, "s", p), SetColour(p)) << p;
@@ -60,7 +60,7 @@ namespace {
         EXPECT_EQ(Contents("SHEET.TIL"), older);
         EXPECT_TRUE(editor.displayedSetFile.empty());
         Run(steps + "key Y\n");
-        EXPECT_EQ(Contents("SHEET.TIL"), set_);
+        EXPECT_EQ(Contents("SHEET.TIL"), set);
         EXPECT_EQ(editor.displayedSetFile.name, "SHEET.TIL");
 
         // The picture itself is never replaced by its set, whatever is typed.

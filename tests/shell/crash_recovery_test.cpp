@@ -163,5 +163,25 @@ namespace {
         EXPECT_TRUE(fs::is_empty(root_ / "state/journals"));
     }
 
+    TEST_F(CrashRecovery, TheJournalReportLeavesNoPointerBehindOnTheScreen)
+    {
+        // The box leaves its pointer drawn where it closed; the main screen's pointer must take
+        // its place, not be drawn over it, or the box's stays on the screen once the mouse moves
+        // on. The same steps with a journal that works show what the screen must be.
+        const std::string steps
+            = "key 4\nkey Space\nshot report\nkey Enter\nmove 600 300\nshot moved\n";
+        rlimit saved {};
+        ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &saved), 0);
+        rlimit small = saved;
+        small.rlim_cur = 500;
+        ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
+        const KivrelRun failed = Run(steps);
+        setrlimit(RLIMIT_FSIZE, &saved);
+        ASSERT_GT(MessageInk(failed, "report"), 0);
+        ASSERT_TRUE(StateFiles(".kjl").empty());
+        const KivrelRun kept = Run(steps);
+        EXPECT_TRUE(failed.Shot("moved").pixels == kept.Shot("moved").pixels);
+    }
+
 } // namespace
 } // namespace kivrel::testing

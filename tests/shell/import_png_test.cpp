@@ -377,31 +377,31 @@ namespace {
     // shows the watch where the pointer stands while the editor's page is still in sight.
     class WatchSpy final : public Host {
     public:
-        explicit WatchSpy(Host& run)
-            : run_(run)
+        explicit WatchSpy(Host& watched)
+            : run(watched)
         {
         }
-        bool OpenDisplay() override { return run_.OpenDisplay(); }
-        void CloseDisplay() override { run_.CloseDisplay(); }
-        void Poll(PollKind kind) override { run_.Poll(kind); }
-        void WaitForKey() override { run_.WaitForKey(); }
+        bool OpenDisplay() override { return run.OpenDisplay(); }
+        void CloseDisplay() override { run.CloseDisplay(); }
+        void Poll(PollKind kind) override { run.Poll(kind); }
+        void WaitForKey() override { run.WaitForKey(); }
         void Delay(int ms) override
         {
             watchShown = watchShown || WatchInSight();
-            run_.Delay(ms);
+            run.Delay(ms);
         }
-        uint64_t Now_ms() override { return run_.Now_ms(); }
-        void Sound(int hz) override { run_.Sound(hz); }
-        void NoSound() override { run_.NoSound(); }
-        void Click() override { run_.Click(); }
-        bool MouseAvailable() override { return run_.MouseAvailable(); }
-        void WarpPointer(int x, int y) override { run_.WarpPointer(x, y); }
+        uint64_t Now_ms() override { return run.Now_ms(); }
+        void Sound(int hz) override { run.Sound(hz); }
+        void NoSound() override { run.NoSound(); }
+        void Click() override { run.Click(); }
+        bool MouseAvailable() override { return run.MouseAvailable(); }
+        void WarpPointer(int x, int y) override { run.WarpPointer(x, y); }
         void ConfinePointer(int x1, int x2, int y1, int y2) override
         {
-            run_.ConfinePointer(x1, x2, y1, y2);
+            run.ConfinePointer(x1, x2, y1, y2);
         }
-        void KeepPointerInWindow(bool keep) override { run_.KeepPointerInWindow(keep); }
-        void SetCaption(const std::string& text) override { run_.SetCaption(text); }
+        void KeepPointerInWindow(bool keep) override { run.KeepPointerInWindow(keep); }
+        void SetCaption(const std::string& text) override { run.SetCaption(text); }
 
         bool watchShown = false;
 
@@ -421,7 +421,7 @@ namespace {
                 }
             return true;
         }
-        Host& run_;
+        Host& run;
     };
 
     bool watchShownDuringImport;

@@ -59,13 +59,13 @@ namespace {
     protected:
         void SetUp() override
         {
-            path_ = std::filesystem::temp_directory_path()
+            path = std::filesystem::temp_directory_path()
                 / ("kivrel-carried-"
                     + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) + ".png");
             for (int i = 0; i < 16; ++i)
-                palette_[size_t(i)] = EgaValueToRgb(i * 4);
+                palette[size_t(i)] = EgaValueToRgb(i * 4);
         }
-        void TearDown() override { std::filesystem::remove(path_); }
+        void TearDown() override { std::filesystem::remove(path); }
 
         // A 4 x 2 picture of colour indices, carrying `chunks`; answers the file's bytes.
         std::vector<uint8_t> Write(
@@ -73,9 +73,9 @@ namespace {
         {
             std::string error;
             EXPECT_TRUE(
-                WriteIndexedPng(path_, 4, 2, pixels.data(), palette_.data(), 16, 16, chunks, error))
+                WriteIndexedPng(path, 4, 2, pixels.data(), palette.data(), 16, 16, chunks, error))
                 << error;
-            std::ifstream in(path_, std::ios::binary);
+            std::ifstream in(path, std::ios::binary);
             return { std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>() };
         }
 
@@ -93,7 +93,7 @@ namespace {
             std::vector<uint8_t> rgba;
             for (const uint8_t index : pixels)
                 rgba.insert(
-                    rgba.end(), { palette_[index].r, palette_[index].g, palette_[index].b, 255 });
+                    rgba.end(), { palette[index].r, palette[index].g, palette[index].b, 255 });
             CarriedSet carried = Sample();
             carried.width = 4;
             carried.height = 2;
@@ -101,8 +101,8 @@ namespace {
             return { kCarriedSetChunk, EncodeCarriedSet(carried) };
         }
 
-        std::filesystem::path path_;
-        std::array<Rgb, 16> palette_ {};
+        std::filesystem::path path;
+        std::array<Rgb, 16> palette {};
     };
 
     TEST_F(CarriedSetFile, FoundWhole)

@@ -158,45 +158,45 @@ namespace {
     protected:
         void SetUp() override
         {
-            path_ = std::filesystem::temp_directory_path()
+            path = std::filesystem::temp_directory_path()
                 / ("kivrel-match-" + std::to_string(getpid()) + ".png");
             std::mt19937 random(5);
-            for (Rgb& entry : palette_)
+            for (Rgb& entry : palette)
                 entry = { uint8_t(random()), uint8_t(random()), uint8_t(random()) };
             for (int i = 0; i < 16; ++i)
-                palette_[size_t(i)] = EditorColour(i);
-            indices_.resize(size_t(kWidth) * kHeight);
-            for (uint8_t& index : indices_)
+                palette[size_t(i)] = EditorColour(i);
+            indices.resize(size_t(kWidth) * kHeight);
+            for (uint8_t& index : indices)
                 index = uint8_t(random());
             std::string error;
             ASSERT_TRUE(WriteIndexedPng(
-                path_.string(), kWidth, kHeight, indices_.data(), palette_.data(), 256, 240, error))
+                path.string(), kWidth, kHeight, indices.data(), palette.data(), 256, 240, error))
                 << error;
-            std::ifstream in(path_, std::ios::binary);
-            file_.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+            std::ifstream in(path, std::ios::binary);
+            file.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
         }
-        void TearDown() override { std::filesystem::remove(path_); }
+        void TearDown() override { std::filesystem::remove(path); }
 
         static constexpr int kWidth = 61, kHeight = 47;
-        std::filesystem::path path_;
-        std::array<Rgb, 256> palette_ {};
-        std::vector<uint8_t> indices_;
-        std::vector<uint8_t> file_;
+        std::filesystem::path path;
+        std::array<Rgb, 256> palette {};
+        std::vector<uint8_t> indices;
+        std::vector<uint8_t> file;
     };
 
     TEST_F(MatchedPng, RowByRowAsWholeAndFailingCleanly)
     {
         MatchedPicture matched;
         std::string error;
-        ASSERT_TRUE(DecodeToEditorColours(file_.data(), file_.size(), matched, error)) << error;
+        ASSERT_TRUE(DecodeToEditorColours(file.data(), file.size(), matched, error)) << error;
         ASSERT_EQ(matched.width, kWidth);
         ASSERT_EQ(matched.height, kHeight);
-        ASSERT_EQ(matched.indices.size(), indices_.size());
+        ASSERT_EQ(matched.indices.size(), indices.size());
         long moved = 0;
-        for (size_t i = 0; i < indices_.size(); ++i) {
-            const Rgb c = palette_[indices_[i]];
+        for (size_t i = 0; i < indices.size(); ++i) {
+            const Rgb c = palette[indices[i]];
             const Pixel p { uint16_t(c.r * 257), uint16_t(c.g * 257), uint16_t(c.b * 257),
-                uint16_t(indices_[i] < 240 ? 0xFFFF : 0) };
+                uint16_t(indices[i] < 240 ? 0xFFFF : 0) };
             bool pixelMoved = false;
             ASSERT_EQ(matched.indices[i], Expected(p, pixelMoved)) << i;
             moved += pixelMoved ? 1 : 0;
@@ -204,13 +204,13 @@ namespace {
         EXPECT_EQ(matched.moved, moved);
 
         PngRgba whole;
-        ASSERT_TRUE(DecodePngRgba(file_.data(), file_.size(), "", whole, error));
+        ASSERT_TRUE(DecodePngRgba(file.data(), file.size(), "", whole, error));
         const MatchedPicture fromWhole = MatchToEditorColours(whole);
         EXPECT_EQ(fromWhole.indices, matched.indices);
         EXPECT_EQ(fromWhole.moved, matched.moved);
 
         // A file that breaks off leaves no half picture behind.
-        EXPECT_FALSE(DecodeToEditorColours(file_.data(), file_.size() - 40, matched, error));
+        EXPECT_FALSE(DecodeToEditorColours(file.data(), file.size() - 40, matched, error));
         EXPECT_FALSE(error.empty());
         EXPECT_EQ(matched.width, 0);
         EXPECT_TRUE(matched.indices.empty());

@@ -81,7 +81,7 @@ namespace {
             { "kept", named + SetBytes(1), NameField::Keep, true },
             // The field holds pixels, not a name: the whole record is the tile.
             { "empty name", std::string(21, '\0') + named.substr(21), NameField::Keep, false },
-            { "first byte not printable", "\x05" + named.substr(1), NameField::Keep, false },
+            { "first byte not printable", '\x05' + named.substr(1), NameField::Keep, false },
             { "overwritten", named, NameField::Overwrite, false },
             { "no whole record, nothing to keep", "Ann", NameField::Keep, false },
             { "empty file", "", NameField::Keep, false },
@@ -136,7 +136,7 @@ namespace {
         std::string empty;
         for (int y = 0; y < 40; ++y)
             empty += y == 0 || y == 39 ? std::string(20, '\x66')
-                                       : "\x60" + std::string(18, '\0') + "\x06";
+                                       : '\x60' + std::string(18, '\0') + '\x06';
         struct Case {
             const char* name;
             std::string before;

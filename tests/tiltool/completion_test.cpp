@@ -30,22 +30,22 @@ namespace {
     protected:
         void SetUp() override
         {
-            folder_ = fs::path(std::getenv("HOME")) / "completion";
-            fs::create_directories(folder_ / "files");
-            std::ofstream(folder_ / "files/picture.png").put('\0');
+            folder = fs::path(std::getenv("HOME")) / "completion";
+            fs::create_directories(folder / "files");
+            std::ofstream(folder / "files/picture.png").put('\0');
             std::string problem;
             const std::string script = TilBashCompletion(
                 ReadText(KIVREL_SOURCE_DIR "/data/completion/kivrel-til.in"), problem);
             ASSERT_EQ(problem, "");
-            std::ofstream(folder_ / "kivrel-til") << script;
+            std::ofstream(folder / "kivrel-til") << script;
         }
-        void TearDown() override { fs::remove_all(folder_); }
+        void TearDown() override { fs::remove_all(folder); }
 
         // The words offered for the last of `words` (a line as typed, each word quoted), in
         // the folder holding picture.png alone, without the bash-completion package.
         std::set<std::string> Complete(const std::string& words)
         {
-            const std::string command = "cd '" + (folder_ / "files").string()
+            const std::string command = "cd '" + (folder / "files").string()
                 + "' && bash --norc -c 'source ../kivrel-til && COMP_WORDS=(kivrel-til " + words
                 + ") && COMP_CWORD=$((${#COMP_WORDS[@]} - 1)) && _kivrel_til && printf "
                   "\"%s\\n\" \"${COMPREPLY[@]}\"'";
@@ -62,7 +62,7 @@ namespace {
             return offered;
         }
 
-        fs::path folder_;
+        fs::path folder;
     };
 
     TEST_F(Completion, EachCommandOffersItsOwnOptions)

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -135,7 +136,7 @@ namespace {
         const TileRecord record = PackPixels(blank.data());
         Bytes expected;
         for (int i = 0; i < 3; ++i)
-            expected.insert(expected.end(), record.begin(), record.end());
+            std::copy(record.begin(), record.end(), std::back_inserter(expected));
         EXPECT_EQ(Read(), expected);
 
         const TilOutcome again = NewSet(At("SET.TIL"), 1);

@@ -126,8 +126,8 @@ test("a phone: the key bar, a text field for the Name entry, the whole width hel
       const page = await openPage(context, site.origin, "", upright);
       await keep(page, "phone-upright-title.png");
       const barKeys = await page.$$eval("#keys button", buttons => buttons.map(b => b.textContent));
-      for (const key of ["Esc", "Enter", "←", "↑", "↓", "→", "S", "R", "U", "Undo", "Redo", "File",
-        "Edit", "Options", "Text"]) {
+      for (const key of ["Esc", "Enter", "←", "↑", "↓", "→", "S", "R", "U", "Undo", "Redo",
+        "File", "Edit", "Options", "Text"]) {
         assert.ok(barKeys.includes(key), `the key bar has ${key}`);
       }
       const tapKey = async label => {
@@ -157,7 +157,8 @@ test("a phone: the key bar, a text field for the Name entry, the whole width hel
       const nameField = await screenPoint(page, 100 + 64, 90 + 175);
       assert.ok(field.box.left <= nameField.x && nameField.x <= field.box.right
         && field.box.top <= nameField.y && nameField.y <= field.box.bottom,
-        `the field ${JSON.stringify(field.box)} covers the Name entry at ${nameField.x}, ${nameField.y}`);
+        `the field ${JSON.stringify(field.box)} covers the Name entry at ` +
+        `${nameField.x}, ${nameField.y}`);
       for (const character of "SET") {
         await step(page, () => page.keyboard.type(character));
       }

@@ -146,14 +146,21 @@ try {
   const bytes = files.reduce((sum, [, size]) => sum + size, 0);
   const firstFrames = list => list.map(l => l.firstFrame.toFixed(0)).join(", ");
 
-  console.log(`load average when started: ${load}; now: ${loadavg().map(v => v.toFixed(1)).join(" ")}`);
-  console.log(`page load to first drawn title, cold: median ${median(cold.map(l => l.firstFrame)).toFixed(0)} ms of ${cold.length} (${firstFrames(cold)})`);
+  const loadsNow = loadavg().map(v => v.toFixed(1)).join(" ");
+  const medianFirst = list => median(list.map(l => l.firstFrame)).toFixed(0);
+  const sizes = files.map(([n, s]) => `${n} ${(s / 1024).toFixed(0)} KiB`).join(", ");
+  console.log(`load average when started: ${load}; now: ${loadsNow}`);
+  console.log(`page load to first drawn title, cold: median ${medianFirst(cold)} ms of ` +
+    `${cold.length} (${firstFrames(cold)})`);
   console.log(`  where the time goes (ms from navigation, medians): ${describe(cold)}`);
-  console.log(`page load to first drawn title, warm (service worker): median ${median(warm.map(l => l.firstFrame)).toFixed(0)} ms of ${warm.length} (${firstFrames(warm)})`);
+  console.log(`page load to first drawn title, warm (service worker): median ` +
+    `${medianFirst(warm)} ms of ${warm.length} (${firstFrames(warm)})`);
   console.log(`  where the time goes (ms from navigation, medians): ${describe(warm)}`);
-  console.log(`key to changed canvas pixels: median ${median(keys).toFixed(1)} ms, worst ${Math.max(...keys).toFixed(1)} ms of ${keys.length}`);
-  console.log(`renderer CPU while idle: ${idle.toFixed(0)} ms over 10 s (${(idle / 100).toFixed(2)} %); an empty page: ${blankIdle.toFixed(0)} ms`);
-  console.log(`page files: ${(bytes / 1024).toFixed(0)} KiB together (${files.map(([n, s]) => `${n} ${(s / 1024).toFixed(0)} KiB`).join(", ")})`);
+  console.log(`key to changed canvas pixels: median ${median(keys).toFixed(1)} ms, ` +
+    `worst ${Math.max(...keys).toFixed(1)} ms of ${keys.length}`);
+  console.log(`renderer CPU while idle: ${idle.toFixed(0)} ms over 10 s ` +
+    `(${(idle / 100).toFixed(2)} %); an empty page: ${blankIdle.toFixed(0)} ms`);
+  console.log(`page files: ${(bytes / 1024).toFixed(0)} KiB together (${sizes})`);
 } finally {
   await browser.close();
   site.server.close();

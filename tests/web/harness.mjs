@@ -105,7 +105,8 @@ export function rendererPids(browser) {
   };
   return [...parents.keys()].filter(pid => {
     try {
-      return ours(pid) && readFileSync(`/proc/${pid}/cmdline`, "latin1").includes("--type=renderer");
+      return ours(pid)
+        && readFileSync(`/proc/${pid}/cmdline`, "latin1").includes("--type=renderer");
     } catch {
       return false;
     }
@@ -231,7 +232,8 @@ export function firstDifference(actual, expected) {
     if (actual.readUInt32BE(i) !== expected.readUInt32BE(i)) {
       const pixel = i / 4;
       return `pixel (${pixel % 640}, ${Math.floor(pixel / 640)}) is ` +
-        `${actual.subarray(i, i + 3).toString("hex")}, expected ${expected.subarray(i, i + 3).toString("hex")}`;
+        `${actual.subarray(i, i + 3).toString("hex")}, ` +
+        `expected ${expected.subarray(i, i + 3).toString("hex")}`;
     }
   }
   return "";

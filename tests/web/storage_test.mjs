@@ -373,8 +373,8 @@ test("kept versions: listed on the page and put back", async () => {
     const now = await page.$$eval("#version-list tbody tr[data-number]",
       list => list.map(row => row.dataset.number));
     assert.deepEqual(now, ["2", "1"]);
-    const restored = await page.evaluate(() => Array.from(FS.readFile(
-      JSON.parse(Module.UTF8ToString(callProgram("kivrel_set_versions", "/sets/SET.TIL")))[1].path)));
+    const restored = await page.evaluate(() => Array.from(FS.readFile(JSON.parse(
+      Module.UTF8ToString(callProgram("kivrel_set_versions", "/sets/SET.TIL")))[1].path)));
     assert.deepEqual(restored, second);
   } finally {
     await context.close();

@@ -55,7 +55,7 @@ namespace update {
 
     std::string HiddenPrefix(const std::string& target)
     {
-        return "." + BaseNameOf(target).substr(0, kStemNameBytes) + ".";
+        return '.' + BaseNameOf(target).substr(0, kStemNameBytes) + '.';
     }
 
     std::string HiddenStem(const std::string& target)

@@ -204,7 +204,7 @@ DosResult JournalFile::SetAside(std::string* aside)
     StopFlusher();
     DosResult result = kAccessDenied;
     for (int n = 1; n <= kMaxJournalsPerProcess; ++n) {
-        const std::string name = path_ + (n == 1 ? "" : "-" + std::to_string(n)) + ".damaged";
+        const std::string name = path_ + (n == 1 ? "" : '-' + std::to_string(n)) + ".damaged";
         const int moved = MoveNoReplace(path_, name);
         if (moved != EEXIST) {
             result = moved == 0 ? kDosOk : DosErrorFromErrno(moved);

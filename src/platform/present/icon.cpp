@@ -148,7 +148,9 @@ std::string IconSvg()
         svg += "  <polygon fill=\"" + HexColour(shape.egaColour) + "\" points=\"";
         for (int i = 0; i < shape.count; ++i) {
             const Point& p = shape.points[size_t(i)];
-            svg += (i > 0 ? " " : "") + Number(p.x) + "," + Number(p.y);
+            if (i > 0)
+                svg += ' ';
+            svg += Number(p.x) + ',' + Number(p.y);
         }
         svg += "\"/>\n";
     }

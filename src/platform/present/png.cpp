@@ -160,6 +160,78 @@ namespace {
         return true;
     }
 
+    // The reader's limits, set before the header is read.
+    void LimitReader(png_structp png, PngJob* job)
+    {
+        png_init_io(png, job->file);
+        png_set_sig_bytes(png, 8);
+        png_set_user_limits(png, kMaxSide, kMaxSide);
+        // Nothing read here needs a large ancillary chunk (text, colour profiles, ...).
+        png_set_chunk_malloc_max(png, kMaxChunkBytes);
+        png_set_chunk_cache_max(png, kMaxAncillaryChunks);
+    }
+
+    // A picture of the wrong size is refused from its header, before any pixel is decoded.
+    void CheckSize(png_structp png, png_infop info, PngJob* job)
+    {
+        const uint32_t fileWidth = png_get_image_width(png, info);
+        const uint32_t fileHeight = png_get_image_height(png, info);
+        if (job->onlyWidth > 0 && (fileWidth != job->onlyWidth || fileHeight != job->onlyHeight)) {
+            std::snprintf(job->message, sizeof job->message, "picture is %u x %u, not %u x %u",
+                fileWidth, fileHeight, job->onlyWidth, job->onlyHeight);
+            png_longjmp(png, 1);
+        }
+    }
+
+    // Palette indices, a byte each, with the palette kept.
+    void ReadAsIndices(png_structp png, png_infop info, PngJob* job, int colourType, int bitDepth)
+    {
+        if (colourType != PNG_COLOR_TYPE_PALETTE)
+            png_error(png, "not a palette image");
+        png_colorp entries = nullptr;
+        int count = 0;
+        if (png_get_PLTE(png, info, &entries, &count) == 0)
+            png_error(png, "palette missing");
+        std::memcpy(job->palette, entries, size_t(count) * sizeof(png_color));
+        job->paletteCount = count;
+        if (bitDepth < 8)
+            png_set_packing(png);
+        job->channels = 1;
+        job->bitDepth = 8;
+    }
+
+    // RGBA samples of 8 bits, or of 16 where the picture has them.
+    void ReadAsRgba(png_structp png, png_infop info, PngJob* job, int colourType, int bitDepth)
+    {
+        if (colourType == PNG_COLOR_TYPE_PALETTE)
+            png_set_palette_to_rgb(png);
+        if (colourType == PNG_COLOR_TYPE_GRAY && bitDepth < 8)
+            png_set_expand_gray_1_2_4_to_8(png);
+        if (png_get_valid(png, info, PNG_INFO_tRNS))
+            png_set_tRNS_to_alpha(png);
+        if (colourType == PNG_COLOR_TYPE_GRAY || colourType == PNG_COLOR_TYPE_GRAY_ALPHA)
+            png_set_gray_to_rgb(png);
+        job->bitDepth = bitDepth == 16 ? 16 : 8;
+        png_set_add_alpha(png, job->bitDepth == 16 ? 0xffff : 0xff, PNG_FILLER_AFTER);
+        job->channels = 4;
+    }
+
+    // The rows in the layout chosen, once the picture's size and layout are found sound.
+    void ReadPixels(png_structp png, png_infop info, PngJob* job)
+    {
+        const int passes = png_set_interlace_handling(png);
+        png_read_update_info(png, info);
+
+        job->width = png_get_image_width(png, info);
+        job->height = png_get_image_height(png, info);
+        const size_t rowBytes = png_get_rowbytes(png, info);
+        if (uint64_t(job->width) * job->height > kMaxPixels)
+            png_error(png, "picture too large");
+        if (rowBytes != size_t(job->width) * size_t(job->channels) * size_t(job->bitDepth / 8))
+            png_error(png, "unexpected row layout");
+        ReadRows(png, job, rowBytes, passes);
+    }
+
     // Reads the whole picture into job->pixels: palette indices, or RGBA samples of 8 or 16
     // bits (16-bit ones as stored, most significant byte first); with a sink, the RGBA rows go
     // there instead.
@@ -183,62 +255,17 @@ namespace {
             FreeRows(job);
             return false;
         }
-        png_init_io(png, job->file);
-        png_set_sig_bytes(png, 8);
-        png_set_user_limits(png, kMaxSide, kMaxSide);
-        // Nothing read here needs a large ancillary chunk (text, colour profiles, ...).
-        png_set_chunk_malloc_max(png, kMaxChunkBytes);
-        png_set_chunk_cache_max(png, kMaxAncillaryChunks);
+        LimitReader(png, job);
         png_read_info(png, info);
-
-        // A picture of the wrong size is refused from its header, before any pixel is decoded.
-        const uint32_t fileWidth = png_get_image_width(png, info);
-        const uint32_t fileHeight = png_get_image_height(png, info);
-        if (job->onlyWidth > 0 && (fileWidth != job->onlyWidth || fileHeight != job->onlyHeight)) {
-            std::snprintf(job->message, sizeof job->message, "picture is %u x %u, not %u x %u",
-                fileWidth, fileHeight, job->onlyWidth, job->onlyHeight);
-            png_longjmp(png, 1);
-        }
+        CheckSize(png, info, job);
 
         const int colourType = png_get_color_type(png, info);
         const int bitDepth = png_get_bit_depth(png, info);
-        if (job->readAs == ReadAs::Indices) {
-            if (colourType != PNG_COLOR_TYPE_PALETTE)
-                png_error(png, "not a palette image");
-            png_colorp entries = nullptr;
-            int count = 0;
-            if (png_get_PLTE(png, info, &entries, &count) == 0)
-                png_error(png, "palette missing");
-            std::memcpy(job->palette, entries, size_t(count) * sizeof(png_color));
-            job->paletteCount = count;
-            if (bitDepth < 8)
-                png_set_packing(png);
-            job->channels = 1;
-            job->bitDepth = 8;
-        } else {
-            if (colourType == PNG_COLOR_TYPE_PALETTE)
-                png_set_palette_to_rgb(png);
-            if (colourType == PNG_COLOR_TYPE_GRAY && bitDepth < 8)
-                png_set_expand_gray_1_2_4_to_8(png);
-            if (png_get_valid(png, info, PNG_INFO_tRNS))
-                png_set_tRNS_to_alpha(png);
-            if (colourType == PNG_COLOR_TYPE_GRAY || colourType == PNG_COLOR_TYPE_GRAY_ALPHA)
-                png_set_gray_to_rgb(png);
-            job->bitDepth = bitDepth == 16 ? 16 : 8;
-            png_set_add_alpha(png, job->bitDepth == 16 ? 0xffff : 0xff, PNG_FILLER_AFTER);
-            job->channels = 4;
-        }
-        const int passes = png_set_interlace_handling(png);
-        png_read_update_info(png, info);
-
-        job->width = png_get_image_width(png, info);
-        job->height = png_get_image_height(png, info);
-        const size_t rowBytes = png_get_rowbytes(png, info);
-        if (uint64_t(job->width) * job->height > kMaxPixels)
-            png_error(png, "picture too large");
-        if (rowBytes != size_t(job->width) * size_t(job->channels) * size_t(job->bitDepth / 8))
-            png_error(png, "unexpected row layout");
-        ReadRows(png, job, rowBytes, passes);
+        if (job->readAs == ReadAs::Indices)
+            ReadAsIndices(png, info, job, colourType, bitDepth);
+        else
+            ReadAsRgba(png, info, job, colourType, bitDepth);
+        ReadPixels(png, info, job);
         png_read_end(png, nullptr);
         png_destroy_read_struct(&png, &info, nullptr);
         if (job->sink != nullptr)

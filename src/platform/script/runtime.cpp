@@ -60,6 +60,92 @@ namespace {
         return WorkingDirectory(dir) == 0 ? dir : ".";
     }
 
+    std::string ApplyScript(const std::string& value, RuntimeOptions& options)
+    {
+        if (value.empty())
+            return "option '--script' needs a file name";
+        options.scriptFile = value;
+        return "";
+    }
+
+    std::string ApplyState(const std::string& value, RuntimeOptions& options)
+    {
+        if (value.empty())
+            return "option '--state' needs a directory";
+        options.stateDirectory = value;
+        return "";
+    }
+
+    std::string ApplyScale(const std::string& value, RuntimeOptions& options)
+    {
+        int scale = 0;
+        const char* end = value.data() + value.size();
+        auto [ptr, ec] = std::from_chars(value.data(), end, scale);
+        if (ec != std::errc() || ptr != end || value.empty() || scale < 1 || scale > kMaxScale)
+            return "option '--scale' needs a number from 1 to " + std::to_string(kMaxScale);
+        options.scale = scale;
+        return "";
+    }
+
+    // One row per option: one that takes a value applies it (answering the error text or ""),
+    // one that takes none sets its flag.
+    struct OptionRow {
+        const char* name;
+        std::string (*apply)(const std::string& value, RuntimeOptions& options);
+        bool RuntimeOptions::*flag;
+    };
+
+    constexpr OptionRow kOptionRows[] = {
+        { "--script", ApplyScript, nullptr },
+        { "--state", ApplyState, nullptr },
+        { "--scale", ApplyScale, nullptr },
+        { "--no-mouse", nullptr, &RuntimeOptions::noMouse },
+        { "--square-pixels", nullptr, &RuntimeOptions::squarePixels },
+        { "--help", nullptr, &RuntimeOptions::help },
+        { "--version", nullptr, &RuntimeOptions::version },
+        { "--keys", nullptr, &RuntimeOptions::keys },
+    };
+
+    const OptionRow* FindOption(const std::string& name)
+    {
+        for (const OptionRow& row : kOptionRows)
+            if (name == row.name)
+                return &row;
+        return nullptr;
+    }
+
+    // One argument that starts with "--" (but is not "--" alone): "--name value" or
+    // "--name=value" for the options that take a value, which may take argv[i + 1] along.
+    std::string ParseOption(int argc, char** argv, int& i, RuntimeOptions& options)
+    {
+        const std::string argument = argv[i];
+        std::string name = argument;
+        std::string value;
+        bool hasValue = false;
+        if (const size_t equals = argument.find('='); equals != std::string::npos) {
+            name = argument.substr(0, equals);
+            value = argument.substr(equals + 1);
+            hasValue = true;
+        }
+        const OptionRow* row = FindOption(name);
+        const bool takesValue = row != nullptr && row->apply != nullptr;
+        if (takesValue && !hasValue) {
+            if (i + 1 >= argc)
+                return "option '" + name + "' needs a value";
+            value = argv[++i];
+            hasValue = true;
+        }
+        if (!takesValue && hasValue)
+            return "option '" + name + "' takes no value";
+        if (row == nullptr)
+            return "unknown option '" + name + "'";
+        if (!takesValue) {
+            options.*row->flag = true;
+            return "";
+        }
+        return row->apply(value, options);
+    }
+
 } // namespace
 
 int ParseRuntimeOptions(int argc, char** argv, RuntimeOptions& options, std::string& error)
@@ -82,64 +168,9 @@ int ParseRuntimeOptions(int argc, char** argv, RuntimeOptions& options, std::str
             optionsEnded = true;
             continue;
         }
-        // "--name value" or "--name=value" for the options that take a value.
-        std::string name = argument;
-        std::string value;
-        bool hasValue = false;
-        if (const size_t equals = argument.find('='); equals != std::string::npos) {
-            name = argument.substr(0, equals);
-            value = argument.substr(equals + 1);
-            hasValue = true;
-        }
-        const bool takesValue = name == "--script" || name == "--scale" || name == "--state";
-        if (takesValue && !hasValue) {
-            if (i + 1 >= argc) {
-                error = "option '" + name + "' needs a value";
-                return 2;
-            }
-            value = argv[++i];
-            hasValue = true;
-        }
-        if (!takesValue && hasValue) {
-            error = "option '" + name + "' takes no value";
+        error = ParseOption(argc, argv, i, options);
+        if (!error.empty())
             return 2;
-        }
-        if (name == "--script") {
-            if (value.empty()) {
-                error = "option '--script' needs a file name";
-                return 2;
-            }
-            options.scriptFile = value;
-        } else if (name == "--state") {
-            if (value.empty()) {
-                error = "option '--state' needs a directory";
-                return 2;
-            }
-            options.stateDirectory = value;
-        } else if (name == "--scale") {
-            int scale = 0;
-            const char* end = value.data() + value.size();
-            auto [ptr, ec] = std::from_chars(value.data(), end, scale);
-            if (ec != std::errc() || ptr != end || value.empty() || scale < 1
-                || scale > kMaxScale) {
-                error = "option '--scale' needs a number from 1 to " + std::to_string(kMaxScale);
-                return 2;
-            }
-            options.scale = scale;
-        } else if (name == "--no-mouse") {
-            options.noMouse = true;
-        } else if (name == "--square-pixels") {
-            options.squarePixels = true;
-        } else if (name == "--help") {
-            options.help = true;
-        } else if (name == "--version") {
-            options.version = true;
-        } else if (name == "--keys") {
-            options.keys = true;
-        } else {
-            error = "unknown option '" + name + "'";
-            return 2;
-        }
     }
     if (options.arguments.size() > 1 && !options.help && !options.version) {
         error = "only one tile set may be named, not '" + options.arguments[0] + "' and '"

@@ -50,106 +50,183 @@ namespace {
         return true;
     }
 
-    // Parses one line that is neither blank nor a comment; answers the error text or "".
-    std::string ParseLine(const std::string& line, int lineNumber, std::vector<ScriptStep>& steps)
-    {
-        std::vector<std::string> tokens = SplitBlanks(line);
-        const std::string& name = tokens[0];
-        const size_t arguments = tokens.size() - 1;
+    // One step's line as its parser sees it: the whole line, its words, the step's name (the
+    // first word) and the step that every step it makes starts from.
+    struct StepLine {
+        const std::string& text;
+        const std::vector<std::string>& tokens;
+        const std::string& name;
+        size_t arguments;
         ScriptStep step;
-        step.line = lineNumber;
-        long long number = 0;
+    };
 
-        if (name == "key") {
-            if (arguments != 1)
-                return "'key' needs exactly one key";
-            if (!LookUpKeyName(tokens[1], step.key))
-                return "unknown key '" + tokens[1] + "'";
-            steps.push_back(step);
-        } else if (name == "code" || name == "ext") {
-            const bool extended = name == "ext";
-            const long long lowest = extended ? 0 : 1;
-            if (arguments != 1 || !ParseInt(tokens[1], number) || number < lowest || number > 255)
-                return "'" + name + "' needs one number from " + std::to_string(lowest) + " to 255";
-            step.key = { extended, static_cast<uint8_t>(number) };
-            steps.push_back(step);
-        } else if (name == "type") {
-            // Everything after the first blank, blanks included.
-            const size_t blank = line.find_first_of(kBlanks, line.find(name) + name.size());
-            if (blank == std::string::npos || blank + 1 >= line.size())
-                return "'type' needs text";
-            for (char ch : line.substr(blank + 1)) {
-                step.key = PlainKey(static_cast<unsigned char>(ch));
-                steps.push_back(step);
-            }
-        } else if (name == "move" || name == "click") {
-            long long x = 0, y = 0;
-            const bool isClick = name == "click";
-            int buttons = 1;
-            if (arguments < 2 || arguments > (isClick ? 3u : 2u) || !ParseInt(tokens[1], x)
-                || !ParseInt(tokens[2], y) || x < -32768 || x > 32767 || y < -32768 || y > 32767)
-                return "'" + name + "' needs X and Y" + (isClick ? " and optionally a button" : "");
-            if (arguments == 3 && !ParseButtons(tokens[3], buttons))
-                return "unknown button '" + tokens[3] + "'";
-            step.kind = StepKind::Move;
-            step.x = static_cast<int>(x);
-            step.y = static_cast<int>(y);
-            steps.push_back(step);
-            if (isClick) {
-                step.kind = StepKind::Press;
-                step.buttons = buttons;
-                steps.push_back(step);
-                step.kind = StepKind::Release;
-                step.buttons = 0;
-                steps.push_back(step);
-            }
-        } else if (name == "press") {
-            step.kind = StepKind::Press;
-            step.buttons = 1;
-            if (arguments > 1)
-                return "'press' takes at most one button";
-            if (arguments == 1 && !ParseButtons(tokens[1], step.buttons))
-                return "unknown button '" + tokens[1] + "'";
-            steps.push_back(step);
-        } else if (name == "close") {
-            if (arguments != 0)
-                return "'close' takes nothing";
-            step.kind = StepKind::Close;
-            steps.push_back(step);
-        } else if (name == "release") {
-            if (arguments != 0)
-                return "'release' takes nothing";
-            step.kind = StepKind::Release;
-            steps.push_back(step);
-        } else if (name == "wait") {
-            if (arguments != 1 || !ParseInt(tokens[1], number) || number < 0
-                || number > 24LL * 3600 * 1000)
-                return "'wait' needs milliseconds from 0 to 86400000";
-            step.kind = StepKind::Wait;
-            step.ms = static_cast<int>(number);
-            steps.push_back(step);
-        } else if (name == "wheel") {
-            if (arguments != 1 || !ParseInt(tokens[1], number) || number < -100 || number > 100
-                || number == 0)
-                return "'wheel' needs a number of notches from -100 to 100, not 0";
-            step.kind = StepKind::Wheel;
-            step.notches = static_cast<int>(number);
-            steps.push_back(step);
-        } else if (name == "shot" || name == "drop" || name == "clip") {
-            if (arguments == 0)
-                return "'" + name + "' needs a file name";
-            // The rest of the line, so that a name may hold blanks.
-            const size_t start = line.find_first_not_of(kBlanks, line.find(name) + name.size());
-            const size_t end = line.find_last_not_of(kBlanks);
-            step.kind = name == "shot" ? StepKind::Shot
-                : name == "drop"       ? StepKind::Drop
-                                       : StepKind::Clip;
-            step.file = line.substr(start, end + 1 - start);
-            steps.push_back(step);
-        } else {
-            return "unknown step '" + name + "'";
+    // Each parser adds the step's steps and answers "", or answers the error text.
+    using StepParser = std::string (*)(StepLine& line, std::vector<ScriptStep>& steps);
+
+    std::string ParseKey(StepLine& line, std::vector<ScriptStep>& steps)
+    {
+        if (line.arguments != 1)
+            return "'key' needs exactly one key";
+        if (!LookUpKeyName(line.tokens[1], line.step.key))
+            return "unknown key '" + line.tokens[1] + "'";
+        steps.push_back(line.step);
+        return "";
+    }
+
+    // `code` a plain key by its code; `ext` an extended one.
+    std::string ParseCode(StepLine& line, std::vector<ScriptStep>& steps)
+    {
+        const bool extended = line.name == "ext";
+        const long long lowest = extended ? 0 : 1;
+        long long number = 0;
+        if (line.arguments != 1 || !ParseInt(line.tokens[1], number) || number < lowest
+            || number > 255)
+            return "'" + line.name + "' needs one number from " + std::to_string(lowest)
+                + " to 255";
+        line.step.key = { extended, static_cast<uint8_t>(number) };
+        steps.push_back(line.step);
+        return "";
+    }
+
+    std::string ParseType(StepLine& line, std::vector<ScriptStep>& steps)
+    {
+        // Everything after the first blank, blanks included.
+        const std::string& text = line.text;
+        const size_t blank = text.find_first_of(kBlanks, text.find(line.name) + line.name.size());
+        if (blank == std::string::npos || blank + 1 >= text.size())
+            return "'type' needs text";
+        for (char ch : text.substr(blank + 1)) {
+            line.step.key = PlainKey(static_cast<unsigned char>(ch));
+            steps.push_back(line.step);
         }
         return "";
+    }
+
+    // `move` the mouse; `click` moves it, presses and releases.
+    std::string ParseMoveOrClick(StepLine& line, std::vector<ScriptStep>& steps)
+    {
+        const std::vector<std::string>& tokens = line.tokens;
+        long long x = 0, y = 0;
+        const bool isClick = line.name == "click";
+        int buttons = 1;
+        if (line.arguments < 2 || line.arguments > (isClick ? 3u : 2u) || !ParseInt(tokens[1], x)
+            || !ParseInt(tokens[2], y) || x < -32768 || x > 32767 || y < -32768 || y > 32767)
+            return "'" + line.name + "' needs X and Y"
+                + (isClick ? " and optionally a button" : "");
+        if (line.arguments == 3 && !ParseButtons(tokens[3], buttons))
+            return "unknown button '" + tokens[3] + "'";
+        ScriptStep& step = line.step;
+        step.kind = StepKind::Move;
+        step.x = static_cast<int>(x);
+        step.y = static_cast<int>(y);
+        steps.push_back(step);
+        if (isClick) {
+            step.kind = StepKind::Press;
+            step.buttons = buttons;
+            steps.push_back(step);
+            step.kind = StepKind::Release;
+            step.buttons = 0;
+            steps.push_back(step);
+        }
+        return "";
+    }
+
+    std::string ParsePress(StepLine& line, std::vector<ScriptStep>& steps)
+    {
+        line.step.kind = StepKind::Press;
+        line.step.buttons = 1;
+        if (line.arguments > 1)
+            return "'press' takes at most one button";
+        if (line.arguments == 1 && !ParseButtons(line.tokens[1], line.step.buttons))
+            return "unknown button '" + line.tokens[1] + "'";
+        steps.push_back(line.step);
+        return "";
+    }
+
+    // `close` and `release`, which take nothing.
+    std::string ParseBare(StepLine& line, std::vector<ScriptStep>& steps)
+    {
+        if (line.arguments != 0)
+            return "'" + line.name + "' takes nothing";
+        line.step.kind = line.name == "close" ? StepKind::Close : StepKind::Release;
+        steps.push_back(line.step);
+        return "";
+    }
+
+    std::string ParseWait(StepLine& line, std::vector<ScriptStep>& steps)
+    {
+        long long number = 0;
+        if (line.arguments != 1 || !ParseInt(line.tokens[1], number) || number < 0
+            || number > 24LL * 3600 * 1000)
+            return "'wait' needs milliseconds from 0 to 86400000";
+        line.step.kind = StepKind::Wait;
+        line.step.ms = static_cast<int>(number);
+        steps.push_back(line.step);
+        return "";
+    }
+
+    std::string ParseWheel(StepLine& line, std::vector<ScriptStep>& steps)
+    {
+        long long number = 0;
+        if (line.arguments != 1 || !ParseInt(line.tokens[1], number) || number < -100
+            || number > 100 || number == 0)
+            return "'wheel' needs a number of notches from -100 to 100, not 0";
+        line.step.kind = StepKind::Wheel;
+        line.step.notches = static_cast<int>(number);
+        steps.push_back(line.step);
+        return "";
+    }
+
+    // `shot`, `drop` and `clip`, which name a file.
+    std::string ParseFileStep(StepLine& line, std::vector<ScriptStep>& steps)
+    {
+        if (line.arguments == 0)
+            return "'" + line.name + "' needs a file name";
+        // The rest of the line, so that a name may hold blanks.
+        const std::string& text = line.text;
+        const size_t start
+            = text.find_first_not_of(kBlanks, text.find(line.name) + line.name.size());
+        const size_t end = text.find_last_not_of(kBlanks);
+        line.step.kind = line.name == "shot" ? StepKind::Shot
+            : line.name == "drop"            ? StepKind::Drop
+                                             : StepKind::Clip;
+        line.step.file = text.substr(start, end + 1 - start);
+        steps.push_back(line.step);
+        return "";
+    }
+
+    struct StepRow {
+        const char* name;
+        StepParser parse;
+    };
+
+    constexpr StepRow kStepRows[] = {
+        { "key", ParseKey },
+        { "code", ParseCode },
+        { "ext", ParseCode },
+        { "type", ParseType },
+        { "move", ParseMoveOrClick },
+        { "click", ParseMoveOrClick },
+        { "press", ParsePress },
+        { "close", ParseBare },
+        { "release", ParseBare },
+        { "wait", ParseWait },
+        { "wheel", ParseWheel },
+        { "shot", ParseFileStep },
+        { "drop", ParseFileStep },
+        { "clip", ParseFileStep },
+    };
+
+    // Parses one line that is neither blank nor a comment; answers the error text or "".
+    std::string ParseLine(const std::string& text, int lineNumber, std::vector<ScriptStep>& steps)
+    {
+        const std::vector<std::string> tokens = SplitBlanks(text);
+        StepLine line { text, tokens, tokens[0], tokens.size() - 1, {} };
+        line.step.line = lineNumber;
+        for (const StepRow& row : kStepRows)
+            if (line.name == row.name)
+                return row.parse(line, steps);
+        return "unknown step '" + line.name + "'";
     }
 
     // Another program's picture for the stand-in clipboard: the file's bytes, at most as many

@@ -2,6 +2,7 @@
 #pragma once
 
 #include "platform/devices/keymap.h"
+#include "platform/devices/speaker.h"
 #include "platform/graphics.h"
 #include "platform/present/pacing.h"
 #include "platform/present/present_geometry.h"
@@ -9,8 +10,8 @@
 
 #include <SDL.h>
 
-#include <atomic>
 #include <cstdint>
+#include <memory>
 #include <vector>
 
 namespace kivrel {
@@ -27,35 +28,9 @@ bool WindowManagerRuns(SDL_Window* window);
 PhysicalKey PhysicalKeyFromScancode(SDL_Scancode scancode);
 KeyModifiers ModifiersFromSdl(Uint16 mod);
 
-// The PC speaker as an audio stream: a square wave while a tone is on, a short pulse for a
-// click. The audio device is opened on first use; without one the speaker stays silent.
-class SdlSpeaker {
-public:
-    ~SdlSpeaker();
-    void Tone(int hertz);
-    void Silence();
-    void Click();
-    // Stops the stream once it has nothing left to play, so an idle program wakes nobody.
-    void Idle(uint64_t now_ms);
-    // Milliseconds until Idle may stop the stream: -1 when it is stopped, or while a tone
-    // holds it (the program ends the tone itself).
-    int UntilIdle_ms(uint64_t now_ms) const;
-
-private:
-    bool EnsureOpen();
-    static void Fill(void* self, Uint8* stream, int length);
-
-    bool tried = false;
-    SDL_AudioDeviceID device = 0;
-    int sampleRate = 0;
-    bool running = false;
-    uint64_t clickEnds_ms = 0;
-    std::atomic<int> toneHertz { 0 };
-    std::atomic<int> clickRequested { 0 };
-    // Touched only by the audio callback.
-    double phase = 0;
-    int clickSamplesLeft = 0;
-};
+// The PC speaker as an audio stream. The audio device is opened on first use; without one the
+// speaker stays silent.
+std::unique_ptr<Speaker> MakeSdlSpeaker();
 
 // Shows the visual page in the window. Only the changed part of the page is scaled, straight
 // into the window's frame buffer, and only that part of the window is sent to the screen. Where

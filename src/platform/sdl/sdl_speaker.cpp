@@ -1,5 +1,6 @@
 #include "platform/sdl/sdl_internal.h"
 
+#include <atomic>
 #include <fcntl.h>
 #include <unistd.h>
 
@@ -33,6 +34,33 @@ namespace {
 
     private:
         int saved = -1;
+    };
+
+    // A square wave while a tone is on, a short pulse for a click, written by SDL's audio thread
+    // into the device's stream.
+    class SdlSpeaker final : public Speaker {
+    public:
+        ~SdlSpeaker() override;
+        void Tone(int hertz) override;
+        void Silence() override;
+        void Click() override;
+        void Idle(uint64_t now_ms) override;
+        int UntilIdle_ms(uint64_t now_ms) const override;
+
+    private:
+        bool EnsureOpen();
+        static void Fill(void* self, Uint8* stream, int length);
+
+        bool tried = false;
+        SDL_AudioDeviceID device = 0;
+        int sampleRate = 0;
+        bool running = false;
+        uint64_t clickEnds_ms = 0;
+        std::atomic<int> toneHertz { 0 };
+        std::atomic<int> clickRequested { 0 };
+        // Touched only by the audio callback.
+        double phase = 0;
+        int clickSamplesLeft = 0;
     };
 
 } // namespace
@@ -134,5 +162,7 @@ void SdlSpeaker::Fill(void* self, Uint8* stream, int length)
         out[i] = static_cast<int16_t>(value);
     }
 }
+
+std::unique_ptr<Speaker> MakeSdlSpeaker() { return std::make_unique<SdlSpeaker>(); }
 
 } // namespace kivrel

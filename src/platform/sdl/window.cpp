@@ -1,8 +1,8 @@
 #include "platform/sdl/window.h"
 
 #include "platform/devices.h"
+#include "platform/devices/live_host.h"
 #include "platform/graphics.h"
-#include "platform/host.h"
 #include "platform/hostfs.h"
 #include "platform/present/icon.h"
 #include "platform/present/png.h"
@@ -51,10 +51,11 @@ namespace {
         SDL_FreeSurface(icon);
     }
 
-    class WindowHost final : public Host {
+    class WindowHost final : public LiveHost {
     public:
         explicit WindowHost(const RuntimeOptions& runtimeOptions)
-            : options(runtimeOptions)
+            : LiveHost(MakeSdlSpeaker())
+            , options(runtimeOptions)
             , trace(std::getenv("KIVREL_TRACE_PRESENT") != nullptr)
         {
         }
@@ -62,13 +63,7 @@ namespace {
 
         bool OpenDisplay() override;
         void CloseDisplay() override;
-        void Poll(PollKind kind) override;
-        void WaitForKey() override;
-        void Delay(int ms) override;
         uint64_t Now_ms() override;
-        void Sound(int hz) override { speaker.Tone(hz); }
-        void NoSound() override { speaker.Silence(); }
-        void Click() override { speaker.Click(); }
         bool MouseAvailable() override { return !options.noMouse; }
         void WarpPointer(int x, int y) override;
         void ConfinePointer(int xMin, int xMax, int yMin, int yMax) override;
@@ -88,12 +83,10 @@ namespace {
         }
 
     private:
-        bool Pump();
-        // A pump outside the program's poll: its news is kept for the next poll.
-        void PumpBetweenPolls();
-        // Sleeps until the next event, the earliest deadline the host keeps (a change to
-        // show, a sound to stop), or `maxWait_ms` (-1: no limit of its own).
-        void Sleep(int maxWait_ms);
+        bool Pump() override;
+        double Clock_ms() override { return static_cast<double>(SDL_GetTicks64()); }
+        int UntilPresentDue_ms() override { return presenter.UntilPresentDue_ms(); }
+        void WaitForEvent(int wait_ms) override;
         void HandleEvent(const SDL_Event& event);
         void HandleKeyDown(const SDL_KeyboardEvent& key);
         void HandleMotion(int windowX, int windowY);
@@ -111,14 +104,12 @@ namespace {
         const std::string statePath = WindowStatePath();
         SDL_Window* window = nullptr;
         SdlPresenter presenter;
-        PumpPacer pacer;
 
         KeyTranslator translator;
         std::vector<DosKey> keys;
 
         bool cursorShown = true;
         int buttons = 0;
-        bool pressUnseen = false; // a press not yet read by the program
         std::deque<SDL_MouseButtonEvent> deferredButtons;
         int rangeXMin = 0, rangeXMax = kScreenWidth - 1;
         int rangeYMin = 0, rangeYMax = kScreenHeight - 1;
@@ -133,7 +124,6 @@ namespace {
         int warpX = 0, warpY = 0;
         uint64_t warpSettleEnds_ms = 0;
 
-        SdlSpeaker speaker;
         X11Clipboard clipboard;
     };
 
@@ -228,55 +218,14 @@ namespace {
         return SDL_GetTicks64();
     }
 
-    void WindowHost::Poll(PollKind kind)
+    void WindowHost::WaitForEvent(int wait_ms)
     {
-        if (pacer.AfterPump(Pump())) {
-            // Nothing happens and the program just asks again: sleep until something does. Input
-            // ends the sleep at once, so this adds no delay to it.
-            Sleep(-1);
-            PumpBetweenPolls();
-        }
-        // The program reads the mouse state right after this poll: from now on it has seen any
-        // press, and a release held back for it may follow.
-        if (kind == PollKind::Mouse)
-            pressUnseen = false;
-    }
-
-    void WindowHost::WaitForKey()
-    {
-        while (true) {
-            PumpBetweenPolls();
-            if (!KeyboardBufferEmpty())
-                return;
-            Sleep(-1);
-        }
-    }
-
-    void WindowHost::Delay(int ms)
-    {
-        const uint64_t end = SDL_GetTicks64() + static_cast<uint64_t>(std::max(ms, 0));
-        while (true) {
-            PumpBetweenPolls();
-            const uint64_t now = SDL_GetTicks64();
-            if (now >= end)
-                return;
-            Sleep(static_cast<int>(end - now));
-        }
-    }
-
-    void WindowHost::Sleep(int maxWait_ms)
-    {
-        const int deadline
-            = IdleWait_ms(presenter.UntilPresentDue_ms(), speaker.UntilIdle_ms(SDL_GetTicks64()));
-        const int wait = IdleWait_ms(deadline, maxWait_ms);
-        if (wait < 0)
+        if (wait_ms < 0)
             SDL_WaitEvent(nullptr);
-        else if (wait > 0)
-            SDL_WaitEventTimeout(nullptr, wait);
+        else if (wait_ms > 0)
+            SDL_WaitEventTimeout(nullptr, wait_ms);
     }
 
-    // Shows what the program drew since the last pump, takes in every event that arrived and
-    // hands keys and mouse to the machine. Answers whether anything happened.
     bool WindowHost::Pump()
     {
         // The picture goes out first: it is what the program made of the input so far, and
@@ -284,7 +233,7 @@ namespace {
         bool news = presenter.PresentIfDue(false);
         if (!finishedOpening && presenter.ShownOnce())
             FinishOpening();
-        while (!pressUnseen && !deferredButtons.empty()) {
+        while (!PressUnseen() && !deferredButtons.empty()) {
             const SDL_MouseButtonEvent button = deferredButtons.front();
             deferredButtons.pop_front();
             HandleButton(button);
@@ -298,14 +247,7 @@ namespace {
         }
         translator.Flush(keys);
         DeliverKeys();
-        speaker.Idle(SDL_GetTicks64());
         return news;
-    }
-
-    void WindowHost::PumpBetweenPolls()
-    {
-        if (Pump())
-            pacer.NewsBetweenPolls();
     }
 
     void WindowHost::DeliverKeys()
@@ -340,7 +282,7 @@ namespace {
             break;
         case SDL_MOUSEBUTTONDOWN:
         case SDL_MOUSEBUTTONUP:
-            if (pressUnseen || !deferredButtons.empty())
+            if (PressUnseen() || !deferredButtons.empty())
                 deferredButtons.push_back(event.button);
             else
                 HandleButton(event.button);
@@ -458,7 +400,7 @@ namespace {
         std::string error;
         if (WriteIndexedPng(name, kScreenWidth, kScreenHeight, PagePixels(GetVisualPage()),
                 palette.data(), error)) {
-            speaker.Click();
+            Click();
         } else {
             std::fprintf(stderr, "kivrel: screenshot not written: %s\n", error.c_str());
         }
@@ -517,7 +459,7 @@ namespace {
             buttons |= bit;
             // A click's release often arrives in the same batch; it waits until the program
             // has read the press.
-            pressUnseen = true;
+            PressArrives();
         } else {
             buttons &= ~bit;
         }

@@ -2,10 +2,12 @@
 #pragma once
 
 #include "platform/devices/keymap.h"
+#include "platform/devices/speaker.h"
 #include "platform/host.h"
 
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -27,6 +29,9 @@ bool NewerBrowserClipboardPicture(std::vector<uint8_t>& png);
 // wait for the browser as the program does (a flush of a file): how a request of the page that
 // changes files (a kept version put back) is carried out.
 void RunBetweenPolls(std::function<void()> task);
+
+// The PC speaker through Web Audio (web_speaker.cpp).
+std::unique_ptr<Speaker> MakeWebSpeaker();
 
 // A key event's physical key, by the DOM's `code` ("KeyA", "Numpad7", ...); None for keys that
 // only modify others.

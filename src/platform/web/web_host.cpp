@@ -1,11 +1,10 @@
 #include "platform/devices.h"
+#include "platform/devices/live_host.h"
 #include "platform/graphics.h"
-#include "platform/host.h"
 #include "platform/present/pacing.h"
 #include "platform/present/present_pixels.h"
 #include "platform/script/runtime.h"
 #include "platform/web/browser.h"
-#include "platform/web/web_speaker.h"
 
 #include <emscripten.h>
 #include <emscripten/html5.h>
@@ -124,23 +123,18 @@ namespace {
         EmscriptenKeyboardEvent event {};
     };
 
-    class BrowserHost final : public Host {
+    class BrowserHost final : public LiveHost {
     public:
         explicit BrowserHost(const RuntimeOptions& runtimeOptions)
-            : options(runtimeOptions)
+            : LiveHost(MakeWebSpeaker())
+            , options(runtimeOptions)
         {
         }
         ~BrowserHost() override { CloseDisplay(); }
 
         bool OpenDisplay() override;
         void CloseDisplay() override;
-        void Poll(PollKind kind) override;
-        void WaitForKey() override;
-        void Delay(int ms) override;
         uint64_t Now_ms() override { return uint64_t(emscripten_get_now()); }
-        void Sound(int hz) override { speaker.Tone(hz); }
-        void NoSound() override { speaker.Silence(); }
-        void Click() override { speaker.Click(); }
         bool MouseAvailable() override { return !options.noMouse; }
         // A page cannot move the user's pointer; the driver's own position is all there is.
         void WarpPointer(int, int) override { }
@@ -164,9 +158,12 @@ namespace {
         void OnPointer(double clientX, double clientY, int pressed);
 
     private:
-        bool Pump();
-        void PumpBetweenPolls();
-        void Sleep(int maxWait_ms);
+        bool Pump() override;
+        double Clock_ms() override { return emscripten_get_now(); }
+        int UntilPresentDue_ms() override { return tracker.UntilDue_ms(Now_ms()); }
+        // Yields to the browser, which delivers the page's events only then: until an event or
+        // the wait's end, and at a wait of 0 once the program has run long enough.
+        void WaitForEvent(int wait_ms) override;
         bool Present();
         void HandleKey(const RawKey& raw);
         KeyModifiers Modifiers(const EmscriptenKeyboardEvent& event) const;
@@ -175,7 +172,6 @@ namespace {
         const RuntimeOptions& options;
         bool open = false;
         PageTracker tracker;
-        PumpPacer pacer;
         PresentPalette palette {};
         std::vector<uint8_t> rgba; // the page as the canvas shows it
         std::vector<DirtyRect> changes;
@@ -187,15 +183,12 @@ namespace {
         bool leftCtrl = false, rightCtrl = false, leftAlt = false, rightAlt = false;
 
         int buttons = 0;
-        bool pressUnseen = false; // a press not yet read by the program
         std::deque<int> deferredButtons; // button states waiting for the press to be read
         bool moved = false;
         int pointerX = 0, pointerY = 0;
         // The wheel's turn not yet counted as a whole notch.
         double wheelLines = 0;
         int wheelNotches = 0;
-
-        WebSpeaker speaker;
     };
 
     BrowserHost* listeningHost = nullptr;
@@ -378,8 +371,6 @@ namespace {
         }
     }
 
-    // Shows what the program drew, takes in what arrived and hands it to the machine. Answers
-    // whether anything happened.
     bool BrowserHost::Pump()
     {
         while (!pageTasks.empty()) {
@@ -411,16 +402,16 @@ namespace {
             }
             // A click's release often arrives before the program looked: it waits until the
             // program has read the press.
-            while (!pressUnseen && !deferredButtons.empty()) {
+            while (!PressUnseen() && !deferredButtons.empty()) {
                 const int state = deferredButtons.front();
                 deferredButtons.pop_front();
-                pressUnseen = (state & ~buttons) != 0;
+                if ((state & ~buttons) != 0)
+                    PressArrives();
                 buttons = state;
                 MouseDriverButtons(buttons);
                 news = true;
             }
         }
-        speaker.Idle(Now_ms());
         return news;
     }
 
@@ -457,59 +448,16 @@ namespace {
         return true;
     }
 
-    void BrowserHost::PumpBetweenPolls()
+    void BrowserHost::WaitForEvent(int wait_ms)
     {
-        if (Pump())
-            pacer.NewsBetweenPolls();
-    }
-
-    void BrowserHost::Sleep(int maxWait_ms)
-    {
-        const int deadline
-            = IdleWait_ms(tracker.UntilDue_ms(Now_ms()), speaker.UntilIdle_ms(Now_ms()));
-        const int wait = IdleWait_ms(deadline, maxWait_ms);
-        if (wait == 0 && emscripten_get_now() - lastYield_ms < kLongestRun_ms)
+        if (wait_ms == 0 && emscripten_get_now() - lastYield_ms < kLongestRun_ms)
             return;
-        if (wait < 0)
+        if (wait_ms < 0)
             NoteIdle(1);
-        WaitForPageEvent(wait);
-        if (wait < 0)
+        WaitForPageEvent(wait_ms);
+        if (wait_ms < 0)
             NoteIdle(0);
         lastYield_ms = emscripten_get_now();
-    }
-
-    void BrowserHost::Poll(PollKind kind)
-    {
-        if (pacer.AfterPump(Pump())) {
-            Sleep(-1);
-            PumpBetweenPolls();
-        } else {
-            Sleep(0);
-        }
-        if (kind == PollKind::Mouse)
-            pressUnseen = false;
-    }
-
-    void BrowserHost::WaitForKey()
-    {
-        while (true) {
-            PumpBetweenPolls();
-            if (!KeyboardBufferEmpty())
-                return;
-            Sleep(-1);
-        }
-    }
-
-    void BrowserHost::Delay(int ms)
-    {
-        const double end = emscripten_get_now() + std::max(ms, 0);
-        while (true) {
-            PumpBetweenPolls();
-            const double now = emscripten_get_now();
-            if (now >= end)
-                return;
-            Sleep(int(end - now) + 1);
-        }
     }
 
 } // namespace

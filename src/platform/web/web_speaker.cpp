@@ -1,4 +1,7 @@
-#include "platform/web/web_speaker.h"
+// The PC speaker through Web Audio. The audio context is made on first use; browsers start it
+// only after the user pressed a key or a button on the page (the page resumes it then), so
+// earlier sounds stay silent.
+#include "platform/web/browser.h"
 
 #include <emscripten.h>
 
@@ -73,6 +76,23 @@ namespace {
     });
     // clang-format on
 
+    // A square wave while a tone is on, a short pulse for a click; the audio graph is closed
+    // once a click has played, so an idle page wakes nobody.
+    class WebSpeaker final : public Speaker {
+    public:
+        ~WebSpeaker() override { Silence(); }
+        void Tone(int hertz) override;
+        void Silence() override;
+        void Click() override;
+        void Idle(uint64_t now_ms) override;
+        int UntilIdle_ms(uint64_t now_ms) const override;
+
+    private:
+        int toneHertz = 0;
+        uint64_t clickEnds_ms = 0;
+        bool clickPlaying = false;
+    };
+
 } // namespace
 
 void WebSpeaker::Tone(int hertz)
@@ -127,5 +147,7 @@ int WebSpeaker::UntilIdle_ms(uint64_t now_ms) const
         return 0;
     return now_ms >= clickEnds_ms ? 0 : int(clickEnds_ms - now_ms);
 }
+
+std::unique_ptr<Speaker> MakeWebSpeaker() { return std::make_unique<WebSpeaker>(); }
 
 } // namespace kivrel

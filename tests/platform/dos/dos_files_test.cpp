@@ -21,7 +21,7 @@ namespace {
         ASSERT_EQ(file.Close(), kDosOk);
 
         // Rewrite of an existing name empties that file rather than making a second one.
-        ASSERT_EQ(file.Rewrite("\\" + DosRoot().substr(3) + "\\tiles\\Set1.Til", 4), kDosOk);
+        ASSERT_EQ(file.Rewrite('\\' + DosRoot().substr(3) + "\\tiles\\Set1.Til", 4), kDosOk);
         ASSERT_EQ(file.Close(), kDosOk);
         EXPECT_EQ(Contents("Tiles/set1.til"), "");
         // A new file keeps the name as given.

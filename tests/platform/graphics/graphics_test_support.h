@@ -37,8 +37,8 @@ inline std::string Row(int x1, int x2, int y, int page = 0)
 // Four numbers as "(a,b)-(c,d)", for comparing rectangles in one check.
 inline std::string Box(int a, int b, int c, int d)
 {
-    return "(" + std::to_string(a) + "," + std::to_string(b) + ")-(" + std::to_string(c) + ","
-        + std::to_string(d) + ")";
+    return '(' + std::to_string(a) + ',' + std::to_string(b) + ")-(" + std::to_string(c) + ','
+        + std::to_string(d) + ')';
 }
 
 // The smallest screen rectangle holding every pixel of a page that is not 0.

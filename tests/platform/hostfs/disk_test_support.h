@@ -41,7 +41,7 @@ inline std::map<std::string, std::string> Snapshot(const std::filesystem::path& 
         std::string description = std::to_string(st.st_mode);
         if (S_ISREG(st.st_mode)) {
             std::ifstream in(entry.path(), std::ios::binary);
-            description += ":" + std::string(std::istreambuf_iterator<char>(in), {});
+            description += ':' + std::string(std::istreambuf_iterator<char>(in), {});
         }
         entries[relative.string()] = description;
     }

@@ -24,16 +24,16 @@ protected:
     void SetUp() override
     {
         const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
-        dir_ = fs::temp_directory_path()
+        dir = fs::temp_directory_path()
             / ("kivrel-png-test-" + std::to_string(getpid()) + "-" + info->name());
-        fs::remove_all(dir_);
-        fs::create_directories(dir_);
+        fs::remove_all(dir);
+        fs::create_directories(dir);
         for (int i = 0; i < 16; ++i)
-            palette_[i] = { uint8_t(i * 16 + 1), uint8_t(255 - i), uint8_t(i * 3) };
+            editorColours[i] = { uint8_t(i * 16 + 1), uint8_t(255 - i), uint8_t(i * 3) };
     }
-    void TearDown() override { fs::remove_all(dir_); }
+    void TearDown() override { fs::remove_all(dir); }
 
-    std::string At(const std::string& name) const { return (dir_ / name).string(); }
+    std::string At(const std::string& name) const { return (dir / name).string(); }
 
     // Writes a picture through libpng's simplified interface, for colour types and depths
     // the indexed writer does not make.
@@ -50,8 +50,8 @@ protected:
             << image.message;
     }
 
-    fs::path dir_;
-    Rgb palette_[16] {};
+    fs::path dir;
+    Rgb editorColours[16] {};
 };
 
 TEST_F(PngFiles, IndexedPictureReadsBackAsIndicesAndAsColours)
@@ -62,7 +62,7 @@ TEST_F(PngFiles, IndexedPictureReadsBackAsIndicesAndAsColours)
     for (size_t i = 0; i < pixels.size(); ++i)
         pixels[i] = uint8_t((i * 7) % 16);
     std::string error;
-    ASSERT_TRUE(WriteIndexedPng(At("shot.png"), width, height, pixels.data(), palette_, error))
+    ASSERT_TRUE(WriteIndexedPng(At("shot.png"), width, height, pixels.data(), editorColours, error))
         << error;
 
     int w = 0;
@@ -75,9 +75,9 @@ TEST_F(PngFiles, IndexedPictureReadsBackAsIndicesAndAsColours)
     EXPECT_EQ(indices, pixels);
     ASSERT_EQ(palette.size(), 16u);
     for (int i = 0; i < 16; ++i) {
-        EXPECT_EQ(palette[size_t(i)].r, palette_[i].r);
-        EXPECT_EQ(palette[size_t(i)].g, palette_[i].g);
-        EXPECT_EQ(palette[size_t(i)].b, palette_[i].b);
+        EXPECT_EQ(palette[size_t(i)].r, editorColours[i].r);
+        EXPECT_EQ(palette[size_t(i)].g, editorColours[i].g);
+        EXPECT_EQ(palette[size_t(i)].b, editorColours[i].b);
     }
 
     PngRgba rgba;
@@ -86,7 +86,7 @@ TEST_F(PngFiles, IndexedPictureReadsBackAsIndicesAndAsColours)
     EXPECT_EQ(rgba.bitDepth, 8);
     ASSERT_EQ(rgba.samples.size(), pixels.size() * 4);
     for (size_t i = 0; i < pixels.size(); ++i) {
-        const Rgb colour = palette_[pixels[i]];
+        const Rgb colour = editorColours[pixels[i]];
         const Samples expected { uint16_t(colour.r * 257), uint16_t(colour.g * 257),
             uint16_t(colour.b * 257), 0xFFFF };
         EXPECT_EQ(
@@ -159,7 +159,7 @@ TEST_F(PngFiles, FailuresAreReportedAndLeaveNoFile)
 
     // A picture cut off in its pixel data.
     const Bytes pixels(64 * 64, 3);
-    ASSERT_TRUE(WriteIndexedPng(At("whole.png"), 64, 64, pixels.data(), palette_, error));
+    ASSERT_TRUE(WriteIndexedPng(At("whole.png"), 64, 64, pixels.data(), editorColours, error));
     {
         std::ifstream in(At("whole.png"), std::ios::binary);
         const Bytes whole((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
@@ -171,10 +171,10 @@ TEST_F(PngFiles, FailuresAreReportedAndLeaveNoFile)
 
     Bytes bad(4, 0);
     bad[2] = 16;
-    EXPECT_FALSE(WriteIndexedPng(At("bad.png"), 2, 2, bad.data(), palette_, error));
+    EXPECT_FALSE(WriteIndexedPng(At("bad.png"), 2, 2, bad.data(), editorColours, error));
     EXPECT_FALSE(fs::exists(At("bad.png")));
-    EXPECT_FALSE(WriteIndexedPng(At("zero.png"), 0, 2, bad.data(), palette_, error));
-    EXPECT_FALSE(WriteIndexedPng(At("no/dir/x.png"), 2, 2, pixels.data(), palette_, error));
+    EXPECT_FALSE(WriteIndexedPng(At("zero.png"), 0, 2, bad.data(), editorColours, error));
+    EXPECT_FALSE(WriteIndexedPng(At("no/dir/x.png"), 2, 2, pixels.data(), editorColours, error));
     EXPECT_NE(error.find("no/dir/x.png"), std::string::npos) << error;
 }
 

@@ -25,21 +25,21 @@ namespace {
         {
             std::string pattern = (std::filesystem::temp_directory_path() / "kivrel-ws-XXXXXX");
             ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-            root_ = pattern;
+            root = pattern;
         }
-        void TearDown() override { std::filesystem::remove_all(root_); }
+        void TearDown() override { std::filesystem::remove_all(root); }
 
         void WriteText(const std::filesystem::path& path, const std::string& text)
         {
             std::ofstream(path, std::ios::binary) << text;
         }
 
-        std::filesystem::path root_;
+        std::filesystem::path root;
     };
 
     TEST_F(WindowStateTest, WrittenThenReadBackIntoAFolderMadeForIt)
     {
-        const std::string path = (root_ / "config/kivrel/window").string();
+        const std::string path = (root / "config/kivrel/window").string();
         for (const WindowState& state : { WindowState { 1280, 960, false },
                  WindowState { 640, 480, true }, WindowState { 1, kMaxRememberedSide, false } }) {
             std::string error;
@@ -49,19 +49,19 @@ namespace {
             EXPECT_EQ(read, state);
         }
         // Only the file itself is left: no temporary file beside it.
-        EXPECT_EQ(std::distance(std::filesystem::directory_iterator(root_ / "config/kivrel"),
+        EXPECT_EQ(std::distance(std::filesystem::directory_iterator(root / "config/kivrel"),
                       std::filesystem::directory_iterator()),
             1);
     }
 
     TEST_F(WindowStateTest, AFileThatCannotBeWrittenLeavesTheOneBeforeWhole)
     {
-        const std::string path = (root_ / "window").string();
+        const std::string path = (root / "window").string();
         std::string error;
         ASSERT_TRUE(WriteWindowState(path, { 800, 600, false }, error)) << error;
-        ASSERT_EQ(chmod(root_.c_str(), 0500), 0);
+        ASSERT_EQ(chmod(root.c_str(), 0500), 0);
         const bool written = WriteWindowState(path, { 1600, 1200, true }, error);
-        chmod(root_.c_str(), 0700);
+        chmod(root.c_str(), 0700);
         if (geteuid() != 0) { // root writes into read-only folders regardless
             EXPECT_FALSE(written);
             EXPECT_FALSE(error.empty());
@@ -70,8 +70,8 @@ namespace {
             EXPECT_EQ(read, (WindowState { 800, 600, false }));
         }
         // A folder that cannot be made (a file stands in its way) is a failure, not a crash.
-        WriteText(root_ / "plain", "x");
-        EXPECT_FALSE(WriteWindowState((root_ / "plain/kivrel/window").string(), {}, error));
+        WriteText(root / "plain", "x");
+        EXPECT_FALSE(WriteWindowState((root / "plain/kivrel/window").string(), {}, error));
     }
 
     TEST_F(WindowStateTest, DamagedOrMissingFilesAreIgnored)
@@ -95,7 +95,7 @@ namespace {
             std::string("kivrel-window 1\nsize 1280 960\0\nfullscreen 0\n", 44),
             good + std::string(300, ' '), // far too long to be ours
         };
-        const std::string path = (root_ / "window").string();
+        const std::string path = (root / "window").string();
         for (const std::string& text : damaged) {
             WriteText(path, text);
             WindowState state { 5, 6, false };
@@ -103,8 +103,8 @@ namespace {
             EXPECT_EQ(state, (WindowState { 5, 6, false })) << text;
         }
         WindowState state;
-        EXPECT_FALSE(ReadWindowState((root_ / "missing").string(), state));
-        EXPECT_FALSE(ReadWindowState(root_.string(), state)) << "a folder";
+        EXPECT_FALSE(ReadWindowState((root / "missing").string(), state));
+        EXPECT_FALSE(ReadWindowState(root.string(), state)) << "a folder";
     }
 
     // Another program may have put a FIFO where the file belongs. Read as it stands, its writer
@@ -112,7 +112,7 @@ namespace {
     // of ours and is refused at once, whatever comes through it.
     TEST_F(WindowStateTest, AFifoInItsPlaceIsRefusedWithoutWaiting)
     {
-        const std::string path = (root_ / "window").string();
+        const std::string path = (root / "window").string();
         ASSERT_EQ(mkfifo(path.c_str(), 0600), 0);
         std::thread writer([&] {
             // A reader gone before the write must not end the test with SIGPIPE.
@@ -138,7 +138,8 @@ namespace {
 
     TEST_F(WindowStateTest, KeptInTheUsersConfigFolder)
     {
-        const std::string home = std::getenv("HOME") != nullptr ? std::getenv("HOME") : "";
+        const char* homeSet = std::getenv("HOME");
+        const std::string home = homeSet != nullptr ? homeSet : "";
         const char* config = std::getenv("XDG_CONFIG_HOME");
         const std::string savedConfig = config != nullptr ? config : "";
         setenv("XDG_CONFIG_HOME", "/cfg", 1);
