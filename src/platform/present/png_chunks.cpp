@@ -14,7 +14,7 @@ namespace {
     constexpr size_t kChunkHeadBytes = 8;
     constexpr size_t kChunkCrcBytes = 4;
 
-    // The CRC-32 of the PNG specification (that of ISO 3309 and ITU-T V.42).
+    // The CRC-32 that PNG chunks carry (that of ISO 3309 and ITU-T V.42).
     uint32_t Crc32(const uint8_t* data, size_t size)
     {
         static const std::array<uint32_t, 256> table = [] {
