@@ -400,38 +400,38 @@ int CloseHostFile(int& fd)
     return result == 0 ? 0 : errno;
 }
 
+namespace {
+    // Reads until `count` bytes came or the file ended; `readSome` is one pread or read.
+    template <typename ReadSome>
+    int ReadFully(void* buffer, std::size_t count, std::size_t& got, ReadSome readSome)
+    {
+        auto* bytes = static_cast<uint8_t*>(buffer);
+        got = 0;
+        while (got < count) {
+            const ssize_t n = readSome(bytes + got, count - got, got);
+            if (n < 0 && errno == EINTR)
+                continue;
+            if (n < 0)
+                return errno;
+            if (n == 0)
+                break;
+            got += std::size_t(n);
+        }
+        return 0;
+    }
+} // namespace
+
 int ReadAt(int fd, uint64_t offset, void* buffer, std::size_t count, std::size_t& got)
 {
-    auto* bytes = static_cast<uint8_t*>(buffer);
-    got = 0;
-    while (got < count) {
-        const ssize_t n = pread(fd, bytes + got, count - got, off_t(offset + got));
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n < 0)
-            return errno;
-        if (n == 0)
-            break;
-        got += std::size_t(n);
-    }
-    return 0;
+    return ReadFully(buffer, count, got, [&](uint8_t* to, std::size_t left, std::size_t done) {
+        return pread(fd, to, left, off_t(offset + done));
+    });
 }
 
 int ReadOn(int fd, void* buffer, std::size_t count, std::size_t& got)
 {
-    auto* bytes = static_cast<uint8_t*>(buffer);
-    got = 0;
-    while (got < count) {
-        const ssize_t n = read(fd, bytes + got, count - got);
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n < 0)
-            return errno;
-        if (n == 0)
-            break;
-        got += std::size_t(n);
-    }
-    return 0;
+    return ReadFully(buffer, count, got,
+        [&](uint8_t* to, std::size_t left, std::size_t) { return read(fd, to, left); });
 }
 
 int WriteAt(int fd, uint64_t offset, const void* bytes, std::size_t count)

@@ -435,19 +435,29 @@ bool ReadPngRgba(FILE* stream, const std::string& name, PngRgba& picture, std::s
     return true;
 }
 
+namespace {
+    // A PNG held in memory as a stream to read, or null with the error said.
+    FILE* OpenPngInMemory(
+        const uint8_t* data, size_t size, const std::string& name, std::string& error)
+    {
+        if (!HasPngSignature(data, size)) {
+            error = name + ": not a PNG file";
+            return nullptr;
+        }
+        // fmemopen only reads; the cast does not let anything write to the bytes.
+        FILE* stream = fmemopen(const_cast<uint8_t*>(data), size, "rb");
+        if (stream == nullptr)
+            error = name + ": " + std::strerror(errno);
+        return stream;
+    }
+} // namespace
+
 bool DecodePngRgba(
     const uint8_t* data, size_t size, const std::string& name, PngRgba& picture, std::string& error)
 {
-    if (!HasPngSignature(data, size)) {
-        error = name + ": not a PNG file";
+    FILE* stream = OpenPngInMemory(data, size, name, error);
+    if (stream == nullptr)
         return false;
-    }
-    // fmemopen only reads; the cast does not let anything write to the bytes.
-    FILE* stream = fmemopen(const_cast<uint8_t*>(data), size, "rb");
-    if (stream == nullptr) {
-        error = name + ": " + std::strerror(errno);
-        return false;
-    }
     const bool ok = ReadPngRgba(stream, name, picture, error);
     std::fclose(stream);
     return ok;
@@ -456,15 +466,9 @@ bool DecodePngRgba(
 bool DecodePngRgbaRows(
     const uint8_t* data, size_t size, const std::string& name, PngRowSink& sink, std::string& error)
 {
-    if (!HasPngSignature(data, size)) {
-        error = name + ": not a PNG file";
+    FILE* stream = OpenPngInMemory(data, size, name, error);
+    if (stream == nullptr)
         return false;
-    }
-    FILE* stream = fmemopen(const_cast<uint8_t*>(data), size, "rb");
-    if (stream == nullptr) {
-        error = name + ": " + std::strerror(errno);
-        return false;
-    }
     PngJob job;
     job.file = stream;
     job.sink = &sink;
